@@ -5,7 +5,9 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
 # Fused multiply-add would make the same seed play differently from one processor to the next.
 add_compile_options(-Wall -Wextra -Werror -Wimplicit-fallthrough -Wnon-virtual-dtor -Wno-missing-field-initializers
-  -ffp-contract=off)
+  -ffp-contract=off -pthread)
+# The standard library's own stable_sort calls something that it has deprecated, and clang reports that to the caller.
+add_compile_options(-Wno-deprecated-declarations)
 add_link_options(-fuse-ld=mold -Wl,--as-needed)
 
 # ccache can only reuse objects built on a precompiled header if that header carries no time stamp.

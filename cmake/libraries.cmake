@@ -20,3 +20,8 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(FLATC flatc REQUIRED)
+
+# SDL2_mixer passes on feature macros of its own dependencies, which clash with those of the precompiled header.
+get_target_property(options PkgConfig::SDL INTERFACE_COMPILE_OPTIONS)
+list(FILTER options EXCLUDE REGEX "_SOURCE")
+set_target_properties(PkgConfig::SDL PROPERTIES INTERFACE_COMPILE_OPTIONS "${options}")

@@ -1,0 +1,74 @@
+#include "engine/core/application.h"
+
+#include "engine/core/format.h"
+
+#include <sys/utsname.h>
+
+#include <atomic>
+
+namespace Engine::Application {
+
+namespace {
+
+Settings& Current() {
+  static auto& settings = *new Settings;
+  return settings;
+}
+
+constinit std::atomic<bool> quitRequested = false;
+
+utsname Machine() {
+  utsname machine{};
+  uname(&machine);
+  return machine;
+}
+
+} // namespace
+
+void Configure(Settings settings) {
+  Current() = std::move(settings);
+  quitRequested = false;
+}
+
+const std::string& ProductName() {
+  return Current().productName;
+}
+
+const std::string& Identifier() {
+  return Current().identifier;
+}
+
+const std::string& Version() {
+  return Current().version;
+}
+
+const std::filesystem::path& DataPath() {
+  return Current().dataPath;
+}
+
+bool IsDevelopment() {
+  return Current().development;
+}
+
+std::string DeviceName() {
+  return Machine().nodename;
+}
+
+std::string DeviceModel() {
+  return Format("PC ({0})", std::string(Machine().machine));
+}
+
+std::string OperatingSystem() {
+  const utsname machine = Machine();
+  return Format("{0} {1}", std::string(machine.sysname), std::string(machine.release));
+}
+
+void Quit() {
+  quitRequested = true;
+}
+
+bool IsQuitRequested() {
+  return quitRequested;
+}
+
+} // namespace Engine::Application

@@ -1,0 +1,153 @@
+// Prepares drawn art for the engine:
+//   pack_art sprite IN.svg OUT.sprite      writes the settings on the picture's root element as JSON
+//   pack_art atlas OUT.atlas IN.sprite...  packs the PNG beside each sprite into OUT.atlas.png, and lists them
+
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+using Path = std::filesystem::path;
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+/// Each picture's edge is repeated this far, and starts on a multiple of it, so that its mipmaps show no neighbour.
+constexpr int gutter = 8;
+constexpr int largestPage = 4096;
+
+struct Picture {
+  std::string name;
+  nlohmann::json settings;
+  Surface surface;
+  int x = 0;
+  int y = 0;
+};
+
+void WriteJson(const Path& file, const nlohmann::json& value) {
+  if (!(std::ofstream(file) << value.dump() << std::endl)) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::vector<double> Numbers(const pugi::xml_node& root, const char* attribute, std::vector<double> numbers) {
+  if (!root.attribute(attribute)) return numbers;
+
+  std::istringstream text(root.attribute(attribute).value());
+  for (double& number : numbers)
+    text >> number;
+  if (std::string rest; text.fail() || text >> rest) {
+    throw std::runtime_error(std::string(attribute) + " takes " + std::to_string(numbers.size()) + " numbers");
+  }
+  return numbers;
+}
+
+void DescribeSprite(const Path& svg, const Path& output) {
+  pugi::xml_document document;
+  if (const auto result = document.load_file(svg.c_str()); !result) throw std::runtime_error(result.description());
+
+  const pugi::xml_node root = document.document_element();
+  const double pixelsPerUnit = Numbers(root, "data-pixels-per-unit", {100})[0];
+  if (pixelsPerUnit <= 0) throw std::runtime_error("data-pixels-per-unit must be above 0");
+
+  WriteJson(output, {{"pivot", Numbers(root, "data-pivot", {0.5, 0.5})},
+                     {"pixelsPerUnit", pixelsPerUnit},
+                     {"border", Numbers(root, "data-border", {0, 0, 0, 0})}});
+}
+
+Picture LoadPicture(const Path& sprite) {
+  const Surface loaded(IMG_Load(Path(sprite).replace_extension(".png").c_str()), SDL_FreeSurface);
+  if (!loaded) throw std::runtime_error(IMG_GetError());
+
+  return {sprite.stem(), nlohmann::json::parse(std::ifstream(sprite)),
+          Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface)};
+}
+
+int RoomFor(int length) {
+  return (length + gutter - 1) / gutter * gutter + 2 * gutter;
+}
+
+/// Lays the pictures out in rows, tallest first, on a page that is about square. Returns its size.
+std::pair<int, int> Arrange(std::vector<Picture>& pictures) {
+  std::ranges::stable_sort(pictures, std::greater(), [](const Picture& picture) { return picture.surface->h; });
+
+  double area = 0;
+  int width = gutter;
+  for (const Picture& picture : pictures) {
+    area += RoomFor(picture.surface->w) * RoomFor(picture.surface->h);
+    width = std::max(width, RoomFor(picture.surface->w));
+  }
+  width = std::max(width, RoomFor(static_cast<int>(std::sqrt(area))));
+
+  int x = 0;
+  int y = 0;
+  int height = gutter;
+  for (Picture& picture : pictures) {
+    if (x + RoomFor(picture.surface->w) > width) {
+      x = 0;
+      y = height;
+    }
+    picture.x = x + gutter;
+    picture.y = y + gutter;
+    x += RoomFor(picture.surface->w);
+    height = std::max(height, y + RoomFor(picture.surface->h));
+  }
+  return {width, height};
+}
+
+Uint32& PixelAt(SDL_Surface& surface, int x, int y) {
+  return static_cast<Uint32*>(surface.pixels)[y * surface.pitch / 4 + x];
+}
+
+void Paint(const Picture& picture, SDL_Surface& page) {
+  SDL_Surface& source = *picture.surface;
+  for (int y = -gutter; y < RoomFor(source.h) - gutter; ++y) {
+    for (int x = -gutter; x < RoomFor(source.w) - gutter; ++x) {
+      PixelAt(page, picture.x + x, picture.y + y) =
+          PixelAt(source, std::clamp(x, 0, source.w - 1), std::clamp(y, 0, source.h - 1));
+    }
+  }
+}
+
+void PackAtlas(const Path& output, const std::vector<Path>& sprites) {
+  std::vector<Picture> pictures;
+  for (const Path& sprite : sprites)
+    pictures.push_back(LoadPicture(sprite));
+
+  const auto [width, height] = Arrange(pictures);
+  if (std::max(width, height) > largestPage) throw std::runtime_error("the folder's art does not fit in one texture");
+
+  const Surface page(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+  nlohmann::json listing = nlohmann::json::object();
+  for (Picture& picture : pictures) {
+    Paint(picture, *page);
+    picture.settings["region"] = {picture.x, picture.y, picture.surface->w, picture.surface->h};
+    listing[picture.name] = picture.settings;
+  }
+
+  if (IMG_SavePNG(page.get(), (output.string() + ".png").c_str()) != 0) throw std::runtime_error(IMG_GetError());
+  WriteJson(output, listing);
+}
+
+} // namespace
+
+int main(int count, char** arguments) {
+  const std::string_view mode = count > 2 ? arguments[1] : "";
+  try {
+    if (mode == "sprite" && count == 4) {
+      DescribeSprite(arguments[2], arguments[3]);
+    } else if (mode == "atlas") {
+      PackAtlas(arguments[2], {arguments + 3, arguments + count});
+    } else {
+      std::cerr << "usage: pack_art sprite IN.svg OUT.sprite | atlas OUT.atlas IN.sprite...\n";
+      return 2;
+    }
+  } catch (const std::exception& error) {
+    std::cerr << arguments[2] << ": " << error.what() << '\n';
+    return 1;
+  }
+}

@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
+#include "engine/input/input.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/object_access.h"
 #include "engine/scene/routine.h"
@@ -67,6 +68,7 @@ void Frame(float seconds) {
   State& state = TheLoop();
   Time::BeginFrame(seconds);
   MainThread::RunPending();
+  Input::BeginFrame();
   RunStage(Stage::Input);
   RunStarts();
 

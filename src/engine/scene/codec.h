@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,6 +112,11 @@ struct PlainCodec {
 
 template <>
 struct Codec<bool> : PlainCodec<bool> {
+  static bool Animate(bool& field, int channel, float value) {
+    field = value > 0.5f;
+    return channel == 0;
+  }
+
   static void Read(const Json& value, bool& field, LoadContext& context) {
     if (!value.is_boolean())
       Detail::FailLoad(context, "Expected true or false, found " + Detail::JsonKind(value) + ".");
@@ -121,6 +127,11 @@ struct Codec<bool> : PlainCodec<bool> {
 template <class M>
   requires(std::is_arithmetic_v<M> && !std::is_same_v<M, bool>)
 struct Codec<M> : PlainCodec<M> {
+  static bool Animate(M& field, int channel, float value) {
+    field = static_cast<M>(std::is_integral_v<M> ? std::round(value) : value);
+    return channel == 0;
+  }
+
   static void Read(const Json& value, M& field, LoadContext& context) {
     if (!value.is_number()) Detail::FailLoad(context, "Expected a number, found " + Detail::JsonKind(value) + ".");
     if constexpr (std::is_integral_v<M>) {
@@ -162,6 +173,12 @@ void ReadFloats(const Json& value, float* numbers, int count, LoadContext& conte
 
 template <glm::length_t N>
 struct Codec<glm::vec<N, float>> : PlainCodec<glm::vec<N, float>> {
+  static bool Animate(glm::vec<N, float>& field, int channel, float value) {
+    if (channel < 0 || channel >= N) return false;
+    field[channel] = value;
+    return true;
+  }
+
   static void Read(const Json& value, glm::vec<N, float>& field, LoadContext& context) {
     Detail::ReadFloats(value, &field[0], N, context);
   }
@@ -176,6 +193,13 @@ struct Codec<Quat> : PlainCodec<Quat> {
 /// "#RRGGBB", "#RRGGBBAA" or [r, g, b, a] from 0 to 1.
 template <>
 struct Codec<Color> : PlainCodec<Color> {
+  static bool Animate(Color& field, int channel, float value) {
+    float* parts[] = {&field.r, &field.g, &field.b, &field.a};
+    if (channel < 0 || channel > 3) return false;
+    *parts[channel] = value;
+    return true;
+  }
+
   static void Read(const Json& value, Color& field, LoadContext& context);
 };
 

@@ -20,6 +20,9 @@ struct FieldInfo {
   std::string name;
   std::function<void(void* owner, const Json& value, LoadContext& context)> read;
   std::function<void(const void* from, void* to, const CloneMap& map)> copy;
+  /// Sets one number of the field (for a colour, channel 0 to 3 is r, g, b, a; for a vector, x to w), as animation
+  /// clips do; false if the field has no such number. Null for fields that hold no numbers.
+  std::function<bool(void* owner, int channel, float value)> animate;
 };
 
 /// One operation that buttons and animation events may call: no argument, or one of a plain type.
@@ -125,6 +128,11 @@ Fields<T>& Fields<T>::Field(std::string name, M T::* member) {
             Codec<M>::Copy(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, map);
           },
   });
+  if constexpr (requires(M& value) { Codec<M>::Animate(value, 0, 0.0f); }) {
+    info.fields.back().animate = [member](void* owner, int channel, float value) {
+      return Codec<M>::Animate(static_cast<T*>(owner)->*member, channel, value);
+    };
+  }
   return *this;
 }
 
@@ -145,6 +153,11 @@ Type<T>& Type<T>::Extends() {
               copy(static_cast<const Base*>(static_cast<const T*>(from)), static_cast<Base*>(static_cast<T*>(to)), map);
             },
     });
+    if (field.animate) {
+      this->info.fields.back().animate = [animate = field.animate](void* owner, int channel, float value) {
+        return animate(static_cast<Base*>(static_cast<T*>(owner)), channel, value);
+      };
+    }
   }
   for (const OperationInfo& operation : base.operations) {
     this->info.operations.push_back({.name = operation.name,

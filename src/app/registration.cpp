@@ -1,0 +1,7 @@
+#include "app/registration.h"
+
+namespace App {
+
+void RegisterAllTypes() {}
+
+} // namespace App

@@ -52,7 +52,8 @@ int main(int count, char** arguments) {
       host.Frame(seconds);
       window.Present();
       // Without a synchronised swap, frames would come as fast as the processor allows.
-      if (const auto spent = Clock::now() - now; spent < shortestFrame) std::this_thread::sleep_for(shortestFrame - spent);
+      if (const auto spent = Clock::now() - now; spent < shortestFrame)
+        std::this_thread::sleep_for(shortestFrame - spent);
     }
     return 0;
   } catch (const std::exception& error) {

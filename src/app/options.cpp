@@ -10,11 +10,13 @@
 namespace App {
 
 void AddHostOptions(CLI::App& parser, HostOptions& options) {
-  parser.add_option("--data-dir", options.dataDir, "Where the game keeps its files (default: $XDG_DATA_HOME/larkhaven)");
+  parser.add_option("--data-dir", options.dataDir,
+                    "Where the game keeps its files (default: $XDG_DATA_HOME/larkhaven)");
   parser.add_option("--content-dir", options.contentDir, "A folder of content laid over the built content")
       ->check(CLI::ExistingDirectory);
   parser.add_option("--backend", options.backend, "The address of every outside service");
-  parser.add_option("--ca-file", options.caFile, "Certificates to trust besides the system's")->check(CLI::ExistingFile);
+  parser.add_option("--ca-file", options.caFile, "Certificates to trust besides the system's")
+      ->check(CLI::ExistingFile);
   parser.add_flag("--dev", options.development, "Start with the development configuration");
   parser.add_option("--scene", options.scene, "Start in this scene instead of the boot scene");
   parser
@@ -39,8 +41,8 @@ void CompleteHostOptions(HostOptions& options) {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     const std::filesystem::path base = dataHome && *dataHome ? std::filesystem::path(dataHome)
-                                       : home && *home        ? std::filesystem::path(home) / ".local/share"
-                                                              : std::filesystem::temp_directory_path();
+                                       : home && *home       ? std::filesystem::path(home) / ".local/share"
+                                                             : std::filesystem::temp_directory_path();
     options.dataDir = base / "larkhaven";
   }
   if (options.scene.empty()) options.scene = "Boot";

@@ -279,10 +279,15 @@ double HeldLevel(const Envelope& envelope, double t) {
 struct Filter {
   double low = 0;
   double band = 0;
+  double g = 0;
+  double k = 1;
 
-  double Run(FilterType type, double input, double cutoff, double q) {
-    const double g = std::tan(pi * std::clamp(cutoff, 10.0, 0.45 * sampleRate) / sampleRate);
-    const double k = 1 / q;
+  void Tune(double cutoff, double q) {
+    g = std::tan(pi * std::clamp(cutoff, 10.0, 0.45 * sampleRate) / sampleRate);
+    k = 1 / q;
+  }
+
+  double Run(FilterType type, double input) {
     const double a1 = 1 / (1 + g * (g + k));
     const double a2 = g * a1;
     const double a3 = g * a2;
@@ -300,16 +305,27 @@ struct Filter {
   }
 };
 
+/// Glides, vibrato and sweeps move slowly next to the waves, so they are worked out once every so many samples.
+constexpr size_t controlPeriod = 16;
+
 size_t Samples(double seconds) {
   return static_cast<size_t>(std::llround(seconds * sampleRate));
 }
 
+/// How long a note is held before its release. A voice that does not sustain is struck: its notes ring through their
+/// decay however short they are.
+double HeldTime(const Voice& voice, const Note& note) {
+  const double held = note.length * voice.gate;
+  if (voice.envelope.sustain > 0) return held;
+  return std::max(held, voice.envelope.attack + voice.envelope.decay);
+}
+
 double NoteEnd(const Voice& voice, const Note& note) {
-  return note.start + note.length * voice.gate + voice.envelope.release;
+  return note.start + HeldTime(voice, note) + voice.envelope.release;
 }
 
 void RenderNote(const Voice& voice, const Note& note, uint64_t seed, std::vector<double>& out) {
-  const double held = note.length * voice.gate;
+  const double held = HeldTime(voice, note);
   const Envelope& envelope = voice.envelope;
   const double releaseFrom = HeldLevel(envelope, held);
   const size_t first = Samples(note.start);
@@ -332,13 +348,18 @@ void RenderNote(const Voice& voice, const Note& note, uint64_t seed, std::vector
   const double drive = voice.drive > 0 ? 1 / std::tanh(1 + voice.drive) : 1;
   Filter filter;
 
+  double frequency = note.frequency;
+  double index = 0;
   for (size_t n = 0; n < count; ++n) {
     const double t = static_cast<double>(n) / sampleRate;
+    if (n % controlPeriod == 0) {
+      frequency = note.frequency * voice.pitch.At(t, held, true);
+      if (voice.vibratoDepth > 0) frequency *= 1 + voice.vibratoDepth * std::sin(2 * pi * voice.vibratoRate * t);
+      index = voice.fmIndex.At(t, held, false);
+      if (voice.filter) filter.Tune(voice.cutoff.At(t, held, true) * (voice.follow ? frequency : 1), voice.q);
+    }
     const double level =
         t < held ? HeldLevel(envelope, t) : releaseFrom * Fall(std::min((t - held) / envelope.release, 1.0));
-    double frequency = note.frequency * voice.pitch.At(t, held, true);
-    if (voice.vibratoDepth > 0) frequency *= 1 + voice.vibratoDepth * std::sin(2 * pi * voice.vibratoRate * t);
-    const double index = voice.fmIndex.At(t, held, false);
 
     double sample = 0;
     for (Copy& copy : copies) {
@@ -353,10 +374,7 @@ void RenderNote(const Voice& voice, const Note& note, uint64_t seed, std::vector
     }
     sample *= norm;
     if (voice.drive > 0) sample = std::tanh(sample * (1 + voice.drive)) * drive;
-    if (voice.filter) {
-      const double cutoff = voice.cutoff.At(t, held, true) * (voice.follow ? frequency : 1);
-      sample = filter.Run(*voice.filter, sample, cutoff, voice.q);
-    }
+    if (voice.filter) sample = filter.Run(*voice.filter, sample);
     out[first + n] += sample * level * note.velocity * voice.level;
   }
 }
@@ -473,7 +491,7 @@ void Reverberate(std::vector<double>& mix, int channels, double amount, double r
         kept = out * (1 - dull) + kept * dull;
         line[at] = mix[n * channels + channel] * 0.015 + kept * feedback;
         wet[n] += out;
-        at = (at + 1) % line.size();
+        if (++at == line.size()) at = 0;
       }
     }
     for (const int length : passes) {
@@ -483,7 +501,7 @@ void Reverberate(std::vector<double>& mix, int channels, double amount, double r
         const double delayed = line[at];
         line[at] = wet[n] + delayed * 0.5;
         wet[n] = delayed - wet[n];
-        at = (at + 1) % line.size();
+        if (++at == line.size()) at = 0;
       }
     }
     for (size_t n = 0; n < frames; ++n)

@@ -24,11 +24,12 @@
 /// the layer's own "note" or "frequency"; then "/" and the length (else the previous note's), "*" and the velocity.
 /// "|" marks a bar and is skipped.
 /// A voice: "wave" (sine, triangle, square, saw, noise), "width" (of a square), "level", "envelope" ("attack",
-/// "decay", "sustain", "release", in seconds), "gate" (the part of a note's length that it is held), "pitch" (a
-/// glide from the ratio "from" to the ratio "to" in "time" seconds), "vibrato" ("rate", "depth" as a ratio), "fm"
-/// (a sine of the note times "ratio" bends the phase by "index", moving to "indexEnd" in "time"), "filter" ("type"
-/// lowpass, highpass or bandpass, cutoff "from" moving to "to" in "time", "q", and "follow": cutoffs are multiples of
-/// the note), "unison" (copies, spread over "detune" cents) and "drive" (soft clipping).
+/// "decay", "sustain", "release", in seconds; with no sustain each note rings through its decay), "gate" (the part of a
+/// note's length that it is held), "pitch" (a glide from the ratio "from" to the ratio "to" in "time" seconds),
+/// "vibrato" ("rate", "depth" as a ratio), "fm" (a sine of the note times "ratio" bends the phase by "index", moving to
+/// "indexEnd" in "time"), "filter" ("type" lowpass, highpass or bandpass, cutoff "from" moving to "to" in "time", "q",
+/// and "follow": cutoffs are multiples of the note), "unison" (copies, spread over "detune" cents) and "drive" (soft
+/// clipping).
 namespace SoundTool {
 
 /// A recipe that cannot be made. The message names the place in the recipe.

@@ -254,7 +254,8 @@ double Oscillate(Wave wave, double phase, double step, double width, Noise& nois
   case Wave::Saw: return 2 * phase - 1 - PolyBlep(phase, step);
   case Wave::Square: {
     const double shifted = std::fmod(phase + 1 - width, 1.0);
-    return (phase < width ? 1 : -1) + PolyBlep(phase, step) - PolyBlep(shifted, step);
+    // A narrow pulse is mostly low: taking its mean away keeps it from pushing the speaker off centre.
+    return (phase < width ? 1 : -1) + PolyBlep(phase, step) - PolyBlep(shifted, step) - (2 * width - 1);
   }
   case Wave::Noise: return noise.Next();
   }

@@ -61,6 +61,18 @@ TEST(SoundRecipe, PlaysItsNotesAtTheirPitchAndTimeScaledToItsPeak) {
   EXPECT_LT(Loudest(audio, 1.05, 1.45), 1e-4) << "the rest is silent";
 }
 
+TEST(SoundRecipe, EveryWaveStaysCentred) {
+  for (const std::string wave : {"sine", "triangle", "square", "saw"}) {
+    const Audio audio =
+        RenderText(R"({"layers": [{"wave": ")" + wave +
+                   R"(", "width": 0.2, "note": "A3", "duration": 1, "envelope": {"attack": 0, "release": 0}}]})");
+    double sum = 0;
+    for (const float sample : audio.samples)
+      sum += sample;
+    EXPECT_NEAR(sum / static_cast<double>(audio.samples.size()), 0, 0.01) << wave;
+  }
+}
+
 TEST(SoundRecipe, ALoopHasItsLengthAndCarriesItsTailOverToTheStart) {
   const Audio audio = RenderText(R"({
     "length": 1, "loop": true, "stereo": true,

@@ -2,6 +2,8 @@
 
 #include "framework/steps/execution_step.h"
 
+#include <atomic>
+
 namespace Quillbrook::Util {
 
 namespace Detail {
@@ -41,7 +43,8 @@ protected:
   virtual bool IsCompleted() = 0;
   virtual void Execute() = 0;
 
-  ExecutionStepRunnerState _state = ExecutionStepRunnerState::Ready;
+  // A pool-task step sets it on its thread while the main thread polls it.
+  std::atomic<ExecutionStepRunnerState> _state = ExecutionStepRunnerState::Ready;
   Phase* _step = nullptr;
   ExecutionStepQueue* _executionStepQueue = nullptr;
   Metadata _metadata;

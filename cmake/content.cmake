@@ -25,6 +25,25 @@ macro(build_atlas stem)
   list(APPEND content_files ${built_content}/${stem}.atlas ${built_content}/${stem}.atlas.png)
 endmacro()
 
+# A FlatBuffers schema, <Name>.fbs: the JSON source beside it, <Name>.json, becomes the binary <Name>.bin, and the
+# schema's reading code, <Name>_generated.h, goes to the framework, which alone reads such files.
+set(generated_code ${PROJECT_BINARY_DIR}/generated)
+macro(build_flatbuffer stem)
+  cmake_path(GET stem PARENT_PATH folder)
+  cmake_path(GET stem FILENAME schema)
+  add_custom_command(OUTPUT ${built_content}/${stem}.bin
+    DEPENDS ${source_content}/${stem}.fbs ${source_content}/${stem}.json
+    COMMAND ${FLATC} --binary -o ${built_content}/${folder} ${source_content}/${stem}.fbs ${source_content}/${stem}.json
+    COMMENT "Encoding ${stem}" VERBATIM)
+  list(APPEND content_files ${built_content}/${stem}.bin)
+  add_custom_command(OUTPUT ${generated_code}/${schema}_generated.h
+    DEPENDS ${source_content}/${stem}.fbs
+    COMMAND ${FLATC} --cpp --scoped-enums -o ${generated_code} ${source_content}/${stem}.fbs
+    COMMENT "Generating the reading code of ${stem}" VERBATIM)
+  target_sources(framework PRIVATE ${generated_code}/${schema}_generated.h)
+endmacro()
+target_include_directories(framework SYSTEM PUBLIC ${generated_code})
+
 file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${source_content} content/*)
 foreach(name ${sources})
   set(source ${source_content}/${name})
@@ -34,6 +53,10 @@ foreach(name ${sources})
     build_sprite(${stem})
   elseif(name MATCHES "\\.atlas$")
     build_atlas(${stem})
+  elseif(name MATCHES "\\.fbs$")
+    build_flatbuffer(${stem})
+  elseif(name MATCHES "\\.json$" AND EXISTS ${source_content}/${stem}.fbs)
+    # Encoded by its schema's rule.
   else()
     add_custom_command(OUTPUT ${output} DEPENDS ${source} COMMAND cp ${source} ${output} COMMENT "Copying ${name}")
     list(APPEND content_files ${output})

@@ -29,9 +29,6 @@ public:
   /// The listener's position is kept.
   void RemoveListener(const Engine::Tracked& listener);
 
-  /// Every message pushed so far, in order.
-  const std::vector<std::shared_ptr<const Message>>& Messages() const { return _messages; }
-
 private:
   struct DeliveryPointer {
     std::weak_ptr<Engine::Lifetime> listener;

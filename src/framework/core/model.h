@@ -5,6 +5,7 @@
 #include "engine/core/json.h"
 #include "platform/database/document_database.h"
 
+#include <concepts>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,8 +29,10 @@ public:
 template <class Record>
 class Fields {
 public:
-  template <class Value>
-  Fields& Field(std::string name, Value Record::* member) {
+  /// A member of the record, or of a record it derives from.
+  template <class Value, class Owner>
+    requires std::derived_from<Record, Owner>
+  Fields& Field(std::string name, Value Owner::* member) {
     entries.push_back({
         .write = [name, member](const Record& record,
                                 Engine::Json& document) { Store(document[name], record.*member); },

@@ -62,9 +62,12 @@ struct Hub {
   std::map<std::string, SubscriptionPointer, std::less<>> _subscriptions;
   int32_t _subscriptionCounter = 0;
 
-  /// The topic's set, purged of subscriptions that are no longer valid. Call with the lock held.
-  SubscriptionSet& GetRecords(const std::string& topic) {
-    SubscriptionSet& records = DictExtension::GetOrNew(_subscriptionsByTopic, topic);
+  /// The topic's set, purged of subscriptions that are no longer valid; null for a topic that nobody subscribed to,
+  /// which a look-up leaves so. Call with the lock held.
+  SubscriptionSet* GetRecords(const std::string& topic) {
+    const auto found = _subscriptionsByTopic.find(topic);
+    if (found == _subscriptionsByTopic.end()) return nullptr;
+    SubscriptionSet& records = found->second;
     for (auto record = records.begin(); record != records.end();) {
       if ((*record)->IsValid()) {
         ++record;
@@ -73,11 +76,13 @@ struct Hub {
         record = records.erase(record);
       }
     }
-    return records;
+    return &records;
   }
 
   void RemoveSubscriber(const std::string& topic, const Engine::Lifetime& subscriber) {
-    SubscriptionSet& records = GetRecords(topic);
+    SubscriptionSet* found = GetRecords(topic);
+    if (!found) return;
+    SubscriptionSet& records = *found;
     for (auto record = records.begin(); record != records.end();) {
       if ((*record)->Subscriber.get() == &subscriber) {
         _subscriptions.erase((*record)->Key());
@@ -133,8 +138,7 @@ void PubSubCenter::Publish(const Message& message) {
   {
     Hub& hub = Shared();
     const std::lock_guard lock(hub.mutex);
-    const SubscriptionSet& set = hub.GetRecords(message.Topic());
-    records.assign(set.begin(), set.end());
+    if (const SubscriptionSet* set = hub.GetRecords(message.Topic())) records.assign(set->begin(), set->end());
   }
 
   bool handled = false;

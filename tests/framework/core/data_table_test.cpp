@@ -30,6 +30,15 @@ struct PendingAction : Model {
   int NotStored = 0;
 };
 
+/// A record that extends another keeps the fields of both.
+struct BatchedAction : PendingAction {
+  static void Describe(Fields<BatchedAction>& fields) {
+    fields.Field("Order", &BatchedAction::Order).Field("Batch", &BatchedAction::Batch);
+  }
+
+  std::vector<std::string> Batch;
+};
+
 std::vector<std::string> Keys(const std::vector<PendingAction>& actions) {
   std::vector<std::string> keys;
   for (const PendingAction& action : actions)
@@ -92,6 +101,22 @@ TEST_F(Tables, UpsertKeepsOneRecordAKeyAndStoresOnlyDescribedFields) {
   thief.Id = other.Id;
   EXPECT_THROW(table.Upsert(thief), Platform::Database::DatabaseError) << "the unique index on the key";
   EXPECT_EQ(table.Get("b")->Order, 3);
+}
+
+TEST_F(Tables, ARecordThatExtendsAnotherStoresTheFieldsItNames) {
+  DataBase db("GameState.db");
+  auto table = db.OpenTable<BatchedAction>();
+  BatchedAction batch;
+  batch.Key = "batch";
+  batch.Order = 4;
+  batch.Data = "not named";
+  batch.Batch = {"a", "b"};
+  table.Upsert(batch);
+  const auto read = table.Get("batch");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Order, 4);
+  EXPECT_EQ(read->Data, "");
+  EXPECT_THAT(read->Batch, ElementsAre("a", "b"));
 }
 
 TEST_F(Tables, DeleteByIdOrByKey) {

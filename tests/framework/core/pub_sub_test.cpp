@@ -1,9 +1,12 @@
+#include "framework/core/dict_extension.h"
 #include "framework/core/event_dispatch_queue.h"
 #include "framework/core/pub_sub_center.h"
 #include "support/log_capture.h"
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
 #include <thread>
 
 namespace Quillbrook::Core::Chat::Events {
@@ -237,6 +240,24 @@ TEST(PubSubCenter, PublishesFromManyThreadsWhileOthersSubscribe) {
   const int before = calls;
   PubSubCenter::Publish(Message(Topic(), &sender));
   EXPECT_GT(calls - before, 0);
+}
+
+TEST(DictExtension, AddsToGetsAndRemovesFromCollectionsUnderKeys) {
+  std::map<std::string, std::set<int>> sets;
+  DictExtension::AddToCollection(sets, "a", 1);
+  DictExtension::AddToCollection(sets, "a", 2);
+  EXPECT_THAT(sets.at("a"), ElementsAre(1, 2));
+  DictExtension::RemoveFromSet(sets, "a", 1);
+  DictExtension::RemoveFromSet(sets, "a", 2);
+  DictExtension::RemoveFromSet(sets, "missing", 2);
+  EXPECT_TRUE(sets.contains("a") && sets.at("a").empty()) << "an emptied collection stays";
+  EXPECT_FALSE(sets.contains("missing"));
+
+  std::map<std::string, std::vector<std::string>> lists;
+  DictExtension::AddToCollection(lists, "k", std::string("v"));
+  DictExtension::GetOrNew(lists, "k").push_back("w");
+  EXPECT_THAT(DictExtension::GetOrNew(lists, "new"), IsEmpty());
+  EXPECT_THAT(lists.at("k"), ElementsAre("v", "w"));
 }
 
 // The event dispatch queue.

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace Quillbrook::Core::PubSub {
 
@@ -18,7 +17,9 @@ public:
   Publisher(std::nullptr_t) {}
   Publisher(const Engine::Tracked* object);
   Publisher(std::string name) : name(std::move(name)) {}
-  Publisher(const char* name) : name(std::string(name)) {}
+  Publisher(const char* name) {
+    if (name) this->name = name;
+  }
 
   /// Whether a publisher was given at all.
   bool IsSet() const { return lifetime || name; }

@@ -34,6 +34,25 @@ macro(build_sound stem)
   list(APPEND content_files ${built_content}/${stem}.wav)
 endmacro()
 
+# A FlatBuffers schema, <Name>.fbs: the JSON source beside it, <Name>.json, becomes the binary <Name>.bin, and the
+# schema's reading code, <Name>_generated.h, goes to the framework, which alone reads such files.
+set(generated_code ${PROJECT_BINARY_DIR}/generated)
+macro(build_flatbuffer stem)
+  cmake_path(GET stem PARENT_PATH folder)
+  cmake_path(GET stem FILENAME schema)
+  add_custom_command(OUTPUT ${built_content}/${stem}.bin
+    DEPENDS ${source_content}/${stem}.fbs ${source_content}/${stem}.json
+    COMMAND ${FLATC} --binary -o ${built_content}/${folder} ${source_content}/${stem}.fbs ${source_content}/${stem}.json
+    COMMENT "Encoding ${stem}" VERBATIM)
+  list(APPEND content_files ${built_content}/${stem}.bin)
+  add_custom_command(OUTPUT ${generated_code}/${schema}_generated.h
+    DEPENDS ${source_content}/${stem}.fbs
+    COMMAND ${FLATC} --cpp --scoped-enums -o ${generated_code} ${source_content}/${stem}.fbs
+    COMMENT "Generating the reading code of ${stem}" VERBATIM)
+  target_sources(framework PRIVATE ${generated_code}/${schema}_generated.h)
+endmacro()
+target_include_directories(framework SYSTEM PUBLIC ${generated_code})
+
 file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${source_content} content/*)
 foreach(name ${sources})
   set(source ${source_content}/${name})
@@ -45,6 +64,10 @@ foreach(name ${sources})
     build_atlas(${stem})
   elseif(name MATCHES "\\.sound$")
     build_sound(${stem})
+  elseif(name MATCHES "\\.fbs$")
+    build_flatbuffer(${stem})
+  elseif(name MATCHES "\\.json$" AND EXISTS ${source_content}/${stem}.fbs)
+    # Encoded by its schema's rule.
   else()
     add_custom_command(OUTPUT ${output} DEPENDS ${source} COMMAND cp ${source} ${output} COMMENT "Copying ${name}")
     list(APPEND content_files ${output})
@@ -52,10 +75,10 @@ foreach(name ${sources})
 endforeach()
 
 # Looked up on every build, since no one file changes with every commit.
-add_custom_target(commit_hash BYPRODUCTS ${built_content}/data/git.txt
-  COMMAND ${CMAKE_COMMAND} -D OUTPUT=${built_content}/data/git.txt -P ${CMAKE_CURRENT_LIST_DIR}/commit_hash.cmake
+add_custom_target(commit_hash BYPRODUCTS ${built_content}/git.txt
+  COMMAND ${CMAKE_COMMAND} -D OUTPUT=${built_content}/git.txt -P ${CMAKE_CURRENT_LIST_DIR}/commit_hash.cmake
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} COMMENT "Noting the commit" VERBATIM)
-list(APPEND content_files ${built_content}/data/git.txt)
+list(APPEND content_files ${built_content}/git.txt)
 
 # What was built from a source that has since gone would still be found by the catalogue.
 file(GLOB_RECURSE leftovers ${built_content}/*)

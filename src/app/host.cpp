@@ -8,6 +8,7 @@
 #include "engine/core/preferences.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
+#include "engine/web/web.h"
 
 namespace App {
 
@@ -21,6 +22,7 @@ Host::Host(HostOptions given) : options(std::move(given)) {
   std::vector<std::filesystem::path> content{BuiltContentFolder()};
   if (!options.contentDir.empty()) content.push_back(options.contentDir);
   Engine::Resources::Mount(std::move(content));
+  if (!options.caFile.empty()) Engine::Web::SetCaFile(options.caFile);
   RegisterAllTypes();
 }
 

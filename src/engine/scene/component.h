@@ -4,6 +4,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/routine.h"
 
+#include <functional>
 #include <string>
 
 namespace Engine {
@@ -36,6 +37,10 @@ public:
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(const RoutineHandle& routine);
   void StopAllRoutines();
+
+  /// Calls `action` after `delay` seconds of scaled time, and then every `interval` seconds, as a routine of this
+  /// component: it ends with the routines.
+  RoutineHandle Repeat(std::function<void()> action, float delay, float interval);
 
   /// "Name (Type)", for messages.
   std::string ToString() const;

@@ -209,6 +209,22 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return handle;
 }
 
+namespace {
+
+Routine Repeating(std::function<void()> action, float delay, float interval) {
+  co_await Seconds(delay);
+  while (true) {
+    action();
+    co_await Seconds(interval);
+  }
+}
+
+} // namespace
+
+RoutineHandle Component::Repeat(std::function<void()> action, float delay, float interval) {
+  return StartRoutine(Repeating(std::move(action), delay, interval));
+}
+
 void Component::StopRoutine(const RoutineHandle& routine) {
   if (routine && routine.State()->owner == this) Kill(*routine.State());
 }

@@ -161,3 +161,21 @@ TEST_F(RoutineRules, AwaitATaskWithoutHoldingTheThread) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoutineRules, ARepeatingCallComesAfterItsDelayThenEveryInterval) {
+  int calls = 0;
+  probe->Repeat([&] { ++calls; }, 1.0f, 0.5f);
+  Frames(9, 0.1f);
+  EXPECT_EQ(calls, 0);
+  Frames(2, 0.1f);
+  EXPECT_EQ(calls, 1);
+  Frames(10, 0.1f);
+  EXPECT_EQ(calls, 3);
+  object->SetActive(false);
+  Frames(10, 0.1f);
+  EXPECT_EQ(calls, 3) << "it ends with the object's activity";
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/async/task.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <stop_token>
+#include <string>
+
+/// Downloads over HTTP, HTTPS or from local "file:" addresses, on the worker pool.
+namespace Engine::Web {
+
+struct Response {
+  /// The HTTP status; 0 for a local file, and when nothing came back.
+  long status = 0;
+  std::string body;
+  /// Header names in lower case.
+  std::map<std::string, std::string> headers;
+  /// Why nothing, or an error status, came back; empty on success.
+  std::string error;
+
+  bool Succeeded() const { return error.empty(); }
+};
+
+/// GETs an address. The task never fails for the network's sake: a time-out, a refused connection or an error status
+/// is told in `error`. Cancelling the stop token ends the transfer.
+Task<Response> Get(std::string url, std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                   std::stop_token stop = {});
+
+/// Certificates to trust besides the system's, as the host's --ca-file names them.
+void SetCaFile(std::filesystem::path file);
+
+} // namespace Engine::Web

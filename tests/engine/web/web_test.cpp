@@ -1,0 +1,70 @@
+#include "engine/web/web.h"
+#include "support/temporary_folder.h"
+
+#include <gmock/gmock.h>
+#include <httplib.h>
+
+#include <thread>
+
+namespace {
+
+using namespace Engine;
+using testing::HasSubstr;
+
+class WebTest : public testing::Test {
+protected:
+  WebTest() {
+    server.Get("/tide", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("X-Tide", "high");
+      response.set_content("high water at noon", "text/plain");
+    });
+    server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      response.set_content("late", "text/plain");
+    });
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running())
+      std::this_thread::yield();
+  }
+
+  ~WebTest() override {
+    server.stop();
+    thread.join();
+  }
+
+  std::string Address(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+};
+
+TEST_F(WebTest, GetsBodiesHeadersAndStatuses) {
+  const Web::Response tide = Web::Get(Address("/tide")).Get();
+  EXPECT_TRUE(tide.Succeeded()) << tide.error;
+  EXPECT_EQ(tide.status, 200);
+  EXPECT_EQ(tide.body, "high water at noon");
+  EXPECT_EQ(tide.headers.at("x-tide"), "high");
+
+  const Web::Response missing = Web::Get(Address("/nowhere")).Get();
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_THAT(missing.error, HasSubstr("status 404"));
+}
+
+TEST_F(WebTest, TimesOutAndRefusesOtherSchemes) {
+  const Web::Response slow = Web::Get(Address("/slow"), std::chrono::milliseconds(100)).Get();
+  EXPECT_FALSE(slow.Succeeded());
+  const Web::Response other = Web::Get("ftp://127.0.0.1/file").Get();
+  EXPECT_FALSE(other.Succeeded());
+}
+
+TEST(Web, ReadsLocalFiles) {
+  const Testing::TemporaryFolder folder;
+  const auto file = folder.Write("notes.txt", "gulls at dawn");
+  const Web::Response local = Web::Get("file://" + file.string()).Get();
+  EXPECT_TRUE(local.Succeeded()) << local.error;
+  EXPECT_EQ(local.body, "gulls at dawn");
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "framework/register.h"
+#include "meta/register.h"
 #include "shell/startup/register.h"
 
 namespace App {
@@ -8,6 +9,7 @@ namespace App {
 void RegisterAllTypes() {
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
+  RegisterMetaTypes();
 }
 
 } // namespace App

@@ -1,0 +1,102 @@
+#include "meta/player/player.h"
+
+#include "meta/time/time_service_manager.h"
+#include "shell/app_interface.h"
+
+Player::Player(const PlayerConfig& config) {
+  _refillTimeInSecPerLife = config.refillTimeInSecPerLife;
+  _maxLives = config.initialLives;
+  _coinCostToRefillLives = config.coinCostToRefillLives;
+  lastPlayedMatch3Level = 1;
+  inventory.livesUpdate.Add([this] { UpdateLifeRefillTimestamps(); });
+  inventory.SetStars(config.initialStar);
+  inventory.SetCash(config.initialCash);
+  inventory.SetGems(config.initialGem);
+  inventory.SetLives(config.initialLives);
+  currentClientID = config.initialClient;
+  firstLaunchStory = config.firstLaunchStory;
+  currentAnalyticsSessionID = 0;
+}
+
+void Player::UnlockDesignSpot(const std::string& spotID) {
+  _unlockedDesignSpots[currentLocationID].push_back(spotID);
+}
+
+bool Player::IsSpotUnlocked(const std::string& spotID) const {
+  const auto spots = _unlockedDesignSpots.find(currentLocationID);
+  return spots != _unlockedDesignSpots.end() && std::ranges::find(spots->second, spotID) != spots->second.end();
+}
+
+std::string Player::GetItemIDForSpot(const std::string& spotID) const {
+  for (const auto& [location, choices] : _designSpotItemChoices) {
+    if (const auto choice = choices.find(spotID); choice != choices.end()) return choice->second;
+  }
+  return {};
+}
+
+void Player::TouchPlayerTaskProgress(const std::string& taskID) {
+  playerTaskProgress.try_emplace(taskID, PlayerTask::TaskState::Ready);
+}
+
+PlayerTask::TaskState Player::GetPlayerTaskProgress(const std::string& taskID) {
+  TouchPlayerTaskProgress(taskID);
+  return playerTaskProgress.at(taskID);
+}
+
+void Player::SetPlayerTaskProgress(const std::string& taskID, PlayerTask::TaskState state) {
+  playerTaskProgress[taskID] = state;
+}
+
+void Player::TouchPlayerTaskSetProgress(const std::string& taskSetID) {
+  playerTaskSetProgress.try_emplace(taskSetID, PlayerTaskSet::TaskSetState::Ready);
+}
+
+PlayerTaskSet::TaskSetState Player::GetPlayerTaskSetProgress(const std::string& taskSetID) {
+  TouchPlayerTaskSetProgress(taskSetID);
+  return playerTaskSetProgress.at(taskSetID);
+}
+
+void Player::SetPlayerTaskSetProgress(const std::string& taskSetID, PlayerTaskSet::TaskSetState state) {
+  playerTaskSetProgress[taskSetID] = state;
+}
+
+bool Player::IsFullOnLives() {
+  return inventory.Lives() >= _maxLives;
+}
+
+bool Player::CouldAddLives(int toAddLives) {
+  return inventory.Lives() + toAddLives <= _maxLives;
+}
+
+bool Player::HasEnoughCoinsToRefillLives() {
+  return inventory.CanAfford("cash", _coinCostToRefillLives);
+}
+
+void Player::RefillLifeAfterTimerComplete() {
+  inventory.AddCurrency("lives", 1);
+}
+
+void Player::RefillLivesToFull() {
+  inventory.ConsumeCurrency("cash", _coinCostToRefillLives);
+  inventory.SetLives(_maxLives);
+}
+
+void Player::UpdateLifeRefillTimestamps() {
+  if (!AppInterface::DoesInstanceExist() || !AppInterface::Instance().TimeServiceManager) return;
+  const int missing = _maxLives - inventory.Lives();
+  const int count = static_cast<int>(_lifeRefillTimestamps.size());
+  if (count < missing) {
+    for (int added = count; added < missing; ++added) {
+      const double after = _lifeRefillTimestamps.empty() ? AppInterface::Instance().TimeServiceManager->Timestamp()
+                                                         : _lifeRefillTimestamps.back();
+      _lifeRefillTimestamps.push_back(after + _refillTimeInSecPerLife);
+    }
+  } else if (count > missing) {
+    _lifeRefillTimestamps.erase(_lifeRefillTimestamps.begin(),
+                                _lifeRefillTimestamps.begin() + (count - std::max(missing, 0)));
+  }
+}
+
+double Player::GetNextLifeRefillTimestamp() const {
+  return _lifeRefillTimestamps.empty() ? 0 : _lifeRefillTimestamps.front();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the town's component types.
+void RegisterMetaTypes();

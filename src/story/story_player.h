@@ -1,0 +1,7 @@
+#pragma once
+
+/// Plays the story scripts.
+class StoryPlayer {
+public:
+  enum class StoryState { JustStarted = 0, IsCompleted = 1 };
+};

@@ -3,6 +3,7 @@
 // How content spells each type of field, and how `Instantiate` copies it. Include type.h, not this.
 
 #include "engine/core/enum_names.h"
+#include "engine/core/errors.h"
 #include "engine/core/json.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -25,8 +26,15 @@ class Component;
 /// Where a load is: the file, the place in it, and the references that wait for the whole file.
 class LoadContext {
 public:
-  explicit LoadContext(std::string file) : file(std::move(file)) {}
+  /// Content fails on an unknown field; a saved file, read leniently, passes over unknown members and reads null as
+  /// the field's empty value, so that files of other versions still load.
+  enum class Strictness { Content, Lenient };
+
+  explicit LoadContext(std::string file, Strictness strictness = Strictness::Content)
+      : file(std::move(file)), strictness(strictness) {}
   LoadContext(const LoadContext&) = delete;
+
+  bool IsLenient() const { return strictness == Strictness::Lenient; }
 
   const std::string& File() const { return file; }
 
@@ -59,6 +67,7 @@ public:
 
 private:
   std::string file;
+  Strictness strictness;
   std::vector<std::string> places;
   std::vector<std::pair<std::vector<std::string>, std::function<void(LoadContext&)>>> deferred;
   std::unordered_map<std::string, Object*> ids;
@@ -110,6 +119,10 @@ struct PlainCodec {
   static void Copy(const M& from, M& to, const CloneMap&) { to = from; }
 };
 
+/// A codec that can also write its type, for files that the game saves.
+template <class M>
+concept WritableCodec = requires(const M& value, Json& out) { Codec<M>::Write(value, out); };
+
 template <>
 struct Codec<bool> : PlainCodec<bool> {
   static bool Animate(bool& field, int channel, float value) {
@@ -117,7 +130,13 @@ struct Codec<bool> : PlainCodec<bool> {
     return channel == 0;
   }
 
+  static void Write(bool field, Json& out) { out = field; }
+
   static void Read(const Json& value, bool& field, LoadContext& context) {
+    if (value.is_null() && context.IsLenient()) {
+      field = false;
+      return;
+    }
     if (!value.is_boolean())
       Detail::FailLoad(context, "Expected true or false, found " + Detail::JsonKind(value) + ".");
     field = value.get<bool>();
@@ -132,7 +151,13 @@ struct Codec<M> : PlainCodec<M> {
     return channel == 0;
   }
 
+  static void Write(M field, Json& out) { out = field; }
+
   static void Read(const Json& value, M& field, LoadContext& context) {
+    if (value.is_null() && context.IsLenient()) {
+      field = M{};
+      return;
+    }
     if (!value.is_number()) Detail::FailLoad(context, "Expected a number, found " + Detail::JsonKind(value) + ".");
     if constexpr (std::is_integral_v<M>) {
       if (!value.is_number_integer()) Detail::FailLoad(context, "Expected a whole number.");
@@ -143,7 +168,13 @@ struct Codec<M> : PlainCodec<M> {
 
 template <>
 struct Codec<std::string> : PlainCodec<std::string> {
+  static void Write(const std::string& field, Json& out) { out = field; }
+
   static void Read(const Json& value, std::string& field, LoadContext& context) {
+    if (value.is_null() && context.IsLenient()) {
+      field.clear();
+      return;
+    }
     if (!value.is_string()) Detail::FailLoad(context, "Expected a text, found " + Detail::JsonKind(value) + ".");
     field = value.get<std::string>();
   }
@@ -152,6 +183,9 @@ struct Codec<std::string> : PlainCodec<std::string> {
 template <class M>
   requires std::is_enum_v<M>
 struct Codec<M> : PlainCodec<M> {
+  /// Written as its number, which saved files keep.
+  static void Write(M field, Json& out) { out = static_cast<std::underlying_type_t<M>>(field); }
+
   static void Read(const Json& value, M& field, LoadContext& context) {
     if (value.is_number_integer()) {
       field = static_cast<M>(value.get<long long>());
@@ -205,7 +239,19 @@ struct Codec<Color> : PlainCodec<Color> {
 
 template <class E>
 struct Codec<std::vector<E>> {
+  static void Write(const std::vector<E>& field, Json& out)
+    requires WritableCodec<E>
+  {
+    out = Json::array();
+    for (const E& element : field)
+      Codec<E>::Write(element, out.emplace_back());
+  }
+
   static void Read(const Json& value, std::vector<E>& field, LoadContext& context) {
+    if (value.is_null() && context.IsLenient()) {
+      field.clear();
+      return;
+    }
     if (!value.is_array()) Detail::FailLoad(context, "Expected a list, found " + Detail::JsonKind(value) + ".");
     field.clear();
     field.resize(value.size());
@@ -224,6 +270,16 @@ struct Codec<std::vector<E>> {
 
 template <class E>
 struct Codec<std::optional<E>> {
+  static void Write(const std::optional<E>& field, Json& out)
+    requires WritableCodec<E>
+  {
+    if (field) {
+      Codec<E>::Write(*field, out);
+    } else {
+      out = nullptr;
+    }
+  }
+
   static void Read(const Json& value, std::optional<E>& field, LoadContext& context) {
     if (value.is_null()) {
       field.reset();
@@ -245,7 +301,19 @@ struct Codec<std::optional<E>> {
 
 template <class E>
 struct Codec<std::map<std::string, E>> {
+  static void Write(const std::map<std::string, E>& field, Json& out)
+    requires WritableCodec<E>
+  {
+    out = Json::object();
+    for (const auto& [key, element] : field)
+      Codec<E>::Write(element, out[key]);
+  }
+
   static void Read(const Json& value, std::map<std::string, E>& field, LoadContext& context) {
+    if (value.is_null() && context.IsLenient()) {
+      field.clear();
+      return;
+    }
     if (!value.is_object()) Detail::FailLoad(context, "Expected an object, found " + Detail::JsonKind(value) + ".");
     field.clear();
     for (const auto& [key, element] : value.items()) {
@@ -327,10 +395,24 @@ struct Codec<R> {
     return info;
   }
 
+  /// Its fields in the order they are described.
+  static void Write(const R& field, Json& out) {
+    out = Json::object();
+    for (const FieldInfo& described : Info().fields) {
+      if (!described.write) throw InvalidOperation(Info().shortName + "." + described.name + " cannot be written.");
+      described.write(&field, out[described.name]);
+    }
+  }
+
   static void Read(const Json& value, R& field, LoadContext& context) {
+    if (value.is_null() && context.IsLenient()) {
+      field = R{};
+      return;
+    }
     if (!value.is_object()) Detail::FailLoad(context, "Expected an object, found " + Detail::JsonKind(value) + ".");
     for (const auto& [key, member] : value.items()) {
       const FieldInfo* described = Info().FindField(key);
+      if (!described && context.IsLenient()) continue;
       if (!described) Detail::FailLoad(context, Info().shortName + " has no field \"" + key + "\".");
       const LoadContext::Step step(context, key);
       described->read(&field, member, context);

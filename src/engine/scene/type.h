@@ -23,6 +23,8 @@ struct FieldInfo {
   /// Sets one number of the field (for a colour, channel 0 to 3 is r, g, b, a; for a vector, x to w), as animation
   /// clips do; false if the field has no such number. Null for fields that hold no numbers.
   std::function<bool(void* owner, int channel, float value)> animate;
+  /// Writes the field as JSON, for saved files; null for fields that cannot be written, such as references.
+  std::function<void(const void* owner, Json& out)> write;
 };
 
 /// One operation that buttons and animation events may call: no argument, or one of a plain type.
@@ -128,6 +130,11 @@ Fields<T>& Fields<T>::Field(std::string name, M T::* member) {
             Codec<M>::Copy(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, map);
           },
   });
+  if constexpr (WritableCodec<M>) {
+    info.fields.back().write = [member](const void* owner, Json& out) {
+      Codec<M>::Write(static_cast<const T*>(owner)->*member, out);
+    };
+  }
   if constexpr (requires(M& value) { Codec<M>::Animate(value, 0, 0.0f); }) {
     info.fields.back().animate = [member](void* owner, int channel, float value) {
       return Codec<M>::Animate(static_cast<T*>(owner)->*member, channel, value);
@@ -153,6 +160,11 @@ Type<T>& Type<T>::Extends() {
               copy(static_cast<const Base*>(static_cast<const T*>(from)), static_cast<Base*>(static_cast<T*>(to)), map);
             },
     });
+    if (field.write) {
+      this->info.fields.back().write = [write = field.write](const void* owner, Json& out) {
+        write(static_cast<const Base*>(static_cast<const T*>(owner)), out);
+      };
+    }
     if (field.animate) {
       this->info.fields.back().animate = [animate = field.animate](void* owner, int channel, float value) {
         return animate(static_cast<Base*>(static_cast<T*>(owner)), channel, value);

@@ -123,3 +123,36 @@ TEST_F(LoaderTest, LoadingAloneEndsTheOtherScenesButNotWhatIsKept) {
 }
 
 } // namespace
+
+namespace {
+
+enum class Tide { Low, High };
+
+struct Mooring {
+  static void Describe(Engine::Fields<Mooring>& fields) {
+    fields.Field("berth", &Mooring::berth).Field("tide", &Mooring::tide).Field("ropes", &Mooring::ropes);
+  }
+  std::string berth;
+  Tide tide = Tide::Low;
+  std::map<std::string, std::vector<int>> ropes;
+};
+
+TEST(Records, AreWrittenInTheirOrderAndReadLenientlyFromSavedFiles) {
+  using namespace Engine;
+  const Mooring mooring{"north", Tide::High, {{"bow", {1, 2}}}};
+  Json written;
+  Codec<Mooring>::Write(mooring, written);
+  EXPECT_EQ(WriteJson(written), R"({"berth":"north","tide":1,"ropes":{"bow":[1,2]}})");
+
+  LoadContext saved("gameState.dat", LoadContext::Strictness::Lenient);
+  Mooring read;
+  Codec<Mooring>::Read(Json::parse(R"({"berth": null, "tide": 1, "ropes": null, "later": true})"), read, saved);
+  EXPECT_EQ(read.berth, "");
+  EXPECT_EQ(read.tide, Tide::High);
+  EXPECT_TRUE(read.ropes.empty());
+
+  LoadContext content("Mooring.json");
+  EXPECT_THROW(Codec<Mooring>::Read(Json::parse(R"({"later": true})"), read, content), FormatError);
+}
+
+} // namespace

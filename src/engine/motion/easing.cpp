@@ -31,11 +31,12 @@ template <int P>
 constexpr Curve powerIn{[](double t) { return Power<P>(t); }, [](double t) { return P * Power<P - 1>(t); }};
 
 template <int P>
-constexpr Curve powerOut{[](double t) { return 1 - Power<P>(1 - t); }, [](double t) { return P * Power<P - 1>(1 - t); }};
+constexpr Curve powerOut{[](double t) { return 1 - Power<P>(1 - t); },
+                         [](double t) { return P * Power<P - 1>(1 - t); }};
 
 template <int P>
 constexpr Curve powerInOut{[](double t) { return t < 0.5 ? 0.5 * Power<P>(2 * t) : 1 - 0.5 * Power<P>(2 - 2 * t); },
-                      [](double t) { return P * Power<P - 1>(t < 0.5 ? 2 * t : 2 - 2 * t); }};
+                           [](double t) { return P * Power<P - 1>(t < 0.5 ? 2 * t : 2 - 2 * t); }};
 
 double Exp2(double x) {
   return std::exp2(x);

@@ -27,9 +27,8 @@ TEST_F(TweenTest, AMoveEasesToItsEndAndCompletesOnceThere) {
   const Ref<Object> piece = CreateObject("Piece");
   piece->SetPosition({1, 1, 0});
   std::vector<std::string> events;
-  const TweenHandle move = Tween::Move(*piece, {3, 1, 0}, 1.0f).SetEase(Ease::EaseOutCubic).OnComplete([&] {
-    events.push_back("done");
-  });
+  const TweenHandle move =
+      Tween::Move(*piece, {3, 1, 0}, 1.0f).SetEase(Ease::EaseOutCubic).OnComplete([&] { events.push_back("done"); });
   EXPECT_GT(move.Id(), 0);
   Frames(1, 0.5f);
   Near(piece->Position(), {1 + 2 * 0.875f, 1, 0});
@@ -54,9 +53,8 @@ TEST_F(TweenTest, TweensRunOnInactiveObjectsAndEndWithDestroyedOnes) {
   EXPECT_FALSE(completed);
   float last = -1;
   bool faded = false;
-  const TweenHandle fade = Tween::Value(piece.Get(), 0, 1, 1.0f, [&](float value) { last = value; }).OnComplete([&] {
-    faded = true;
-  });
+  const TweenHandle fade =
+      Tween::Value(piece.Get(), 0, 1, 1.0f, [&](float value) { last = value; }).OnComplete([&] { faded = true; });
   Frames(2, 0.1f);
   EXPECT_TRUE(completed);
   EXPECT_FLOAT_EQ(last, 0.2f);

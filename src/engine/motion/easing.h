@@ -1,13 +1,14 @@
 #pragma once
 
 /// The curves of `Engine::Ease`, in the order of their numbers, for code that needs one line for each.
+// clang-format off
 #define ENGINE_EASES(X)                                                                                                \
-  X(EaseInQuad)                                                                                                        \
-  X(EaseOutQuad) X(EaseInOutQuad) X(EaseInCubic) X(EaseOutCubic) X(EaseInOutCubic) X(EaseInQuart) X(EaseOutQuart)      \
-      X(EaseInOutQuart) X(EaseInQuint) X(EaseOutQuint) X(EaseInOutQuint) X(EaseInSine) X(EaseOutSine) X(EaseInOutSine) \
-          X(EaseInExpo) X(EaseOutExpo) X(EaseInOutExpo) X(EaseInCirc) X(EaseOutCirc) X(EaseInOutCirc) X(Linear)        \
-              X(Spring) X(EaseInBounce) X(EaseOutBounce) X(EaseInOutBounce) X(EaseInBack) X(EaseOutBack)               \
-                  X(EaseInOutBack) X(EaseInElastic) X(EaseOutElastic) X(EaseInOutElastic)
+  X(EaseInQuad) X(EaseOutQuad) X(EaseInOutQuad) X(EaseInCubic) X(EaseOutCubic) X(EaseInOutCubic) X(EaseInQuart)       \
+  X(EaseOutQuart) X(EaseInOutQuart) X(EaseInQuint) X(EaseOutQuint) X(EaseInOutQuint) X(EaseInSine) X(EaseOutSine)     \
+  X(EaseInOutSine) X(EaseInExpo) X(EaseOutExpo) X(EaseInOutExpo) X(EaseInCirc) X(EaseOutCirc) X(EaseInOutCirc)        \
+  X(Linear) X(Spring) X(EaseInBounce) X(EaseOutBounce) X(EaseInOutBounce) X(EaseInBack) X(EaseOutBack)                \
+  X(EaseInOutBack) X(EaseInElastic) X(EaseOutElastic) X(EaseInOutElastic)
+// clang-format on
 
 namespace Engine {
 

@@ -56,18 +56,23 @@ bool Animator::Prepare() {
   if (!controller) return false;
   if (prepared == controller.get()) return true;
   prepared = controller.get();
-  values.clear();
-  for (const AnimatorController::Parameter& parameter : controller->Parameters())
-    values.push_back(parameter.initial);
   behaviours.clear();
   for (const AnimatorController::State& each : controller->States()) {
     auto& list = behaviours.emplace_back();
     for (const std::string& name : each.behaviours)
       list.push_back((*StateBehaviours::Find(name))());
   }
-  pending = -1;
-  Enter(controller->Entry());
+  Restart();
   return true;
+}
+
+void Animator::Restart() {
+  values.clear();
+  for (const AnimatorController::Parameter& parameter : controller->Parameters())
+    values.push_back(parameter.initial);
+  pending = -1;
+  ++restarts;
+  Enter(controller->Entry());
 }
 
 int Animator::Parameter(std::string_view name, bool trigger) const {
@@ -111,8 +116,7 @@ void Animator::Play(std::string_view name) {
 }
 
 void Animator::ResetToDefaults() {
-  prepared = nullptr;
-  Prepare();
+  if (Prepare()) Restart();
 }
 
 const std::string& Animator::StateName() const {
@@ -133,9 +137,10 @@ void Animator::Enter(int next) {
 }
 
 bool Animator::LeaveState(int next) {
+  const uint64_t before = restarts;
   for (const auto& behaviour : behaviours[state]) {
     Log::Guarded([&] { behaviour->OnStateExit(*this); });
-    if (prepared != controller.get()) return false; // Reset by the behaviour.
+    if (restarts != before) return false; // The behaviour reset the animator.
   }
   Enter(next);
   return IsActiveAndEnabled();
@@ -250,6 +255,7 @@ bool Animator::FireEvents(float from, float to) {
   const double firstLoop = clip->Loops() ? std::floor(from / length) : 0;
   const double lastLoop = clip->Loops() ? std::min(std::floor(to / length), firstLoop + mostLoopsAFrame) : 0;
   const int playing = state;
+  const uint64_t before = restarts;
   for (double loop = firstLoop; loop <= lastLoop; ++loop) {
     for (const AnimationEvent& event : clip->Events()) {
       const double at = loop * length + event.time;
@@ -271,7 +277,7 @@ bool Animator::FireEvents(float from, float to) {
         Log::Error(Format("{0}: no component here has the operation {1} that the clip {2} calls.", ToString(),
                           event.operation, clip->Name()));
       }
-      if (state != playing || prepared != controller.get() || !IsActiveAndEnabled()) return false;
+      if (state != playing || restarts != before || !IsActiveAndEnabled()) return false;
     }
   }
   return true;

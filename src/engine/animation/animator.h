@@ -54,6 +54,7 @@ private:
   };
 
   bool Prepare();
+  void Restart();
   int Parameter(std::string_view name, bool trigger) const;
   void Enter(int state);
   /// The frame's work: a transition, the clip's values and its events. False if the animator ended meanwhile.
@@ -70,6 +71,8 @@ private:
   int state = -1;
   float time = 0;
   int pending = -1;
+  /// Counts the restarts, so that a pass notices one made by the calls it makes.
+  uint64_t restarts = 0;
   std::vector<Binding> bindings;
 };
 

@@ -33,6 +33,15 @@ public:
   void OnStateExit(Animator& animator) override { journal.push_back("exit:" + animator.StateName()); }
 };
 
+/// Sends its animator back to the start as it leaves a state.
+class ResetOnExit : public StateBehaviour {
+public:
+  void OnStateExit(Animator& animator) override {
+    journal.push_back("reset:" + animator.StateName());
+    animator.ResetToDefaults();
+  }
+};
+
 } // namespace Testing
 
 namespace {
@@ -48,6 +57,7 @@ protected:
     RegisterAnimationTypes();
     Types::Register<BadgeHolder>();
     StateBehaviours::Register<NoteExit>();
+    StateBehaviours::Register<ResetOnExit>();
     Write("Animations/Menu/Show", R"({
       // Slides the panel up and fades its badge in, then says so.
       "curves": [
@@ -214,6 +224,19 @@ TEST_F(AnimatorTest, ResetToDefaultsGoesBackToTheControllersFirstValues) {
   menu->SetActive(true);
   Frames(2, 0.1f);
   EXPECT_EQ(animator.StateName(), "Hidden");
+
+  Write("Animators/Restless", R"({"triggers": ["Go"], "states": {
+      "First": {"behaviours": ["ResetOnExit"], "transitions": [{"to": "End", "when": ["Go"]}]}, "End": {}}})");
+  Write("Prefabs/Restless", R"({"name": "Restless", "components": [
+      {"type": "Animator", "controller": "Animators/Restless"}]})");
+  Remount();
+  Animator& restless = *Instantiate(Templates::Load("Prefabs/Restless"))->GetComponent<Animator>();
+  restless.SetTrigger("Go");
+  journal.clear();
+  Frames(1, 0.1f);
+  EXPECT_THAT(Calls(), ElementsAre("reset:First")) << "a behaviour may reset its own animator as it leaves";
+  EXPECT_EQ(restless.StateName(), "First");
+  EXPECT_EQ(restless.NormalizedTime(), 0);
 }
 
 TEST_F(AnimatorTest, BrokenClipsAndControllersNameTheirFileAndPlace) {

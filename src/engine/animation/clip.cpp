@@ -1,5 +1,7 @@
 #include "engine/animation/clip.h"
 
+#include "engine/animation/reading.h"
+#include "engine/assets/asset_cache.h"
 #include "engine/assets/resources.h"
 #include "engine/core/errors.h"
 #include "engine/core/format.h"
@@ -13,23 +15,9 @@ namespace Engine {
 
 namespace {
 
-struct ClipCache {
-  std::map<std::string, std::weak_ptr<const AnimationClip>, std::less<>> loaded;
-};
-
-ClipCache& Clips() {
-  static auto& cache = *new ClipCache;
+AssetCache<AnimationClip>& Clips() {
+  static auto& cache = *new AssetCache<AnimationClip>;
   return cache;
-}
-
-void CheckMembers(const Json& value, std::initializer_list<std::string_view> members, std::string_view what,
-                  LoadContext& context) {
-  if (!value.is_object()) context.Fail(Format("Expected {0} as an object.", std::string(what)));
-  for (const auto& [key, member] : value.items()) {
-    if (std::ranges::find(members, key) == members.end()) {
-      context.Fail(Format("{0} has no member \"{1}\".", std::string(what), key));
-    }
-  }
 }
 
 float ReadTime(const Json& value, LoadContext& context) {
@@ -68,7 +56,7 @@ AnimatedProperty ReadProperty(const Json& value, LoadContext& context) {
 }
 
 AnimationCurve ReadCurve(const Json& value, LoadContext& context) {
-  CheckMembers(value, {"path", "property", "component", "field", "channel", "keys"}, "A curve", context);
+  Detail::CheckMembers(value, {"path", "property", "component", "field", "channel", "keys"}, "A curve", context);
   AnimationCurve curve;
   if (value.contains("path")) {
     const LoadContext::Step step(context, "path");
@@ -154,7 +142,7 @@ AnimationCurve ReadCurve(const Json& value, LoadContext& context) {
 }
 
 AnimationEvent ReadEvent(const Json& value, LoadContext& context) {
-  CheckMembers(value, {"time", "operation", "argument", "type"}, "An event", context);
+  Detail::CheckMembers(value, {"time", "operation", "argument", "type"}, "An event", context);
   AnimationEvent event;
   {
     const LoadContext::Step step(context, "time");
@@ -184,6 +172,16 @@ AnimationEvent ReadEvent(const Json& value, LoadContext& context) {
 
 } // namespace
 
+void Detail::CheckMembers(const Json& value, std::initializer_list<std::string_view> members, std::string_view what,
+                          LoadContext& context) {
+  if (!value.is_object()) context.Fail(Format("Expected {0} as an object.", std::string(what)));
+  for (const auto& [key, member] : value.items()) {
+    if (std::ranges::find(members, key) == members.end()) {
+      context.Fail(Format("{0} has no member \"{1}\".", std::string(what), key));
+    }
+  }
+}
+
 std::array<float, 4> AnimationCurve::NumbersAt(float time) const {
   const auto next = std::ranges::upper_bound(keys, time, {}, &AnimationKey::time);
   if (next == keys.begin()) return keys.front().numbers;
@@ -204,7 +202,7 @@ const AnimationKey& AnimationCurve::KeyAt(float time) const {
 
 std::shared_ptr<const AnimationClip> AnimationClip::Read(const Json& content, const std::string& file) {
   LoadContext context(file);
-  CheckMembers(content, {"length", "loop", "curves", "events"}, "A clip", context);
+  Detail::CheckMembers(content, {"length", "loop", "curves", "events"}, "A clip", context);
   auto clip = std::make_shared<AnimationClip>();
   const size_t slash = file.rfind('/');
   clip->name = file.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -240,15 +238,11 @@ std::shared_ptr<const AnimationClip> AnimationClip::Read(const Json& content, co
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view key) {
-  ClipCache& cache = Clips();
-  if (const auto found = cache.loaded.find(key); found != cache.loaded.end()) {
-    if (auto clip = found->second.lock()) return clip;
-  }
-  if (!Resources::Exists(key)) return nullptr;
-  const std::string name(key);
-  auto clip = Read(Loader::ReadFile(name, "animation clip"), name + ".json");
-  cache.loaded[name] = clip;
-  return clip;
+  return Clips().Get(key, [&]() -> std::shared_ptr<const AnimationClip> {
+    if (!Resources::Exists(key)) return nullptr;
+    const std::string name(key);
+    return Read(Loader::ReadFile(name, "animation clip"), name + ".json");
+  });
 }
 
 } // namespace Engine

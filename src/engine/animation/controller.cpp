@@ -1,5 +1,7 @@
 #include "engine/animation/controller.h"
 
+#include "engine/animation/reading.h"
+#include "engine/assets/asset_cache.h"
 #include "engine/assets/resources.h"
 #include "engine/core/errors.h"
 #include "engine/core/format.h"
@@ -12,23 +14,9 @@ namespace Engine {
 
 namespace {
 
-struct ControllerCache {
-  std::map<std::string, std::weak_ptr<const AnimatorController>, std::less<>> loaded;
-};
-
-ControllerCache& Controllers() {
-  static auto& cache = *new ControllerCache;
+AssetCache<AnimatorController>& Controllers() {
+  static auto& cache = *new AssetCache<AnimatorController>;
   return cache;
-}
-
-void CheckObject(const Json& value, std::initializer_list<std::string_view> members, std::string_view what,
-                 LoadContext& context) {
-  if (!value.is_object()) context.Fail(Format("Expected {0} as an object.", std::string(what)));
-  for (const auto& [key, member] : value.items()) {
-    if (std::ranges::find(members, key) == members.end()) {
-      context.Fail(Format("{0} has no member \"{1}\".", std::string(what), key));
-    }
-  }
 }
 
 } // namespace
@@ -45,7 +33,8 @@ int AnimatorController::FindParameter(std::string_view name) const {
 
 std::shared_ptr<const AnimatorController> AnimatorController::Read(const Json& content, const std::string& file) {
   LoadContext context(file);
-  CheckObject(content, {"booleans", "triggers", "entry", "states", "anyState"}, "An animator controller", context);
+  Detail::CheckMembers(content, {"booleans", "triggers", "entry", "states", "anyState"}, "An animator controller",
+                       context);
   auto controller = std::make_shared<AnimatorController>();
 
   if (content.contains("booleans")) {
@@ -81,7 +70,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Read(const Json& c
     for (size_t index = 0; index < list.size(); ++index) {
       const LoadContext::Step at(context, std::to_string(index));
       const Json& entry = list[index];
-      CheckObject(entry, {"to", "when", "exitTime"}, "A transition", context);
+      Detail::CheckMembers(entry, {"to", "when", "exitTime"}, "A transition", context);
       Transition& transition = transitions.emplace_back();
       const std::string to = entry.value("to", "");
       transition.to = controller->FindState(to);
@@ -110,7 +99,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Read(const Json& c
     const LoadContext::Step step(context, "states");
     const LoadContext::Step at(context, state.name);
     const Json& entry = states[state.name];
-    CheckObject(entry, {"clip", "speed", "transitions", "behaviours"}, "A state", context);
+    Detail::CheckMembers(entry, {"clip", "speed", "transitions", "behaviours"}, "A state", context);
     if (entry.contains("clip")) {
       const LoadContext::Step step(context, "clip");
       const std::string key = entry["clip"].is_string() ? entry["clip"].get<std::string>() : "";
@@ -147,15 +136,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::Read(const Json& c
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view key) {
-  ControllerCache& cache = Controllers();
-  if (const auto found = cache.loaded.find(key); found != cache.loaded.end()) {
-    if (auto controller = found->second.lock()) return controller;
-  }
-  if (!Resources::Exists(key)) return nullptr;
-  const std::string name(key);
-  auto controller = Read(Loader::ReadFile(name, "animator controller"), name + ".json");
-  cache.loaded[name] = controller;
-  return controller;
+  return Controllers().Get(key, [&]() -> std::shared_ptr<const AnimatorController> {
+    if (!Resources::Exists(key)) return nullptr;
+    const std::string name(key);
+    return Read(Loader::ReadFile(name, "animator controller"), name + ".json");
+  });
 }
 
 } // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/audio/audio_clip.h"
 
+#include "engine/assets/asset_cache.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/errors.h"
@@ -7,18 +8,12 @@
 
 #include <SDL.h>
 
-#include <map>
-
 namespace Engine {
 
 namespace {
 
-struct AudioClipCache {
-  std::map<std::string, std::weak_ptr<const AudioClip>, std::less<>> loaded;
-};
-
-AudioClipCache& AudioClips() {
-  static auto& cache = *new AudioClipCache;
+AssetCache<AudioClip>& AudioClips() {
+  static auto& cache = *new AssetCache<AudioClip>;
   return cache;
 }
 
@@ -49,15 +44,11 @@ AudioClip::~AudioClip() {
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view key) {
-  AudioClipCache& cache = AudioClips();
-  if (const auto found = cache.loaded.find(key); found != cache.loaded.end()) {
-    if (auto clip = found->second.lock()) return clip;
-  }
-  const auto file = Resources::Find(key, {".wav"});
-  if (!file) return nullptr;
-  auto clip = std::make_shared<const AudioClip>(std::string(key), *file, ReadLength(*file));
-  cache.loaded[std::string(key)] = clip;
-  return clip;
+  return AudioClips().Get(key, [&]() -> std::shared_ptr<const AudioClip> {
+    const auto file = Resources::Find(key, {".wav"});
+    if (!file) return nullptr;
+    return std::make_shared<const AudioClip>(std::string(key), *file, ReadLength(*file));
+  });
 }
 
 } // namespace Engine

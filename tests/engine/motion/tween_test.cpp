@@ -145,6 +145,12 @@ TEST_F(TweenTest, CancelledTweensStopWhereTheyAreWithoutCompleting) {
   EXPECT_TRUE(sequence.IsDone()) << "the sequence has no target, and goes past its cancelled step";
   EXPECT_FALSE(untouched.IsDone());
   Near(other->Position(), {0.4f, 0, 0});
+
+  const Ref<Object> gone;
+  const TweenHandle broken = Tween::Value(nullptr, 0, 1, 1.0f, [gone](float) { gone->SetActive(true); });
+  Frames(2, 0.1f);
+  EXPECT_TRUE(broken.IsDone()) << "a setter that throws ends its tween";
+  EXPECT_THAT(log.TakeErrors(), ElementsAre(testing::HasSubstr("NullReference")));
 }
 
 class Waiter : public Component {

@@ -1,0 +1,125 @@
+#include "engine/audio/mixer.h"
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+
+namespace {
+
+constexpr int channelCount = 64;
+
+struct Device {
+  bool open = false;
+  std::unordered_map<const AudioClip*, Mix_Chunk*> chunks;
+  /// The token of the sound last started on each channel.
+  std::vector<uint64_t> owners;
+  uint64_t lastToken = 0;
+};
+
+Device& TheDevice() {
+  static auto& device = *new Device;
+  return device;
+}
+
+Mix_Chunk* ChunkOf(const AudioClip& clip) {
+  Device& device = TheDevice();
+  if (const auto found = device.chunks.find(&clip); found != device.chunks.end()) return found->second;
+  Mix_Chunk* chunk = Mix_LoadWAV(clip.File().c_str());
+  if (!chunk) Log::Warning(Format("The sound {0} cannot be played: {1}", clip.Key(), std::string(Mix_GetError())));
+  device.chunks.emplace(&clip, chunk);
+  return chunk;
+}
+
+int Level(float volume) {
+  return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+bool Owns(Mixer::Channel channel) {
+  const Device& device = TheDevice();
+  return device.open && channel && channel.number < static_cast<int>(device.owners.size()) &&
+         device.owners[channel.number] == channel.token;
+}
+
+} // namespace
+
+bool Audio::Open() {
+  Device& device = TheDevice();
+  if (device.open) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Info(Format("No sound device ({0}): the game plays silently.", std::string(SDL_GetError())));
+    return false;
+  }
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Log::Info(Format("No sound device ({0}): the game plays silently.", std::string(Mix_GetError())));
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  device.owners.assign(Mix_AllocateChannels(channelCount), 0);
+  device.open = true;
+  return true;
+}
+
+void Audio::Close() {
+  Device& device = TheDevice();
+  if (!device.open) return;
+  Mix_HaltChannel(-1);
+  for (const auto& [clip, chunk] : device.chunks) {
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+  device.chunks.clear();
+  device.owners.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device.open = false;
+}
+
+bool Audio::HasDevice() {
+  return TheDevice().open;
+}
+
+Mixer::Channel Mixer::Play(const AudioClip& clip, bool loop, float volume) {
+  Device& device = TheDevice();
+  if (!device.open) return {};
+  Mix_Chunk* chunk = ChunkOf(clip);
+  if (!chunk) return {};
+  const int number = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (number < 0 || number >= static_cast<int>(device.owners.size())) return {}; // Every channel is busy.
+  Mix_Volume(number, Level(volume));
+  const Channel channel{.number = number, .token = ++device.lastToken};
+  device.owners[number] = channel.token;
+  return channel;
+}
+
+void Mixer::SetVolume(Channel channel, float volume) {
+  if (Owns(channel)) Mix_Volume(channel.number, Level(volume));
+}
+
+void Mixer::Stop(Channel channel) {
+  if (!Owns(channel)) return;
+  Mix_HaltChannel(channel.number);
+  TheDevice().owners[channel.number] = 0;
+}
+
+void Mixer::Forget(const AudioClip& clip) {
+  Device& device = TheDevice();
+  const auto found = device.chunks.find(&clip);
+  if (found == device.chunks.end()) return;
+  if (found->second) {
+    // A channel still playing the chunk must let go of it first.
+    for (int number = 0; number < static_cast<int>(device.owners.size()); ++number) {
+      if (Mix_GetChunk(number) == found->second) Mix_HaltChannel(number);
+    }
+    Mix_FreeChunk(found->second);
+  }
+  device.chunks.erase(found);
+}
+
+} // namespace Engine

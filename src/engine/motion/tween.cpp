@@ -68,6 +68,7 @@ std::shared_ptr<TweenState> Start(TweenState::Kind kind, Object* target, float s
   if (!tweens.systemAdded) {
     tweens.systemAdded = true;
     Loop::AddSystem(Loop::Stage::Update, RunTweens);
+    Loop::Resetting.Add([] { Tween::CancelEverything(); });
   }
   auto state = std::make_shared<TweenState>();
   state->kind = kind;

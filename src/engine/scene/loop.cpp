@@ -127,6 +127,7 @@ void LowMemory() {
 }
 
 void Reset() {
+  Log::Guarded([] { Resetting(); });
   Scenes::UnloadAll();
   Routines::StopAll();
   Destruction::RunDue();

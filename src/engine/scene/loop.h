@@ -31,4 +31,7 @@ void LowMemory();
 /// Ends every scene, routine, template and pending job, and starts time again: for a new run in the same process.
 void Reset();
 
+/// Raised at the start of `Reset`, for systems that keep state of their own.
+inline Event<> Resetting;
+
 } // namespace Engine::Loop

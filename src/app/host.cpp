@@ -2,6 +2,7 @@
 
 #include "app/registration.h"
 #include "engine/assets/resources.h"
+#include "engine/audio/mixer.h"
 #include "engine/async/pool.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -29,11 +30,13 @@ Host::Host(HostOptions given) : options(std::move(given)) {
 Host::~Host() {
   if (!quit) Quit();
   Engine::Loop::Reset();
+  Engine::Audio::Close();
   Engine::Pool::Shutdown();
   Engine::Preferences::Close();
 }
 
 void Host::Start() {
+  Engine::Audio::Open();
   Engine::Log::Info("Starting in the scene {0}, with data in {1}.", options.scene, options.dataDir);
   Engine::Scenes::Load(options.scene);
 }

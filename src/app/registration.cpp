@@ -1,5 +1,7 @@
 #include "app/registration.h"
 
+#include "engine/animation/register.h"
+#include "engine/audio/register.h"
 #include "framework/register.h"
 #include "meta/register.h"
 #include "shell/startup/register.h"
@@ -7,6 +9,8 @@
 namespace App {
 
 void RegisterAllTypes() {
+  Engine::RegisterAnimationTypes();
+  Engine::RegisterAudioTypes();
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
   RegisterMetaTypes();

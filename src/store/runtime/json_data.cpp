@@ -1,0 +1,192 @@
+#include "store/runtime/json_data.h"
+
+#include "engine/core/text.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace Quillbrook::Core::Quaywright {
+
+namespace {
+
+/// The store's one set of converters, shared by every thread.
+struct Converters {
+  std::mutex mutex;
+  std::map<std::type_index, std::any> byInterface;
+  std::map<const void*, std::vector<std::type_index>> byOwner;
+
+  static Converters& Shared() {
+    static auto& converters = *new Converters;
+    return converters;
+  }
+};
+
+const char* const notAnObject = "JsonData is not an object";
+const char* const notAnArray = "JsonData is not an array";
+
+} // namespace
+
+JsonData::JsonData(std::string_view json) {
+  if (json.empty()) throw Engine::FormatError("Must use a non-empty string to create JsonData");
+  document = std::make_shared<const Engine::Json>(Engine::ParseJson(json));
+  token = document.get();
+}
+
+std::optional<JsonData> JsonData::FromString(std::string_view json) {
+  if (json.empty()) return std::nullopt;
+  return JsonData(json);
+}
+
+JsonData JsonData::FromToken(const Engine::Json& token) {
+  return JsonData(std::string_view(JsonData(token).ToString()));
+}
+
+std::optional<JsonData> JsonData::operator[](std::string_view key) const {
+  if (!token->is_object()) throw Engine::InvalidOperation(notAnObject);
+  if (const auto member = token->find(key); member != token->end()) return Child(*member);
+  if (const auto member = token->find(Internal::ToCamelCase(key)); member != token->end()) return Child(*member);
+  return std::nullopt;
+}
+
+JsonData JsonData::operator[](int index) const {
+  if (!token->is_array()) throw Engine::InvalidOperation(notAnArray);
+  if (index < 0 || static_cast<size_t>(index) >= token->size()) {
+    throw std::out_of_range(Engine::Format("There is no element {0} in an array of {1}.", index, token->size()));
+  }
+  return Child((*token)[static_cast<size_t>(index)]);
+}
+
+int JsonData::Size() const {
+  if (!token->is_object() && !token->is_array()) {
+    throw Engine::InvalidOperation("Size is not available for primitive values.");
+  }
+  return static_cast<int>(token->size());
+}
+
+std::string JsonData::ToJson() const {
+  return Engine::WriteJson(*token);
+}
+
+std::string JsonData::ToString() const {
+  if (token->is_string()) return token->get<std::string>();
+  if (token->is_null()) return {};
+  return Engine::WriteJson(*token);
+}
+
+std::vector<JsonData> JsonData::ToList() const {
+  if (!token->is_array()) throw Engine::InvalidOperation(notAnArray);
+  std::vector<JsonData> list;
+  list.reserve(token->size());
+  for (const Engine::Json& element : *token)
+    list.push_back(Child(element));
+  return list;
+}
+
+std::map<std::string, JsonData, std::less<>> JsonData::ToDict() const {
+  if (!token->is_object()) throw Engine::InvalidOperation(notAnObject);
+  std::map<std::string, JsonData, std::less<>> dict;
+  for (const Item& item : *this) {
+    const auto& [name, value] = std::get<std::pair<std::string, JsonData>>(item);
+    dict.insert_or_assign(name, value);
+  }
+  return dict;
+}
+
+JsonData::ListEnumerable JsonData::ToListEnumerable() const {
+  if (!token->is_array()) {
+    throw Engine::InvalidOperation("JsonData content is not an array. List enumeration is not supported.");
+  }
+  return ListEnumerable(*this);
+}
+
+JsonData::DictEnumerable JsonData::ToDictEnumerable() const {
+  if (!token->is_object()) {
+    throw Engine::InvalidOperation("JsonData content is not an object. Dict enumeration is not supported.");
+  }
+  return DictEnumerable(*this);
+}
+
+JsonData::Iterator JsonData::begin() const {
+  if (!token->is_object() && !token->is_array()) {
+    throw Engine::InvalidOperation("JsonData content is not a collection. Enumeration is not supported.");
+  }
+  return {*this, 0};
+}
+
+JsonData::Iterator JsonData::end() const {
+  return {std::nullopt, token->is_structured() ? token->size() : 0};
+}
+
+JsonData::Iterator::Iterator(std::optional<JsonData> owner, size_t index) : owner(std::move(owner)), index(index) {
+  if (this->owner) Settle();
+}
+
+JsonData::Iterator& JsonData::Iterator::operator++() {
+  ++index;
+  Settle();
+  return *this;
+}
+
+void JsonData::Iterator::Settle() {
+  const Engine::Json& token = *owner->token;
+  item.reset();
+  if (token.is_array()) {
+    if (index < token.size()) item.emplace(owner->Child(token[index]));
+    return;
+  }
+  for (auto member = std::next(token.begin(), static_cast<std::ptrdiff_t>(std::min(index, token.size())));
+       member != token.end(); ++member, ++index) {
+    try {
+      item.emplace(std::pair(member.key(), FromToken(member.value())));
+      return;
+    } catch (const Engine::FormatError&) {
+      // A member whose text is not JSON, such as a plain string, is not one of the values walked.
+    }
+  }
+}
+
+void JsonData::Register(std::type_index type, std::string name, Converter converter, const void* owner) {
+  Converters& converters = Converters::Shared();
+  const std::lock_guard lock(converters.mutex);
+  if (converters.byInterface.contains(type)) {
+    throw Engine::ArgumentError(Engine::Format("{0} already has a converter.", name));
+  }
+  converters.byInterface.emplace(type, std::move(converter));
+  converters.byOwner[owner].push_back(type);
+}
+
+JsonData::Converter JsonData::Find(std::type_index type, const std::string& name) {
+  Converters& converters = Converters::Shared();
+  const std::lock_guard lock(converters.mutex);
+  const auto found = converters.byInterface.find(type);
+  if (found == converters.byInterface.end()) {
+    throw Engine::FormatError(Engine::Format("{0} has no converter to a concrete class.", name));
+  }
+  return std::any_cast<Converter>(found->second);
+}
+
+void JsonData::ClearConverters(const void* owner) {
+  Converters& converters = Converters::Shared();
+  const std::lock_guard lock(converters.mutex);
+  for (const std::type_index type : converters.byOwner[owner])
+    converters.byInterface.erase(type);
+  converters.byOwner.erase(owner);
+}
+
+void JsonData::ClearSettings() {
+  Converters& converters = Converters::Shared();
+  const std::lock_guard lock(converters.mutex);
+  converters.byInterface.clear();
+  converters.byOwner.clear();
+}
+
+namespace Internal {
+
+std::string ToCamelCase(std::string_view text) {
+  if (text.empty()) return {};
+  return Engine::Text::ToLower(text.substr(0, 1)) + std::string(text.substr(1));
+}
+
+} // namespace Internal
+
+} // namespace Quillbrook::Core::Quaywright

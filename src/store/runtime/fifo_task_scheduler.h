@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/async/task.h"
+#include "engine/core/errors.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <type_traits>
+
+namespace Quillbrook::Core::Quaywright::Internal {
+
+/// One thread of its own that runs work one item at a time, in the order it was queued. While nothing is queued
+/// the thread sleeps; it never polls.
+class FIFOTaskScheduler {
+public:
+  explicit FIFOTaskScheduler(std::string threadName);
+  FIFOTaskScheduler(const FIFOTaskScheduler&) = delete;
+  ~FIFOTaskScheduler();
+
+  /// Runs the work on the thread while the caller waits, and gives its result or throws its error. Throws
+  /// `Engine::Cancelled` if the scheduler is disposed before the work ends, `Engine::Disposed` if it already was,
+  /// and `Engine::InvalidOperation` on the scheduler's own thread, which would wait for itself.
+  template <class Work>
+  auto Dispatch(Work work) -> std::invoke_result_t<Work&>;
+
+  /// Queues work without waiting for it. What it throws is logged. After disposal, work is dropped.
+  void Post(std::function<void()> job);
+
+  /// Queues work once the delay has passed, behind whatever was queued by then.
+  void PostAfter(std::chrono::milliseconds delay, std::function<void()> job);
+
+  bool IsCurrent() const { return std::this_thread::get_id() == thread.get_id(); }
+
+  /// For work in progress: waits this long, and says false if disposal began meanwhile.
+  bool Pause(std::chrono::milliseconds duration);
+
+  /// Drops the queued work, whose callers fail with `Engine::Cancelled`, lets the work in progress end, runs `last`
+  /// on the thread and ends it. Returns when the thread has ended. Later calls do nothing.
+  void Dispose(std::function<void()> last = {});
+
+  bool IsDisposed() const;
+
+private:
+  bool Queue(std::function<void()> job);
+  void Run(const std::string& name);
+
+  mutable std::mutex mutex;
+  std::condition_variable workArrived;
+  std::deque<std::function<void()>> tasks;
+  std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> later;
+  bool disposed = false;
+  std::stop_source stopping;
+  std::mutex pauseMutex;
+  std::condition_variable_any paused;
+  std::thread thread;
+};
+
+template <class Work>
+auto FIFOTaskScheduler::Dispatch(Work work) -> std::invoke_result_t<Work&> {
+  using Result = std::invoke_result_t<Work&>;
+  if (IsCurrent()) throw Engine::InvalidOperation("The scheduler's own thread cannot wait for its own work.");
+
+  Engine::TaskSource<Result> source;
+  const Engine::Task<Result> task = source.GetTask();
+  // The job holds the only source, so that a job dropped unrun fails the wait with `Engine::Cancelled`.
+  const bool queued = Queue([source = std::move(source), work = std::move(work)]() mutable {
+    try {
+      if constexpr (std::is_void_v<Result>) {
+        work();
+        source.SetResult();
+      } else {
+        source.SetResult(work());
+      }
+    } catch (...) {
+      source.SetFailure(std::current_exception());
+    }
+  });
+  if (!queued) throw Engine::Disposed("The scheduler has been disposed.");
+  return task.Get();
+}
+
+} // namespace Quillbrook::Core::Quaywright::Internal

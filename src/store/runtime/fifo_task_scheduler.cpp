@@ -55,6 +55,11 @@ bool FIFOTaskScheduler::IsDisposed() const {
   return disposed;
 }
 
+size_t FIFOTaskScheduler::ScheduledTaskCount() const {
+  const std::lock_guard lock(mutex);
+  return tasks.size() + later.size();
+}
+
 bool FIFOTaskScheduler::Queue(std::function<void()> job) {
   const std::lock_guard lock(mutex);
   if (disposed) return false;

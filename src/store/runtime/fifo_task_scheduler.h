@@ -47,6 +47,9 @@ public:
 
   bool IsDisposed() const;
 
+  /// How many jobs wait to run, those that wait for their time included.
+  size_t ScheduledTaskCount() const;
+
 private:
   bool Queue(std::function<void()> job);
   void Run(const std::string& name);

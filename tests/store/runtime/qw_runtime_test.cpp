@@ -1,4 +1,5 @@
 #include "engine/async/pool.h"
+#include "engine/core/application.h"
 #include "engine/core/format.h"
 #include "script_content.h"
 #include "store/facade/qw_configs.h"
@@ -260,6 +261,22 @@ TEST_F(ScriptBridge, ServesCallsFromManyThreadsOneAtATime) {
   }
   for (std::thread& caller : callers)
     caller.join();
+}
+
+TEST_F(ScriptBridge, ServesNoDebuggerAndNeverWaitsForOne) {
+  QWConfigs::DebugPort = 9229;
+  QWConfigs::WaitDebugger = true;
+  runtime = host.Make();
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning), testing::IsEmpty()) << "a player's build does not mention it";
+
+  Engine::Application::Configure({.development = true});
+  runtime = host.Make();
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
+              ElementsAre("The script debugger is not available; port 9229 is not served."));
+  QWConfigs::DebugPort = -1;
+  runtime = host.Make();
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning), testing::IsEmpty());
+  Engine::Application::Configure({});
 }
 
 TEST_F(ScriptBridge, CancelsWaitingCallsWhenDisposed) {

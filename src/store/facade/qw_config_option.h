@@ -15,9 +15,9 @@ namespace Quillbrook::Core::Quaywright {
 class QWLockableOption {
 public:
   /// Taken by each store as it is made, and given back as it is disposed; locks nest.
-  static void Lock() { ++lockCount; }
-  static void Unlock() { --lockCount; }
-  static bool Locked() { return lockCount.load() > 0; }
+  static void Lock() { ++_lockCount; }
+  static void Unlock() { --_lockCount; }
+  static bool Locked() { return _lockCount.load() > 0; }
 
   /// Throws `Engine::InvalidOperation` while locked.
   static void AssertUnlocked() {
@@ -25,7 +25,7 @@ public:
   }
 
 private:
-  static inline std::atomic<int> lockCount = 0;
+  static inline std::atomic<int> _lockCount = 0;
 };
 
 /// One option of the store. `T` is `bool`, `int` or text (`std::optional<std::string>`, where no text leaves the
@@ -46,37 +46,37 @@ public:
 
   QWConfigOption& operator=(const QWConfigOption& other) {
     AssertUnlocked();
-    value = other.value;
-    isSet = other.isSet;
+    _value = other._value;
+    _isSet = other._isSet;
     return *this;
   }
 
   /// The value; the type's default (false, 0, no text) while unset, which is refused while locked.
   T Value() const {
-    if (!isSet) {
+    if (!_isSet) {
       AssertUnlocked();
       return T();
     }
-    return value;
+    return _value;
   }
 
   void SetValue(T newValue) {
     AssertUnlocked();
-    value = std::move(newValue);
-    if constexpr (requires { value.has_value(); }) {
-      isSet = value.has_value();
+    _value = std::move(newValue);
+    if constexpr (requires { _value.has_value(); }) {
+      _isSet = _value.has_value();
     } else {
-      isSet = true;
+      _isSet = true;
     }
   }
 
   operator T() const { return Value(); } // NOLINT(google-explicit-constructor)
 
-  bool IsSet() const { return isSet; }
+  bool IsSet() const { return _isSet; }
 
 private:
-  T value{};
-  bool isSet = false;
+  T _value{};
+  bool _isSet = false;
 };
 
 } // namespace Quillbrook::Core::Quaywright

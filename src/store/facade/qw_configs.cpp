@@ -11,8 +11,8 @@ namespace {
 /// The ids are set on the main thread while the store's pool tasks read them: each is replaced and read whole.
 struct UserIds {
   std::mutex mutex;
-  QWConfigs::Text temporary;
-  QWConfigs::Text actual;
+  QWConfigs::Text _temporaryUserId;
+  QWConfigs::Text _actualUserId;
 
   static UserIds& Shared() {
     static auto& ids = *new UserIds;
@@ -21,7 +21,7 @@ struct UserIds {
 
   std::pair<QWConfigs::Text, QWConfigs::Text> Both() {
     const std::lock_guard lock(mutex);
-    return {temporary, actual};
+    return {_temporaryUserId, _actualUserId};
   }
 };
 
@@ -51,7 +51,7 @@ void QWConfigs::Initialize() {
 void QWConfigs::SetTemporaryUserId(Text id) {
   UserIds& ids = UserIds::Shared();
   const std::lock_guard lock(ids.mutex);
-  ids.temporary = std::move(id);
+  ids._temporaryUserId = std::move(id);
 }
 
 QWConfigs::Text QWConfigs::TemporaryUserId() {
@@ -62,8 +62,8 @@ void QWConfigs::SetActualUserId(Text id) {
   UserIds& ids = UserIds::Shared();
   {
     const std::lock_guard lock(ids.mutex);
-    if (ids.actual == id) return;
-    ids.actual = id;
+    if (ids._actualUserId == id) return;
+    ids._actualUserId = id;
   }
   OnActualUserIdChanged()(id);
 }

@@ -36,7 +36,7 @@ public:
   /// Queues work once the delay has passed, behind whatever was queued by then.
   void PostAfter(std::chrono::milliseconds delay, std::function<void()> job);
 
-  bool IsCurrent() const { return std::this_thread::get_id() == thread.get_id(); }
+  bool IsCurrent() const { return std::this_thread::get_id() == _thread.get_id(); }
 
   /// For work in progress: waits this long, and says false if disposal began meanwhile.
   bool Pause(std::chrono::milliseconds duration);
@@ -54,15 +54,15 @@ private:
   bool Queue(std::function<void()> job);
   void Run(const std::string& name);
 
-  mutable std::mutex mutex;
-  std::condition_variable workArrived;
-  std::deque<std::function<void()>> tasks;
-  std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> later;
-  bool disposed = false;
-  std::stop_source stopping;
-  std::mutex pauseMutex;
-  std::condition_variable_any paused;
-  std::thread thread;
+  mutable std::mutex _mutex;
+  std::condition_variable _workArrived;
+  std::deque<std::function<void()>> _tasks;
+  std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> _later;
+  bool _disposed = false;
+  std::stop_source _cancellationTokenSource;
+  std::mutex _pauseMutex;
+  std::condition_variable_any _paused;
+  std::thread _thread;
 };
 
 template <class Work>

@@ -12,8 +12,8 @@ namespace {
 /// The store's one set of converters, shared by every thread.
 struct Converters {
   std::mutex mutex;
-  std::map<std::type_index, std::any> byInterface;
-  std::map<const void*, std::vector<std::type_index>> byOwner;
+  std::map<std::type_index, std::any> _convertedInterface;
+  std::map<const void*, std::vector<std::type_index>> _convertersByOwner;
 
   static Converters& Shared() {
     static auto& converters = *new Converters;
@@ -28,8 +28,8 @@ const char* const notAnArray = "JsonData is not an array";
 
 JsonData::JsonData(std::string_view json) {
   if (json.empty()) throw Engine::FormatError("Must use a non-empty string to create JsonData");
-  document = std::make_shared<const Engine::Json>(Engine::ParseJson(json));
-  token = document.get();
+  _document = std::make_shared<const Engine::Json>(Engine::ParseJson(json));
+  _token = _document.get();
 }
 
 std::optional<JsonData> JsonData::FromString(std::string_view json) {
@@ -42,48 +42,48 @@ JsonData JsonData::FromToken(const Engine::Json& token) {
 }
 
 std::optional<JsonData> JsonData::operator[](std::string_view key) const {
-  if (!token->is_object()) throw Engine::InvalidOperation(notAnObject);
-  if (const auto member = token->find(key); member != token->end()) return Child(*member);
-  if (const auto member = token->find(Internal::ToCamelCase(key)); member != token->end()) return Child(*member);
+  if (!_token->is_object()) throw Engine::InvalidOperation(notAnObject);
+  if (const auto member = _token->find(key); member != _token->end()) return Child(*member);
+  if (const auto member = _token->find(Internal::ToCamelCase(key)); member != _token->end()) return Child(*member);
   return std::nullopt;
 }
 
 JsonData JsonData::operator[](int index) const {
-  if (!token->is_array()) throw Engine::InvalidOperation(notAnArray);
-  if (index < 0 || static_cast<size_t>(index) >= token->size()) {
-    throw std::out_of_range(Engine::Format("There is no element {0} in an array of {1}.", index, token->size()));
+  if (!_token->is_array()) throw Engine::InvalidOperation(notAnArray);
+  if (index < 0 || static_cast<size_t>(index) >= _token->size()) {
+    throw std::out_of_range(Engine::Format("There is no element {0} in an array of {1}.", index, _token->size()));
   }
-  return Child((*token)[static_cast<size_t>(index)]);
+  return Child((*_token)[static_cast<size_t>(index)]);
 }
 
 int JsonData::Size() const {
-  if (!token->is_object() && !token->is_array()) {
+  if (!_token->is_object() && !_token->is_array()) {
     throw Engine::InvalidOperation("Size is not available for primitive values.");
   }
-  return static_cast<int>(token->size());
+  return static_cast<int>(_token->size());
 }
 
 std::string JsonData::ToJson() const {
-  return Engine::WriteJson(*token);
+  return Engine::WriteJson(*_token);
 }
 
 std::string JsonData::ToString() const {
-  if (token->is_string()) return token->get<std::string>();
-  if (token->is_null()) return {};
-  return Engine::WriteJson(*token);
+  if (_token->is_string()) return _token->get<std::string>();
+  if (_token->is_null()) return {};
+  return Engine::WriteJson(*_token);
 }
 
 std::vector<JsonData> JsonData::ToList() const {
-  if (!token->is_array()) throw Engine::InvalidOperation(notAnArray);
+  if (!_token->is_array()) throw Engine::InvalidOperation(notAnArray);
   std::vector<JsonData> list;
-  list.reserve(token->size());
-  for (const Engine::Json& element : *token)
+  list.reserve(_token->size());
+  for (const Engine::Json& element : *_token)
     list.push_back(Child(element));
   return list;
 }
 
 std::map<std::string, JsonData, std::less<>> JsonData::ToDict() const {
-  if (!token->is_object()) throw Engine::InvalidOperation(notAnObject);
+  if (!_token->is_object()) throw Engine::InvalidOperation(notAnObject);
   std::map<std::string, JsonData, std::less<>> dict;
   for (const Item& item : *this) {
     const auto& [name, value] = std::get<std::pair<std::string, JsonData>>(item);
@@ -93,28 +93,28 @@ std::map<std::string, JsonData, std::less<>> JsonData::ToDict() const {
 }
 
 JsonData::ListEnumerable JsonData::ToListEnumerable() const {
-  if (!token->is_array()) {
+  if (!_token->is_array()) {
     throw Engine::InvalidOperation("JsonData content is not an array. List enumeration is not supported.");
   }
   return ListEnumerable(*this);
 }
 
 JsonData::DictEnumerable JsonData::ToDictEnumerable() const {
-  if (!token->is_object()) {
+  if (!_token->is_object()) {
     throw Engine::InvalidOperation("JsonData content is not an object. Dict enumeration is not supported.");
   }
   return DictEnumerable(*this);
 }
 
 JsonData::Iterator JsonData::begin() const {
-  if (!token->is_object() && !token->is_array()) {
+  if (!_token->is_object() && !_token->is_array()) {
     throw Engine::InvalidOperation("JsonData content is not a collection. Enumeration is not supported.");
   }
   return {*this, 0};
 }
 
 JsonData::Iterator JsonData::end() const {
-  return {std::nullopt, token->is_structured() ? token->size() : 0};
+  return {std::nullopt, _token->is_structured() ? _token->size() : 0};
 }
 
 JsonData::Iterator::Iterator(std::optional<JsonData> owner, size_t index) : owner(std::move(owner)), index(index) {
@@ -128,7 +128,7 @@ JsonData::Iterator& JsonData::Iterator::operator++() {
 }
 
 void JsonData::Iterator::Settle() {
-  const Engine::Json& token = *owner->token;
+  const Engine::Json& token = *owner->_token;
   item.reset();
   if (token.is_array()) {
     if (index < token.size()) item.emplace(owner->Child(token[index]));
@@ -148,18 +148,18 @@ void JsonData::Iterator::Settle() {
 void JsonData::Register(std::type_index type, std::string name, Converter converter, const void* owner) {
   Converters& converters = Converters::Shared();
   const std::lock_guard lock(converters.mutex);
-  if (converters.byInterface.contains(type)) {
+  if (converters._convertedInterface.contains(type)) {
     throw Engine::ArgumentError(Engine::Format("{0} already has a converter.", name));
   }
-  converters.byInterface.emplace(type, std::move(converter));
-  converters.byOwner[owner].push_back(type);
+  converters._convertedInterface.emplace(type, std::move(converter));
+  converters._convertersByOwner[owner].push_back(type);
 }
 
 JsonData::Converter JsonData::Find(std::type_index type, const std::string& name) {
   Converters& converters = Converters::Shared();
   const std::lock_guard lock(converters.mutex);
-  const auto found = converters.byInterface.find(type);
-  if (found == converters.byInterface.end()) {
+  const auto found = converters._convertedInterface.find(type);
+  if (found == converters._convertedInterface.end()) {
     throw Engine::FormatError(Engine::Format("{0} has no converter to a concrete class.", name));
   }
   return std::any_cast<Converter>(found->second);
@@ -168,16 +168,16 @@ JsonData::Converter JsonData::Find(std::type_index type, const std::string& name
 void JsonData::ClearConverters(const void* owner) {
   Converters& converters = Converters::Shared();
   const std::lock_guard lock(converters.mutex);
-  for (const std::type_index type : converters.byOwner[owner])
-    converters.byInterface.erase(type);
-  converters.byOwner.erase(owner);
+  for (const std::type_index type : converters._convertersByOwner[owner])
+    converters._convertedInterface.erase(type);
+  converters._convertersByOwner.erase(owner);
 }
 
 void JsonData::ClearSettings() {
   Converters& converters = Converters::Shared();
   const std::lock_guard lock(converters.mutex);
-  converters.byInterface.clear();
-  converters.byOwner.clear();
+  converters._convertedInterface.clear();
+  converters._convertersByOwner.clear();
 }
 
 namespace Internal {

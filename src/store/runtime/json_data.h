@@ -42,7 +42,7 @@ public:
   template <class Token>
     requires std::same_as<std::remove_cvref_t<Token>, Engine::Json>
   explicit JsonData(Token&& token)
-      : document(std::make_shared<const Engine::Json>(std::forward<Token>(token))), token(document.get()) {}
+      : _document(std::make_shared<const Engine::Json>(std::forward<Token>(token))), _token(_document.get()) {}
 
   /// Writes a value of a game type as JSON.
   template <class T>
@@ -63,8 +63,8 @@ public:
   /// the array has no such element.
   JsonData operator[](int index) const;
 
-  bool IsArray() const { return token->is_array(); }
-  bool IsObject() const { return token->is_object(); }
+  bool IsArray() const { return _token->is_array(); }
+  bool IsObject() const { return _token->is_object(); }
 
   /// The count of members or elements. Throws `Engine::InvalidOperation` for a single value.
   int Size() const;
@@ -78,7 +78,7 @@ public:
   /// The text form: a string's own characters without quotes, empty text for null, JSON for anything else.
   std::string ToString() const;
 
-  const Engine::Json& Token() const { return *token; }
+  const Engine::Json& Token() const { return *_token; }
 
   std::vector<JsonData> ToList() const;
 
@@ -93,7 +93,7 @@ public:
   Iterator begin() const;
   Iterator end() const;
 
-  bool operator==(const JsonData& other) const { return *token == *other.token; }
+  bool operator==(const JsonData& other) const { return *_token == *other._token; }
 
   /// Reads `std::shared_ptr<I>` as a `C` from here on. Throws `Engine::ArgumentError` if `I` is not an interface,
   /// if `C` cannot be made, or if `I` already has a converter, whoever registered it.
@@ -120,15 +120,15 @@ private:
   };
 
   JsonData(std::shared_ptr<const Engine::Json> document, const Engine::Json* token)
-      : document(std::move(document)), token(token) {}
+      : _document(std::move(document)), _token(token) {}
 
-  JsonData Child(const Engine::Json& child) const { return {document, &child}; }
+  JsonData Child(const Engine::Json& child) const { return {_document, &child}; }
 
   static void Register(std::type_index type, std::string name, Converter converter, const void* owner);
   static Converter Find(std::type_index type, const std::string& name);
 
-  std::shared_ptr<const Engine::Json> document;
-  const Engine::Json* token;
+  std::shared_ptr<const Engine::Json> _document;
+  const Engine::Json* _token;
 };
 
 class JsonData::Iterator {
@@ -249,7 +249,7 @@ JsonData JsonData::FromValue(const T& value) {
 template <class T>
 T JsonData::ToValue() const {
   try {
-    return token->get<T>();
+    return _token->get<T>();
   } catch (const Engine::Json::exception& error) {
     throw Engine::FormatError(
         Engine::Format("The JSON cannot be read as a {0}: {1}", Engine::FullTypeName(typeid(T)), error.what()));

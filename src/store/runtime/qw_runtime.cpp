@@ -35,8 +35,8 @@ struct QWRuntime::Answer {
 };
 
 QWRuntime::QWRuntime(QueueAction queueAction, GetModelAsync getModelAsync, SetModelAsync setModelAsync)
-    : queueAction(std::move(queueAction)), getModelAsync(std::move(getModelAsync)),
-      setModelAsync(std::move(setModelAsync)) {
+    : JsQueueAction(std::move(queueAction)), JsGetModelAsync(std::move(getModelAsync)),
+      JsSetModelAsync(std::move(setModelAsync)) {
   const bool development = Engine::Application::IsDevelopment();
   try {
     OnScriptThread([&] { Start(development); });
@@ -52,15 +52,15 @@ QWRuntime::~QWRuntime() {
 
 void QWRuntime::Dispose() {
   // The engine is freed on the thread that made it, once the call in progress has returned.
-  backgroundScheduler.Dispose([this] {
-    runtimeObject.reset();
-    jsRuntime.reset();
+  _backgroundScheduler.Dispose([this] {
+    _runtimeObject.reset();
+    _jsRuntime.reset();
   });
 }
 
 void QWRuntime::Start(bool development) {
-  jsRuntime =
-      std::make_unique<Script::Runtime>(loader, Script::Runtime::Options{QWConfigs::ModuleRoot.Value().value_or("")});
+  _jsRuntime =
+      std::make_unique<Script::Runtime>(_loader, Script::Runtime::Options{QWConfigs::ModuleRoot.Value().value_or("")});
 
   // No debugger is served; the port is only heard of in a development build.
   if (const int port = QWConfigs::DebugPort.Value(); development && port != -1) {
@@ -68,60 +68,60 @@ void QWRuntime::Start(bool development) {
   }
 
   const auto text = [this](const QWConfigs::Text& value) {
-    return value ? jsRuntime->String(*value) : jsRuntime->Null();
+    return value ? _jsRuntime->String(*value) : _jsRuntime->Null();
   };
-  const Script::Value config = jsRuntime->Object();
+  const Script::Value config = _jsRuntime->Object();
   config.Set("AppId", text(QWConfigs::AppId.Value()));
   config.Set("UserId", text(QWConfigs::UserId()));
   config.Set("ModuleRoot", text(QWConfigs::ModuleRoot.Value()));
   config.Set("Version", text(QWConfigs::Version.Value()));
 
-  const Script::Value init = jsRuntime->Evaluate("require('QWRuntime/init')", "chunk");
+  const Script::Value init = _jsRuntime->Evaluate("require('QWRuntime/init')", "chunk");
   if (!init.IsFunction()) throw JSRuntimeException("QWRuntime/init does not export a function.", {});
-  runtimeObject = std::make_unique<Script::Value>(MakeRuntimeObject());
+  _runtimeObject = std::make_unique<Script::Value>(MakeRuntimeObject());
 
   const auto answer = std::make_shared<Answer>();
-  init.Call(std::array{config, *runtimeObject, Callback(answer)});
+  init.Call(std::array{config, *_runtimeObject, Callback(answer)});
   if (!answer->done) throw Engine::InvalidOperation("QWRuntime/init returned without calling back.");
   if (answer->error) std::rethrow_exception(answer->error);
 }
 
 Script::Value QWRuntime::MakeRuntimeObject() {
-  const Script::Value runtime = jsRuntime->Object();
-  runtime.Set("JsQueueAction", jsRuntime->Function("JsQueueAction", [this](std::span<const Script::Value> arguments) {
-    queueAction(Argument(arguments, 0), TextArgument(arguments, 1), Argument(arguments, 2));
+  const Script::Value runtime = _jsRuntime->Object();
+  runtime.Set("JsQueueAction", _jsRuntime->Function("JsQueueAction", [this](std::span<const Script::Value> arguments) {
+    JsQueueAction(Argument(arguments, 0), TextArgument(arguments, 1), Argument(arguments, 2));
     return Script::Value();
   }));
   // The model callbacks answer at once; the promise carries their answer to the script's next job.
   const auto settle = [this](auto answer) {
     try {
-      return jsRuntime->ResolvedPromise(answer());
+      return _jsRuntime->ResolvedPromise(answer());
     } catch (...) {
-      return jsRuntime->RejectedPromise(Engine::ErrorMessage(std::current_exception()));
+      return _jsRuntime->RejectedPromise(Engine::ErrorMessage(std::current_exception()));
     }
   };
   runtime.Set("JsGetModelAsync",
-              jsRuntime->Function("JsGetModelAsync", [this, settle](std::span<const Script::Value> arguments) {
+              _jsRuntime->Function("JsGetModelAsync", [this, settle](std::span<const Script::Value> arguments) {
                 return settle([&] {
                   const std::optional<std::string> row =
-                      getModelAsync(Argument(arguments, 0), Argument(arguments, 1), Argument(arguments, 2)).Get();
-                  return row ? jsRuntime->String(*row) : jsRuntime->Null();
+                      JsGetModelAsync(Argument(arguments, 0), Argument(arguments, 1), Argument(arguments, 2)).Get();
+                  return row ? _jsRuntime->String(*row) : _jsRuntime->Null();
                 });
               }));
   runtime.Set("JsSetModelAsync",
-              jsRuntime->Function("JsSetModelAsync", [this, settle](std::span<const Script::Value> arguments) {
+              _jsRuntime->Function("JsSetModelAsync", [this, settle](std::span<const Script::Value> arguments) {
                 return settle([&] {
-                  setModelAsync(Argument(arguments, 0), Argument(arguments, 1), Argument(arguments, 2),
-                                TextArgument(arguments, 3))
+                  JsSetModelAsync(Argument(arguments, 0), Argument(arguments, 1), Argument(arguments, 2),
+                                  TextArgument(arguments, 3))
                       .Get();
-                  return jsRuntime->Undefined();
+                  return _jsRuntime->Undefined();
                 });
               }));
   return runtime;
 }
 
 Script::Value QWRuntime::Callback(const std::shared_ptr<Answer>& answer) {
-  return jsRuntime->Function("callback", [answer](std::span<const Script::Value> arguments) {
+  return _jsRuntime->Function("callback", [answer](std::span<const Script::Value> arguments) {
     if (answer->done) return Script::Value();
     answer->done = true;
     // An error message that is there, even empty, means failure.
@@ -137,14 +137,14 @@ Script::Value QWRuntime::Callback(const std::shared_ptr<Answer>& answer) {
 }
 
 Script::Value QWRuntime::Record(const Members& members) {
-  const Script::Value record = jsRuntime->Object();
+  const Script::Value record = _jsRuntime->Object();
   for (const auto& [name, value] : members)
-    record.Set(name, jsRuntime->String(value));
+    record.Set(name, _jsRuntime->String(value));
   return record;
 }
 
 Script::Value QWRuntime::Entry(const char* entry) {
-  Script::Value function = runtimeObject->Get(entry);
+  Script::Value function = _runtimeObject->Get(entry);
   if (!function.IsFunction()) throw Engine::InvalidOperation(Engine::Format("The scripts did not set {0}.", entry));
   return function;
 }
@@ -172,16 +172,16 @@ std::optional<std::string> QWRuntime::CallAsync(const char* entry, const Members
 std::optional<std::string> QWRuntime::WaitForTask(const Answer& answer, const char* entry) {
   // Promise jobs have run by now, so only a timer can still bring the answer.
   while (!answer.done) {
-    const auto next = jsRuntime->NextTimer();
+    const auto next = _jsRuntime->NextTimer();
     if (!next) {
       Engine::Log::Exception(std::make_exception_ptr(
           Engine::InvalidOperation(Engine::Format("{0} never called back, and no timer is left that could.", entry))));
       return std::nullopt;
     }
-    if (!backgroundScheduler.Pause(std::min<std::chrono::milliseconds>(*next, longestWaitBetweenTicks))) {
+    if (!_backgroundScheduler.Pause(std::min<std::chrono::milliseconds>(*next, longestWaitBetweenTicks))) {
       throw Engine::Cancelled("The script runtime was disposed while the scripts were answering.");
     }
-    jsRuntime->Tick();
+    _jsRuntime->Tick();
   }
   if (answer.error) {
     Engine::Log::Exception(answer.error);
@@ -200,7 +200,7 @@ std::optional<std::string> QWRuntime::CallSync(const char* entry, const std::opt
 
 template <class Work>
 auto QWRuntime::OnScriptThread(Work work) -> std::invoke_result_t<Work&> {
-  return backgroundScheduler.Dispatch([&]() -> std::invoke_result_t<Work&> {
+  return _backgroundScheduler.Dispatch([&]() -> std::invoke_result_t<Work&> {
     const Engine::ScopeExit armed([this] { Engine::Log::Guarded([this] { ArmTick(); }); });
     try {
       return work();
@@ -211,17 +211,17 @@ auto QWRuntime::OnScriptThread(Work work) -> std::invoke_result_t<Work&> {
 }
 
 void QWRuntime::ArmTick() {
-  if (tickArmed || !jsRuntime || !jsRuntime->NextTimer()) return;
-  tickArmed = true;
-  backgroundScheduler.PostAfter(tickInterval, [this] {
-    tickArmed = false;
+  if (_tickArmed || !_jsRuntime || !_jsRuntime->NextTimer()) return;
+  _tickArmed = true;
+  _backgroundScheduler.PostAfter(tickInterval, [this] {
+    _tickArmed = false;
     Update();
   });
 }
 
 void QWRuntime::Update() {
-  if (!jsRuntime) return;
-  Engine::Log::Guarded([&] { jsRuntime->Tick(); });
+  if (!_jsRuntime) return;
+  Engine::Log::Guarded([&] { _jsRuntime->Tick(); });
   ArmTick();
 }
 

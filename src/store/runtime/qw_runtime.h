@@ -49,12 +49,12 @@ public:
   class JSRuntimeException : public Engine::Error {
   public:
     JSRuntimeException(const std::string& message, std::string jsStack)
-        : Engine::Error(jsStack.empty() ? message : message + "\n" + jsStack), jsStack(std::move(jsStack)) {}
+        : Engine::Error(jsStack.empty() ? message : message + "\n" + jsStack), _jsStack(std::move(jsStack)) {}
 
-    const std::string& JSStackTrace() const { return jsStack; }
+    const std::string& JSStackTrace() const { return _jsStack; }
 
   private:
-    std::string jsStack;
+    std::string _jsStack;
   };
 
   /// Loads the scripts and waits until their init function has called back. Throws what init reported, as an
@@ -111,17 +111,17 @@ private:
   void ArmTick();
   void Update();
 
-  QueueAction queueAction;
-  GetModelAsync getModelAsync;
-  SetModelAsync setModelAsync;
-  ScriptLoader loader;
+  QueueAction JsQueueAction;
+  GetModelAsync JsGetModelAsync;
+  SetModelAsync JsSetModelAsync;
+  ScriptLoader _loader;
 
   // Touched on the script thread only.
-  std::unique_ptr<Script::Runtime> jsRuntime;
-  std::unique_ptr<Script::Value> runtimeObject;
-  bool tickArmed = false;
+  std::unique_ptr<Script::Runtime> _jsRuntime;
+  std::unique_ptr<Script::Value> _runtimeObject;
+  bool _tickArmed = false;
 
-  FIFOTaskScheduler backgroundScheduler{"QWRuntime"};
+  FIFOTaskScheduler _backgroundScheduler{"QWRuntime"};
 };
 
 } // namespace Quillbrook::Core::Quaywright::Internal

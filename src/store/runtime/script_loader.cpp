@@ -27,12 +27,12 @@ ScriptLoader::ScriptLoader() {
 }
 
 bool ScriptLoader::FileExists(std::string_view path) const {
-  return fileContentCache.contains(PathToUse(path));
+  return _fileContentCache.contains(PathToUse(path));
 }
 
 std::string ScriptLoader::ReadFile(std::string_view path) const {
-  const auto found = fileContentCache.find(PathToUse(path));
-  if (found == fileContentCache.end()) {
+  const auto found = _fileContentCache.find(PathToUse(path));
+  if (found == _fileContentCache.end()) {
     throw Engine::ArgumentError(Engine::Format("No script is kept under {0}.", path));
   }
   return found->second;
@@ -45,7 +45,7 @@ std::string ScriptLoader::PathToUse(std::string_view path) {
 void ScriptLoader::LoadScript(std::string_view path) {
   std::string key = PathToUse(path);
   if (std::optional<std::string> text = Engine::Resources::LoadText(key)) {
-    fileContentCache.insert_or_assign(std::move(key), std::move(*text));
+    _fileContentCache.insert_or_assign(std::move(key), std::move(*text));
   }
 }
 

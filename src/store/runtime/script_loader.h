@@ -25,7 +25,7 @@ public:
 private:
   void LoadScript(std::string_view path);
 
-  std::map<std::string, std::string, std::less<>> fileContentCache;
+  std::map<std::string, std::string, std::less<>> _fileContentCache;
 };
 
 } // namespace Quillbrook::Core::Quaywright::Internal

@@ -145,7 +145,7 @@ void JsonData::Iterator::Settle() {
   }
 }
 
-void JsonData::Register(std::type_index type, std::string name, Converter converter, const void* owner) {
+void JsonData::Register(std::type_index type, std::string name, InterfaceConverter converter, const void* owner) {
   Converters& converters = Converters::Shared();
   const std::lock_guard lock(converters.mutex);
   if (converters._convertedInterface.contains(type)) {
@@ -155,14 +155,14 @@ void JsonData::Register(std::type_index type, std::string name, Converter conver
   converters._convertersByOwner[owner].push_back(type);
 }
 
-JsonData::Converter JsonData::Find(std::type_index type, const std::string& name) {
+JsonData::InterfaceConverter JsonData::Find(std::type_index type, const std::string& name) {
   Converters& converters = Converters::Shared();
   const std::lock_guard lock(converters.mutex);
   const auto found = converters._convertedInterface.find(type);
   if (found == converters._convertedInterface.end()) {
     throw Engine::FormatError(Engine::Format("{0} has no converter to a concrete class.", name));
   }
-  return std::any_cast<Converter>(found->second);
+  return std::any_cast<InterfaceConverter>(found->second);
 }
 
 void JsonData::ClearConverters(const void* owner) {

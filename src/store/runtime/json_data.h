@@ -114,7 +114,7 @@ public:
   static Engine::Json WriteInterface(const I& value);
 
 private:
-  struct Converter {
+  struct InterfaceConverter {
     std::function<std::any(const Engine::Json&)> read;
     std::function<Engine::Json(const void*)> write;
   };
@@ -124,8 +124,8 @@ private:
 
   JsonData Child(const Engine::Json& child) const { return {_document, &child}; }
 
-  static void Register(std::type_index type, std::string name, Converter converter, const void* owner);
-  static Converter Find(std::type_index type, const std::string& name);
+  static void Register(std::type_index type, std::string name, InterfaceConverter converter, const void* owner);
+  static InterfaceConverter Find(std::type_index type, const std::string& name);
 
   std::shared_ptr<const Engine::Json> _document;
   const Engine::Json* _token;

@@ -26,12 +26,15 @@ module.exports = function init(config, runtime, callback) {
   try {
     const registry = new Registry(config.AppId);
     const store = new ModelStore(runtime);
+    // The player whose rows are read as a whole: the last one acted for, since the permanent id may come later.
+    let player = config.UserId;
 
     runtime.JsExecuteActionAsync = ({ action, inputsString, seedsString, creationTimestamp, deduplicationId, source, callback }) =>
       respond(callback, async () => {
         const Action = registry.action(action);
         const inputs = parseList(inputsString, 'The inputs');
         const seeds = parseList(seedsString, 'The seeds');
+        player = source;
         for (const input of inputs) Action.validate(input);
         const results = [];
         for (const [index, input] of inputs.entries()) {
@@ -72,7 +75,7 @@ module.exports = function init(config, runtime, callback) {
       respond(callback, async () => {
         const rows = [];
         for (const Model of registry.models) {
-          for (const { data } of await Model.rowsOf(store, config.UserId)) {
+          for (const { data } of await Model.rowsOf(store, player)) {
             rows.push({ data: JSON.stringify(data), modelClass: Model.modelName });
           }
         }

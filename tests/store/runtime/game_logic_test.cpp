@@ -197,6 +197,9 @@ TEST_F(GameLogic, ReadsAllRowsAndOverwritesThemFromASnapshot) {
     classes.push_back((*model["modelClass"]).ToString());
   EXPECT_THAT(classes, ElementsAre("Inventory", "CharacterState", "CharacterStateIndex"));
   EXPECT_EQ((*all[0]["data"]).ToString(), rows.at("Inventory/u1/main"));
+  runtime->ExecuteAction("LevelUpAction", "[{}]", "[null]", "", "0", "a1");
+  EXPECT_EQ(JsonData(runtime->ReadAllModels().value()).Size(), 1) << "the rows of the player last acted for";
+  runtime->ExecuteAction("LevelUpAction", "[{}]", "[null]", "", "0", "u1");
 
   const Engine::Json snapshot = {
       {"originalUID", "o9"},
@@ -204,7 +207,11 @@ TEST_F(GameLogic, ReadsAllRowsAndOverwritesThemFromASnapshot) {
        {{{"modelClass", "PlayerProfile"},
          {"data", R"({"uid":"o9","ver":7,"displayName":"o9's friend","level":12,"guildId":"g1"})"}}}}};
   Run("_OverwriteModelsAction", "[" + snapshot.dump() + "]");
-  EXPECT_EQ(rows.size(), 1) << "every earlier row is gone";
+  std::vector<std::string> kept;
+  for (const auto& [key, row] : rows)
+    kept.push_back(key);
+  EXPECT_THAT(kept, ElementsAre("PlayerProfile/a1/main", "PlayerProfile/u1/main"))
+      << "every earlier row of the player is gone, and another player's stays";
   EXPECT_EQ(Row("PlayerProfile/u1/main").ToJson(),
             R"({"uid":"u1","ver":8,"displayName":"u1's friend","level":12,"guildId":"g1"})");
 }

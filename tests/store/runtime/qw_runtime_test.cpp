@@ -192,6 +192,10 @@ TEST_F(ScriptBridge, FailsToStartWithBrokenScripts) {
     EXPECT_EQ(inner->JSStackTrace(), "init@x:1");
   }
 
+  content.Write("QWScripts/QWRuntime/init.js",
+                "module.exports = (config, runtime, callback) => { Promise.resolve().then(() => callback()); };");
+  EXPECT_NO_THROW(host.Make()) << "an answer from a promise job of the init call counts";
+
   content.Write("QWScripts/QWRuntime/init.js", "module.exports = (config, runtime, callback) => {};");
   EXPECT_THAT([&] { host.Make(); },
               testing::ThrowsMessage<Engine::InvalidOperation>("QWRuntime/init returned without calling back."));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/async/task.h"
 #include "engine/core/errors.h"
 
 #include <chrono>
@@ -8,11 +7,14 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <variant>
 
 namespace Quillbrook::Core::Quaywright::Internal {
 
@@ -70,23 +72,53 @@ auto FIFOTaskScheduler::Dispatch(Work work) -> std::invoke_result_t<Work&> {
   using Result = std::invoke_result_t<Work&>;
   if (IsCurrent()) throw Engine::InvalidOperation("The scheduler's own thread cannot wait for its own work.");
 
-  Engine::TaskSource<Result> source;
-  const Engine::Task<Result> task = source.GetTask();
-  // The job holds the only source, so that a job dropped unrun fails the wait with `Engine::Cancelled`.
-  const bool queued = Queue([source = std::move(source), work = std::move(work)]() mutable {
-    try {
-      if constexpr (std::is_void_v<Result>) {
-        work();
-        source.SetResult();
-      } else {
-        source.SetResult(work());
+  // The outcome waits on the caller's stack, and the caller goes on only once the job is gone from this thread:
+  // so the caller is the last to hold a result or an error, and frees it, wherever it was made.
+  struct Outcome {
+    std::mutex mutex;
+    std::condition_variable settled;
+    bool finished = false;
+    std::optional<std::conditional_t<std::is_void_v<Result>, std::monostate, Result>> value;
+    std::exception_ptr error;
+  } outcome;
+
+  struct Job {
+    Outcome* outcome;
+    Work work;
+
+    void Run() {
+      try {
+        if constexpr (std::is_void_v<Result>) {
+          work();
+          outcome->value.emplace();
+        } else {
+          outcome->value.emplace(work());
+        }
+      } catch (...) {
+        outcome->error = std::current_exception();
       }
-    } catch (...) {
-      source.SetFailure(std::current_exception());
     }
-  });
-  if (!queued) throw Engine::Disposed("The scheduler has been disposed.");
-  return task.Get();
+
+    /// Run or dropped, the job is done with.
+    ~Job() {
+      const std::lock_guard lock(outcome->mutex);
+      outcome->finished = true;
+      outcome->settled.notify_all();
+    }
+  };
+
+  auto job = std::make_shared<Job>(&outcome, std::move(work));
+  if (!Queue([job]() { job->Run(); })) {
+    job.reset();
+    throw Engine::Disposed("The scheduler has been disposed.");
+  }
+  job.reset();
+
+  std::unique_lock lock(outcome.mutex);
+  outcome.settled.wait(lock, [&] { return outcome.finished; });
+  if (outcome.error) std::rethrow_exception(outcome.error);
+  if (!outcome.value) throw Engine::Cancelled("The scheduler was disposed before the work ran.");
+  if constexpr (!std::is_void_v<Result>) return std::move(*outcome.value);
 }
 
 } // namespace Quillbrook::Core::Quaywright::Internal

@@ -6,7 +6,7 @@
 namespace Quillbrook::Core::Quaywright::Internal {
 
 FIFOTaskScheduler::FIFOTaskScheduler(std::string threadName)
-    : _thread([this, name = std::move(threadName)] { Run(name); }) {}
+    : _thread([this, name = std::move(threadName)] { Run(name); }), _threadId(_thread.get_id()) {}
 
 FIFOTaskScheduler::~FIFOTaskScheduler() {
   Dispose();

@@ -38,7 +38,7 @@ public:
   /// Queues work once the delay has passed, behind whatever was queued by then.
   void PostAfter(std::chrono::milliseconds delay, std::function<void()> job);
 
-  bool IsCurrent() const { return std::this_thread::get_id() == _thread.get_id(); }
+  bool IsCurrent() const { return std::this_thread::get_id() == _threadId; }
 
   /// For work in progress: waits this long, and says false if disposal began meanwhile.
   bool Pause(std::chrono::milliseconds duration);
@@ -65,6 +65,7 @@ private:
   std::mutex _pauseMutex;
   std::condition_variable_any _paused;
   std::thread _thread;
+  std::thread::id _threadId; ///< Kept apart, since joining the thread clears its id.
 };
 
 template <class Work>

@@ -1,7 +1,11 @@
 #include "shell/startup/register.h"
 
 #include "shell/app_interface.h"
+#include "shell/loading/fade_manager.h"
+#include "shell/loading/loading_screen_manager.h"
 
 void RegisterShellTypes() {
   Engine::Types::Register<AppInterface>();
+  Engine::Types::Register<FadeManager>();
+  Engine::Types::Register<LoadingScreenManager>();
 }

@@ -29,12 +29,12 @@ public:
 ///
 /// Clients live in `std::shared_ptr`s: a call holds its client and its request until it ends, so the caller may drop
 /// either in flight. A call runs on the caller's thread up to its first wait and never needs the main thread.
-class OrvelServiceClient : public std::enable_shared_from_this<OrvelServiceClient> {
+class OrvelServiceClient : public std::enable_shared_from_this<OrvelServiceClient>, public virtual IOrvelService {
 public:
   OrvelServiceClient(const OrvelServiceClient&) = delete;
-  virtual ~OrvelServiceClient() = default;
+  ~OrvelServiceClient() override = default;
 
-  const ClientConfig& Config() const { return *config; }
+  const ClientConfig& Config() const override { return *config; }
   std::shared_ptr<const ClientConfig> SharedConfig() const { return config; }
   const std::shared_ptr<OrvelCredentials>& Credentials() const { return credentials; }
   RuntimePipeline& Pipeline() { return *pipeline; }
@@ -66,7 +66,7 @@ public:
   }
 
   /// Ends the client: later calls throw `Engine::Disposed`; calls in flight go on. Harmless twice.
-  virtual void Dispose();
+  void Dispose() override;
   bool IsDisposed() const { return disposed; }
 
   /// The URL of a wire request: the endpoint, then the resolved path and the query.

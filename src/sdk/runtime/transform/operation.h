@@ -74,9 +74,9 @@ protected:
   std::exception_ptr UnmarshallError(JsonUnmarshallerContext& context, ErrorResponse error) const override {
     for (const auto& code : codes) {
       if (error.Code != code.Code) continue;
-      // The code's own reader passes over the error body once more, without keeping anything of it.
+      // The code's own reader passes over a JSON error body once more, without keeping anything of it.
       JsonUnmarshallerContext copy(context.RawBody(), false, context.WebResponseData(), true);
-      if (copy.Read()) {
+      if (copy.Peek() != '<' && copy.Read()) {
         const int depth = copy.CurrentDepth();
         while (copy.ReadAtDepth(depth)) {
         }

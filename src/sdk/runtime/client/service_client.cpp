@@ -37,6 +37,8 @@ OrvelServiceClient::OrvelServiceClient(std::shared_ptr<const ClientConfig> confi
 
 void OrvelServiceClient::Initialize() {
   signer = CreateSigner();
+  discoveredEndpoints =
+      std::make_unique<LruCache<std::string, std::string>>(size_t(std::max(1, config->EndpointDiscoveryCacheLimit)));
   auto policy = MakeRetryPolicy(*config);
   std::vector<std::shared_ptr<PipelineHandler>> handlers = {
       std::make_shared<HttpHandler>(config),

@@ -6,6 +6,7 @@
 #include "sdk/runtime/client/pipeline.h"
 #include "sdk/runtime/config/client_config.h"
 #include "sdk/runtime/util/logger.h"
+#include "sdk/runtime/util/lru_cache.h"
 
 #include "engine/async/task.h"
 #include "engine/core/event.h"
@@ -97,6 +98,8 @@ private:
   std::shared_ptr<OrvelCredentials> credentials;
   std::shared_ptr<AbstractOrvelSigner> signer;
   std::unique_ptr<RuntimePipeline> pipeline;
+  /// Endpoints found by endpoint discovery, which no operation of ours uses.
+  std::unique_ptr<LruCache<std::string, std::string>> discoveredEndpoints;
 };
 
 } // namespace Orvel::Runtime

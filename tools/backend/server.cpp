@@ -6,7 +6,6 @@
 #include "engine/core/random.h"
 #include "engine/core/text.h"
 
-#include <brotli/encode.h>
 #include <httplib.h>
 #include <openssl/sha.h>
 
@@ -19,18 +18,6 @@ namespace {
 
 /// Bodies beyond this are refused with 413.
 constexpr size_t maximumBody = 1u << 20;
-
-std::string Brotli(const std::string& text) {
-  std::string out(BrotliEncoderMaxCompressedSize(text.size()), '\0');
-  size_t size = out.size();
-  if (!BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
-                             reinterpret_cast<const uint8_t*>(text.data()), &size,
-                             reinterpret_cast<uint8_t*>(out.data()))) {
-    throw Engine::Error("The answer could not be compressed.");
-  }
-  out.resize(size);
-  return out;
-}
 
 std::string HttpDate() {
   const std::time_t now = std::time(nullptr);
@@ -110,16 +97,10 @@ struct Server::State {
     return status;
   }
 
-  void Respond(const httplib::Request& request, httplib::Response& response, int status, const Engine::Json& json) {
+  void Respond(const httplib::Request&, httplib::Response& response, int status, const Engine::Json& json) {
     response.status = status;
-    const auto text = Engine::WriteJson(json);
-    const bool brotli = Engine::Text::ToLower(request.get_header_value("Accept-Encoding")).find("br") != std::string::npos;
-    if (brotli) {
-      response.set_header("Content-Encoding", "br");
-      response.set_content(Brotli(text), "application/json");
-    } else {
-      response.set_content(text, "application/json");
-    }
+    // The server compresses the answer itself, in Brotli for a client that accepts it.
+    response.set_content(Engine::WriteJson(json), "application/json");
   }
 
   void Serve(const Route& route, const httplib::Request& request, httplib::Response& response) {
@@ -186,6 +167,7 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
                                                      state->certificate.key.c_str());
   if (!state->http->is_valid()) throw Engine::IoError("The backend's TLS set-up failed.");
   state->http->set_payload_max_length(maximumBody);
+  state->http->set_keep_alive_timeout(1);
   int port = state->options.port;
   if (port == 0) {
     port = state->http->bind_to_any_port("127.0.0.1");

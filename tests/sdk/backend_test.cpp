@@ -147,16 +147,16 @@ TEST_F(LocalBackend, MailedLinksWorkOnceAndCredentialsAreChecked) {
   link.Payload = U::RequestLinkEmailPayload{"Larkhaven", "secret-1", " Player@Example.test ", std::nullopt};
   Users()->RequestLinkEmailAsync(link).Get();
 
-  const auto mailLink = [&] {
-    std::string newest;
+  const auto mailLink = [&](const std::string& kind) {
     for (const auto& entry : std::filesystem::directory_iterator(backend.MailFolder())) {
+      if (entry.path().filename().string().find("-" + kind + "-") == std::string::npos) continue;
       const auto text = *Engine::Files::Read(entry.path());
       const auto at = text.find(backend.Url() + "/mail/");
-      if (at != std::string::npos && entry.path().string() > newest) newest = text.substr(at, text.find('\n', at) - at);
+      if (at != std::string::npos) return text.substr(at, text.find('\n', at) - at);
     }
-    return newest;
+    return std::string();
   };
-  const auto url = mailLink();
+  const auto url = mailLink("link");
   ASSERT_FALSE(url.empty());
   EXPECT_THAT(Get(url), testing::StartsWith("200 The address player@example.test is now linked"));
   EXPECT_THAT(Get(url), testing::StartsWith("404 "));
@@ -172,7 +172,7 @@ TEST_F(LocalBackend, MailedLinksWorkOnceAndCredentialsAreChecked) {
   U::ResetPasswordRequestRequest reset;
   reset.Payload.emplace().Email = "player@example.test";
   Users()->ResetPasswordRequestAsync(reset).Get();
-  const auto resetUrl = mailLink();
+  const auto resetUrl = mailLink("reset");
   ASSERT_NE(resetUrl, url);
   EXPECT_THAT(Get(resetUrl), testing::StartsWith("200 "));
   EXPECT_TRUE(emailLogin("secret-2").Get());

@@ -1,15 +1,13 @@
-#include "sdk_fixture.h"
-
 #include "backend/backend.h"
 #include "backend/certificate.h"
+#include "engine/core/files.h"
+#include "engine/core/random.h"
 #include "sdk/clients/crossapp/crossapp_client.h"
 #include "sdk/clients/logging/logging_client.h"
 #include "sdk/clients/userid/userid_client.h"
 #include "sdk/runtime/http/transport.h"
+#include "sdk_fixture.h"
 #include "support/temporary_folder.h"
-
-#include "engine/core/files.h"
-#include "engine/core/random.h"
 
 #include <httplib.h>
 
@@ -33,7 +31,8 @@ protected:
   U::Account LogInAsNewDevice() {
     U::LoginRequest request;
     request.Payload.emplace().CreateIfNeeded = true;
-    request.Payload->Credentials.push_back(U::LoginInfo{std::nullopt, Engine::Random::Uuid(), UserID::LoginTypeId::HashRandom});
+    request.Payload->Credentials.push_back(
+        U::LoginInfo{std::nullopt, Engine::Random::Uuid(), UserID::LoginTypeId::HashRandom});
     const auto account = *Users()->LoginAsync(request).Get()->Account;
     OrvelConfigs::SetAuthToken(account.Token);
     OrvelConfigs::SetUserId(account.Uid);
@@ -91,8 +90,10 @@ TEST_F(LocalBackend, AllFourClientsWorkOverHttps) {
   events.Payload.emplace().Os = Logging::Os::Other;
   events.Payload->Events.push_back(Logging::Model::Event{
       .CustomEvent = Logging::Model::CustomEvent{.Metadata = R"({"test_string":"x"})", .Name = "example"}});
-  EXPECT_TRUE(std::make_shared<Logging::OrvelLoggingClient>(Logging::OrvelLoggingConfig())->LogEventsAsync(events).Get());
-  EXPECT_THAT(Engine::Files::Read(folder.Path() / "events.jsonl").value_or(""), testing::HasSubstr(R"("name":"example")"));
+  EXPECT_TRUE(
+      std::make_shared<Logging::OrvelLoggingClient>(Logging::OrvelLoggingConfig())->LogEventsAsync(events).Get());
+  EXPECT_THAT(Engine::Files::Read(folder.Path() / "events.jsonl").value_or(""),
+              testing::HasSubstr(R"("name":"example")"));
 
   const auto links = std::make_shared<CrossApp::OrvelCrossAppClient>();
   CrossApp::Model::CreateLinkCodeRequest code;
@@ -163,7 +164,8 @@ TEST_F(LocalBackend, MailedLinksWorkOnceAndCredentialsAreChecked) {
 
   const auto emailLogin = [&](const std::string& credential) {
     U::LoginRequest login;
-    login.Payload.emplace().Credentials.push_back(U::LoginInfo{credential, "player@example.test", UserID::LoginTypeId::Email});
+    login.Payload.emplace().Credentials.push_back(
+        U::LoginInfo{credential, "player@example.test", UserID::LoginTypeId::Email});
     return Users()->LoginAsync(login);
   };
   EXPECT_TRUE(emailLogin("secret-1").Get()->Account->LoginTypeID == UserID::LoginTypeId::Email);
@@ -188,10 +190,11 @@ TEST_F(LocalBackend, FailuresItIsAskedForAreRetriedAndBadBodiesRefused) {
 
   Runtime::HttpClient raw({});
   const auto post = [&](std::string body) {
-    return raw.SendAsync({.Url = backend.Url() + "/quaywright/doActions",
-                          .Headers = {{"Content-Type", "application/json"}, {"X-Token", *OrvelConfigs::AuthToken()}},
-                          .Body = std::move(body)},
-                         {})
+    return raw
+        .SendAsync({.Url = backend.Url() + "/quaywright/doActions",
+                    .Headers = {{"Content-Type", "application/json"}, {"X-Token", *OrvelConfigs::AuthToken()}},
+                    .Body = std::move(body)},
+                   {})
         .Get()
         ->StatusCode();
   };
@@ -224,10 +227,12 @@ TEST_F(LocalBackend, ARedirectFromHttpsToHttpIsNeverFollowed) {
 
   Quaywright::OrvelQuaywrightConfig config;
   config.SetMaxErrorRetry(0);
-  const auto failure = FailureOf(std::make_shared<Quaywright::OrvelQuaywrightClient>(config)->DoActionsAsync(SomeAction()));
+  const auto failure =
+      FailureOf(std::make_shared<Quaywright::OrvelQuaywrightClient>(config)->DoActionsAsync(SomeAction()));
   EXPECT_TRUE(Engine::ErrorAs<Runtime::WebException>(failure)) << Engine::DescribeError(failure);
   EXPECT_TRUE(server.Requests().empty()) << "the token never went out in the clear";
-  while (!redirecting.is_running()) std::this_thread::yield();
+  while (!redirecting.is_running())
+    std::this_thread::yield();
   redirecting.stop();
   listening.join();
 }

@@ -1,8 +1,7 @@
-#include "sdk_fixture.h"
-
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/util/sdk_utils.h"
+#include "sdk_fixture.h"
 
 #include <brotli/encode.h>
 #include <zlib.h>
@@ -83,7 +82,8 @@ TEST_F(Calls, ARequestWithoutItsPayloadFailsBeforeAnythingIsSent) {
 }
 
 TEST_F(Calls, AHeaderValueWithALineBreakFailsTheCallBeforeAnythingIsSent) {
-  for (const auto& device : {std::string("Pixel\r\nX-Admin: yes"), std::string("Pixel\nX"), std::string("Pix\0el", 6)}) {
+  for (const auto& device :
+       {std::string("Pixel\r\nX-Admin: yes"), std::string("Pixel\nX"), std::string("Pix\0el", 6)}) {
     OrvelConfigs::SetDeviceName(device);
     const auto failure = FailureOf(client->DoActionsAsync(SomeAction()));
     EXPECT_TRUE(Engine::ErrorAs<Runtime::OrvelClientException>(failure)) << Engine::DescribeError(failure);
@@ -124,8 +124,8 @@ TEST_F(Calls, OnlyThrottlingClientErrorsAreRetried) {
     std::string code;
     size_t attempts;
   };
-  for (const auto& [code, attempts] : std::vector<Case>{{"ThrottlingException", 2}, {"throttlingexception", 2},
-                                                        {"BadRequestException", 1}}) {
+  for (const auto& [code, attempts] :
+       std::vector<Case>{{"ThrottlingException", 2}, {"throttlingexception", 2}, {"BadRequestException", 1}}) {
     const auto before = server.Requests().size();
     server.Script(ScriptedServer::Answer(400, R"({"__type":")" + code + R"("})"));
     server.Script(results);
@@ -143,23 +143,48 @@ TEST_F(Calls, ErrorsBecomeTheOperationsExceptions) {
     bool (*isExpected)(const std::exception_ptr&);
     std::string code, message;
   };
-  const auto is = []<class E>(E*) { return +[](const std::exception_ptr& e) { return Engine::ErrorAs<E>(e) != nullptr; }; };
+  const auto is = []<class E>(E*) {
+    return +[](const std::exception_ptr& e) { return Engine::ErrorAs<E>(e) != nullptr; };
+  };
   const std::vector<Case> cases = {
-      {404, R"({"__type":"quaywright#NotFoundException","message":"no such user"})", {},
-       is((NotFoundException*)nullptr), "NotFoundException", "no such user"},
-      {400, "", {{"x-orvel-ErrorType", "InvalidInputException:Sender"}}, is((InvalidInputException*)nullptr),
-       "InvalidInputException", "The service returned an error with Error Code InvalidInputException."},
-      {400, R"({"code":"ForbiddenException","__type":"ActionRejectedError"})", {},
-       is((ActionRejectedErrorException*)nullptr), "ActionRejectedError", ""},
-      {403, R"({"code":"forbiddenexception"})", {{"x-orvel-error-message", "from the header"}},
+      {404,
+       R"({"__type":"quaywright#NotFoundException","message":"no such user"})",
+       {},
+       is((NotFoundException*)nullptr),
+       "NotFoundException",
+       "no such user"},
+      {400,
+       "",
+       {{"x-orvel-ErrorType", "InvalidInputException:Sender"}},
+       is((InvalidInputException*)nullptr),
+       "InvalidInputException",
+       "The service returned an error with Error Code InvalidInputException."},
+      {400,
+       R"({"code":"ForbiddenException","__type":"ActionRejectedError"})",
+       {},
+       is((ActionRejectedErrorException*)nullptr),
+       "ActionRejectedError",
+       ""},
+      {403,
+       R"({"code":"forbiddenexception"})",
+       {{"x-orvel-error-message", "from the header"}},
        +[](const std::exception_ptr& e) {
          return Engine::ErrorAs<OrvelQuaywrightException>(e) && !Engine::ErrorAs<ForbiddenException>(e);
        },
-       "forbiddenexception", "from the header"},
-      {409, "not json at all", {}, is((OrvelQuaywrightException*)nullptr), "",
+       "forbiddenexception",
+       "from the header"},
+      {409,
+       "not json at all",
+       {},
+       is((OrvelQuaywrightException*)nullptr),
+       "",
        "The service returned an error with HTTP Body: not json at all"},
-      {409, R"(  <Error><Code>UnauthorizedException</Code><Message>from xml</Message></Error>)", {},
-       is((UnauthorizedException*)nullptr), "UnauthorizedException", "from xml"},
+      {409,
+       R"(  <Error><Code>UnauthorizedException</Code><Message>from xml</Message></Error>)",
+       {},
+       is((UnauthorizedException*)nullptr),
+       "UnauthorizedException",
+       "from xml"},
       {409, R"({"message":"cut)", {}, is((OrvelQuaywrightException*)nullptr), "", ""},
   };
   for (const auto& test : cases) {
@@ -293,8 +318,10 @@ TEST_F(Calls, ADroppedOrDisposedClientFinishesItsCallsAndRefusesNewOnes) {
 TEST_F(Calls, ConcurrentCallsOfOneClientEachGetTheirOwnAnswer) {
   server.Script(16, results);
   std::vector<Engine::Task<std::shared_ptr<DoActionsResponse>>> tasks;
-  for (int i = 0; i < 16; ++i) tasks.push_back(client->DoActionsAsync(SomeAction()));
-  for (auto& task : tasks) EXPECT_EQ(task.Get()->Results.size(), 1u);
+  for (int i = 0; i < 16; ++i)
+    tasks.push_back(client->DoActionsAsync(SomeAction()));
+  for (auto& task : tasks)
+    EXPECT_EQ(task.Get()->Results.size(), 1u);
 }
 
 TEST_F(Calls, ListingSnapshotsSendsItsQueryAndPagesOnce) {
@@ -306,7 +333,8 @@ TEST_F(Calls, ListingSnapshotsSendsItsQueryAndPagesOnce) {
   const auto paginator = client->ListSnapshotsPaginated(request);
   auto snapshots = paginator->Snapshots().GetAsyncEnumerator();
   std::vector<std::string> names;
-  while (snapshots->MoveNextAsync().Get()) names.push_back(snapshots->Current() ? *snapshots->Current()->Name : "-");
+  while (snapshots->MoveNextAsync().Get())
+    names.push_back(snapshots->Current() ? *snapshots->Current()->Name : "-");
   EXPECT_THAT(names, testing::ElementsAre("a", "-", "b"));
 
   const auto sent = server.Requests();

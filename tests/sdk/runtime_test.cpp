@@ -1,5 +1,3 @@
-#include "sdk_fixture.h"
-
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/config/client_config.h"
@@ -7,6 +5,7 @@
 #include "sdk/runtime/util/hashing.h"
 #include "sdk/runtime/util/lru_cache.h"
 #include "sdk/runtime/util/sdk_utils.h"
+#include "sdk_fixture.h"
 
 #include <latch>
 
@@ -23,7 +22,8 @@ struct Third : PipelineHandler {};
 
 std::vector<std::string> Names(const RuntimePipeline& pipeline) {
   std::vector<std::string> names;
-  for (auto* handler : pipeline.Handlers()) names.push_back(Engine::ShortTypeName(typeid(*handler)));
+  for (auto* handler : pipeline.Handlers())
+    names.push_back(Engine::ShortTypeName(typeid(*handler)));
   return names;
 }
 
@@ -134,18 +134,21 @@ TEST(RetryCapacity, RefillsFromEmptyAndNeverBeyondItsMaximum) {
   CapacityManager manager(100, 5, 1, 10);
   const auto capacity = manager.GetRetryCapacity("https://x");
   EXPECT_EQ(manager.GetRetryCapacity("https://x"), capacity);
-  for (int i = 0; i < 100; ++i) EXPECT_TRUE(manager.TryAcquireCapacity(*capacity, CapacityType::Retry));
+  for (int i = 0; i < 100; ++i)
+    EXPECT_TRUE(manager.TryAcquireCapacity(*capacity, CapacityType::Retry));
   EXPECT_FALSE(manager.TryAcquireCapacity(*capacity, CapacityType::Retry));
   manager.ReleaseCapacity(CapacityType::Retry, *capacity);
   EXPECT_EQ(capacity->AvailableCapacity, 5) << "an empty capacity refills";
-  for (int i = 0; i < 200; ++i) manager.ReleaseCapacity(CapacityType::Timeout, *capacity);
+  for (int i = 0; i < 200; ++i)
+    manager.ReleaseCapacity(CapacityType::Timeout, *capacity);
   EXPECT_EQ(capacity->AvailableCapacity, 500);
   CapacityManager::Reset();
 }
 
 TEST(RetryDelays, FollowTheirModes) {
   std::vector<int> legacy;
-  for (int retry = 1; retry <= 5; ++retry) legacy.push_back(DefaultRetryPolicy::CalculateRetryDelay(retry, 30000));
+  for (int retry = 1; retry <= 5; ++retry)
+    legacy.push_back(DefaultRetryPolicy::CalculateRetryDelay(retry, 30000));
   EXPECT_THAT(legacy, testing::ElementsAre(400, 1600, 6400, 25600, 30000));
   EXPECT_EQ(DefaultRetryPolicy::CalculateRetryDelay(12, 30000), 30000);
   StandardRetryPolicy::SetRandomSource([] { return 0.99; });
@@ -167,14 +170,16 @@ TEST_F(Throttling, AThrottledBucketStillGivesALoneCallerItsToken) {
   auto now = OrvelConfigs::UtcNow();
   OrvelConfigs::SetUtcNowSource([&now] { return now += 1s; });
   EXPECT_TRUE(bucket.TryAcquireTokenAsync(1, false, stop.get_token()).Get());
-  for (const auto pause : Pauses()) EXPECT_GE(pause, 1ms);
+  for (const auto pause : Pauses())
+    EXPECT_GE(pause, 1ms);
   EXPECT_FALSE(bucket.TryAcquireTokenAsync(0, false, stop.get_token()).Get());
 }
 
 TEST(JsonReading, TracksThePathAndDepthOfEveryToken) {
   JsonUnmarshallerContext context(R"({"a":{"b":1}})", false, nullptr, false);
   std::vector<std::pair<std::string, int>> seen;
-  while (context.Read()) seen.emplace_back(context.CurrentPath(), context.CurrentDepth());
+  while (context.Read())
+    seen.emplace_back(context.CurrentPath(), context.CurrentDepth());
   using Step = std::pair<std::string, int>;
   EXPECT_THAT(seen, testing::ElementsAre(Step{"/", 1}, Step{"/a", 1}, Step{"/a/", 2}, Step{"/a/b", 2}, Step{"/a/", 2},
                                          Step{"/", 1}, Step{"", 0}));
@@ -291,11 +296,14 @@ TEST(Metrics, RecordMisuseAndPrintOnOneLine) {
   EXPECT_EQ(metrics.ToString(), "Metrics logging disabled");
   EXPECT_EQ(metrics.ToJSON(), "{ }");
   metrics.SetEnabled(true);
-  { auto first = metrics.StartEvent(Metric::HttpRequestTime), second = metrics.StartEvent(Metric::HttpRequestTime); }
+  {
+    auto first = metrics.StartEvent(Metric::HttpRequestTime), second = metrics.StartEvent(Metric::HttpRequestTime);
+  }
   EXPECT_EQ(metrics.StopEvent(Metric::RetryPauseTime).ElapsedTicks(), 0);
-  EXPECT_THAT(metrics.GetErrors(), testing::AllOf(testing::HasSubstr("Logged 3 metrics errors: "),
-                                                  testing::HasSubstr("Starting multiple events for the same metric"),
-                                                  testing::HasSubstr("Trying to stop event that has not been started")));
+  EXPECT_THAT(metrics.GetErrors(),
+              testing::AllOf(testing::HasSubstr("Logged 3 metrics errors: "),
+                             testing::HasSubstr("Starting multiple events for the same metric"),
+                             testing::HasSubstr("Trying to stop event that has not been started")));
   metrics.AddProperty(Metric::StatusCode, "503");
   metrics.AddProperty(Metric::StatusCode, "200\n");
   EXPECT_THAT(metrics.ToString(), testing::StartsWith("StatusCode = 503, 200\\n; "));
@@ -345,7 +353,8 @@ TEST(BackgroundInvoker, RunsInOrderDropsBeyondItsQueueAndSurvivesFailures) {
     }
     release.count_down();
     invoker.Stop();
-    for (int wait = 0; invoker.IsRunning() && wait < 1000; ++wait) std::this_thread::sleep_for(1ms);
+    for (int wait = 0; invoker.IsRunning() && wait < 1000; ++wait)
+      std::this_thread::sleep_for(1ms);
   }
   const std::lock_guard lock(mutex);
   ASSERT_EQ(ran.size(), 99u) << "the queue holds 100 items, one of which fails";

@@ -1,10 +1,9 @@
 #include "backend.h"
 #include "certificate.h"
-#include "routes.h"
-
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/text.h"
+#include "routes.h"
 
 #include <httplib.h>
 #include <openssl/sha.h>
@@ -52,7 +51,8 @@ std::string Sha256Hex(std::string_view text) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
   std::string hex;
-  for (const unsigned char byte : digest) hex += fmt::format("{:02x}", byte);
+  for (const unsigned char byte : digest)
+    hex += fmt::format("{:02x}", byte);
   return hex;
 }
 
@@ -112,7 +112,8 @@ struct Server::State {
         throw ServiceError(*status, "InternalFailureException", "This failure was asked for.");
       }
       Call call;
-      for (const auto& [name, value] : request.params) call.query[name] = value;
+      for (const auto& [name, value] : request.params)
+        call.query[name] = value;
       if (request.matches.size() > 1) call.match = request.matches[1];
       if (route.actsForUser) {
         const auto token = request.get_header_value("X-Token");
@@ -163,8 +164,8 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
   state->certificate = EnsureCertificate(folder);
   state->database = std::make_unique<Database>(folder / "backend.db");
   CreateTables(*state->database);
-  state->http = std::make_unique<httplib::SSLServer>(state->certificate.certificate.c_str(),
-                                                     state->certificate.key.c_str());
+  state->http =
+      std::make_unique<httplib::SSLServer>(state->certificate.certificate.c_str(), state->certificate.key.c_str());
   if (!state->http->is_valid()) throw Engine::IoError("The backend's TLS set-up failed.");
   state->http->set_payload_max_length(maximumBody);
   state->http->set_keep_alive_timeout(1);
@@ -176,10 +177,11 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
   }
   if (port <= 0) throw Engine::IoError("The backend cannot listen on 127.0.0.1.");
   state->url = "https://127.0.0.1:" + std::to_string(port);
-  state->context = std::make_unique<Context>(Context{*state->database, state->url, folder / "mails",
-                                                     folder / "events.jsonl", *state->options.actions});
+  state->context = std::make_unique<Context>(
+      Context{*state->database, state->url, folder / "mails", folder / "events.jsonl", *state->options.actions});
   auto routes = AccountRoutes();
-  for (auto& route : ServiceRoutes()) routes.push_back(std::move(route));
+  for (auto& route : ServiceRoutes())
+    routes.push_back(std::move(route));
   for (const auto& route : routes) {
     const auto handler = [this, route](const httplib::Request& request, httplib::Response& response) {
       state->Serve(route, request, response);

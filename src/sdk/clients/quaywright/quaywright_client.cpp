@@ -105,7 +105,8 @@ Result<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshotsAsync(std::sha
   return InvokeAsync<ListSnapshotsResponse>(std::move(request), listSnapshots.Options(), std::move(stop));
 }
 
-Result<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshotAsync(LoadSnapshotRequest request, std::stop_token stop) {
+Result<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshotAsync(LoadSnapshotRequest request,
+                                                                      std::stop_token stop) {
   return InvokeAsync<LoadSnapshotResponse>(Shared(std::move(request)), loadSnapshot.Options(), std::move(stop));
 }
 
@@ -134,8 +135,8 @@ std::shared_ptr<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshot(LoadSn
 }
 
 std::shared_ptr<ListSnapshotsPaginator> OrvelQuaywrightClient::ListSnapshotsPaginated(ListSnapshotsRequest request) {
-  return std::make_shared<ListSnapshotsPaginator>(
-      std::static_pointer_cast<OrvelQuaywrightClient>(shared_from_this()), std::move(request));
+  return std::make_shared<ListSnapshotsPaginator>(std::static_pointer_cast<OrvelQuaywrightClient>(shared_from_this()),
+                                                  std::move(request));
 }
 
 /// The pages of one enumeration.
@@ -176,8 +177,8 @@ ListSnapshotsPaginator::ListSnapshotsPaginator(std::shared_ptr<OrvelQuaywrightCl
                                                ListSnapshotsRequest request)
     : client(std::move(client)), request(std::make_shared<ListSnapshotsRequest>(std::move(request))) {}
 
-std::unique_ptr<Runtime::IAsyncEnumerator<ListSnapshotsResponse>> ListSnapshotsPaginator::PaginateAsync(
-    std::stop_token stop) {
+std::unique_ptr<Runtime::IAsyncEnumerator<ListSnapshotsResponse>>
+ListSnapshotsPaginator::PaginateAsync(std::stop_token stop) {
   return std::make_unique<Pages>(*this, std::move(stop));
 }
 
@@ -185,7 +186,8 @@ Runtime::PaginatedResponse<ListSnapshotsResponse> ListSnapshotsPaginator::Respon
   return Runtime::PaginatedResponse<ListSnapshotsResponse>(shared_from_this());
 }
 
-Runtime::PaginatedResultKeyResponse<ListSnapshotsResponse, std::optional<Snapshot>> ListSnapshotsPaginator::Snapshots() {
+Runtime::PaginatedResultKeyResponse<ListSnapshotsResponse, std::optional<Snapshot>>
+ListSnapshotsPaginator::Snapshots() {
   return {shared_from_this(), [](const ListSnapshotsResponse& page) { return page.Snapshots; }};
 }
 

@@ -55,7 +55,8 @@ public:
                                                                     std::stop_token stop = {}) = 0;
   virtual Result<Model::DescribeSnapshotResponse> DescribeSnapshotAsync(Model::DescribeSnapshotRequest request,
                                                                         std::stop_token stop = {}) = 0;
-  virtual Result<Model::DoActionsResponse> DoActionsAsync(Model::DoActionsRequest request, std::stop_token stop = {}) = 0;
+  virtual Result<Model::DoActionsResponse> DoActionsAsync(Model::DoActionsRequest request,
+                                                          std::stop_token stop = {}) = 0;
   virtual Result<Model::ListSnapshotsResponse> ListSnapshotsAsync(Model::ListSnapshotsRequest request,
                                                                   std::stop_token stop = {}) = 0;
   virtual Result<Model::LoadSnapshotResponse> LoadSnapshotAsync(Model::LoadSnapshotRequest request,

@@ -39,7 +39,8 @@ bool AbstractOrvelSigner::UseV4Signing(bool useSignerV4Setting, const DefaultReq
   }
   if (!region) return false;
   const auto endpoint = region->GetEndpointForService(config.RegionEndpointServiceName(), config.UseDualstackEndpoint);
-  return endpoint && (endpoint->SignatureVersionOverride.value_or("").empty() || endpoint->SignatureVersionOverride == "4");
+  return endpoint &&
+         (endpoint->SignatureVersionOverride.value_or("").empty() || endpoint->SignatureVersionOverride == "4");
 }
 
 std::shared_ptr<AbstractOrvelSigner> AbstractOrvelSigner::Orvel4SignerInstance() {
@@ -59,10 +60,9 @@ std::shared_ptr<AbstractOrvelSigner> AbstractOrvelSigner::SelectSigner(const Def
   return shared_from_this();
 }
 
-std::shared_ptr<AbstractOrvelSigner> AbstractOrvelSigner::SelectSigner(std::shared_ptr<AbstractOrvelSigner> defaultSigner,
-                                                                       bool useSignerV4Setting,
-                                                                       const DefaultRequest& request,
-                                                                       const ClientConfig& config) {
+std::shared_ptr<AbstractOrvelSigner>
+AbstractOrvelSigner::SelectSigner(std::shared_ptr<AbstractOrvelSigner> defaultSigner, bool useSignerV4Setting,
+                                  const DefaultRequest& request, const ClientConfig& config) {
   if (UseV4Signing(useSignerV4Setting, request, config)) return Orvel4SignerInstance();
   return defaultSigner;
 }
@@ -123,9 +123,8 @@ std::string ComputeSHA256Hash(std::string_view data) {
 
 std::string ToBase64(std::string_view bytes) {
   std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-  const int written =
-      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), reinterpret_cast<const unsigned char*>(bytes.data()),
-                      int(bytes.size()));
+  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                      reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
   text.resize(size_t(written));
   return text;
 }

@@ -1,13 +1,12 @@
 #include "sdk/runtime/client/service_client.h"
 
+#include "engine/core/type_name.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/error_handler.h"
 #include "sdk/runtime/errors/retry_policy.h"
 #include "sdk/runtime/http/http_handler.h"
 #include "sdk/runtime/http/web_response.h"
 #include "sdk/runtime/util/sdk_utils.h"
-
-#include "engine/core/type_name.h"
 
 namespace Orvel::Runtime {
 
@@ -45,12 +44,14 @@ void OrvelServiceClient::Initialize() {
       std::make_shared<BrotliCompressionHandler>(),
       std::make_shared<Unmarshaller>(SupportResponseLogging()),
       std::make_shared<ErrorHandler>(),
-      std::make_shared<CallbackHandler>(nullptr, [this](ExecutionContext& context) { ProcessResponseHandlers(context); }),
+      std::make_shared<CallbackHandler>(nullptr,
+                                        [this](ExecutionContext& context) { ProcessResponseHandlers(context); }),
       std::make_shared<Signer>(),
       std::make_shared<EndpointDiscoveryHandler>(),
       std::make_shared<CredentialsRetriever>(credentials),
       std::make_shared<RetryHandler>(std::move(policy)),
-      std::make_shared<CallbackHandler>([this](ExecutionContext& context) { ProcessRequestHandlers(context); }, nullptr),
+      std::make_shared<CallbackHandler>([this](ExecutionContext& context) { ProcessRequestHandlers(context); },
+                                        nullptr),
       std::make_shared<EndpointResolver>(),
       std::make_shared<Marshaller>(),
       std::make_shared<CallbackHandler>([this](ExecutionContext& context) { ProcessPreRequestHandlers(context); },
@@ -78,7 +79,8 @@ Engine::Task<std::shared_ptr<OrvelWebServiceResponse>>
 OrvelServiceClient::Run(std::shared_ptr<OrvelWebServiceRequest> request, InvokeOptions options, bool isAsync,
                         std::stop_token stop) {
   if (disposed) {
-    throw Engine::Disposed("Cannot access a disposed object. Object name: '" + Engine::FullTypeName(typeid(*this)) + "'.");
+    throw Engine::Disposed("Cannot access a disposed object. Object name: '" + Engine::FullTypeName(typeid(*this)) +
+                           "'.");
   }
   const auto self = shared_from_this();
   auto context = std::make_shared<ExecutionContext>(config->LogMetrics, signer);
@@ -112,7 +114,8 @@ void OrvelServiceClient::ProcessResponseHandlers(ExecutionContext& context) {
   auto& request = *context.RequestContext.Request;
   std::map<std::string, std::string> headers;
   if (const auto& http = context.ResponseContext.HttpResponse) {
-    for (const auto& name : http->GetHeaderNames()) headers[name] = http->GetHeaderValue(name);
+    for (const auto& name : http->GetHeaderNames())
+      headers[name] = http->GetHeaderValue(name);
   }
   WebServiceResponseEventArgs args{request.Headers,
                                    std::move(headers),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/async/task.h"
+#include "engine/core/event.h"
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/auth/signer.h"
 #include "sdk/runtime/client/contexts.h"
@@ -7,9 +9,6 @@
 #include "sdk/runtime/config/client_config.h"
 #include "sdk/runtime/util/logger.h"
 #include "sdk/runtime/util/lru_cache.h"
-
-#include "engine/async/task.h"
-#include "engine/core/event.h"
 
 #include <atomic>
 #include <memory>

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "engine/core/clock.h"
 #include "sdk/runtime/config/profile_settings.h"
 #include "sdk/runtime/config/region_endpoint.h"
-
-#include "engine/core/clock.h"
 
 #include <chrono>
 #include <memory>

@@ -1,9 +1,8 @@
 #include "sdk/runtime/config/orvel_configs.h"
 
-#include "sdk/runtime/util/logger.h"
-
 #include "engine/core/errors.h"
 #include "engine/core/text.h"
+#include "sdk/runtime/util/logger.h"
 
 #include <map>
 #include <mutex>
@@ -58,9 +57,13 @@ void Write(T RootConfig::* field, T value) {
 
 } // namespace
 
-#define ORVEL_SETTING(Type, Name, field)                                                                              \
-  Type OrvelConfigs::Name() { return Read(&RootConfig::field); }                                                     \
-  void OrvelConfigs::Set##Name(Type value) { Write(&RootConfig::field, std::move(value)); }
+#define ORVEL_SETTING(Type, Name, field)                                                                               \
+  Type OrvelConfigs::Name() {                                                                                          \
+    return Read(&RootConfig::field);                                                                                   \
+  }                                                                                                                    \
+  void OrvelConfigs::Set##Name(Type value) {                                                                           \
+    Write(&RootConfig::field, std::move(value));                                                                       \
+  }
 
 ORVEL_SETTING(OrvelConfigs::Text, AppId, appId)
 ORVEL_SETTING(OrvelConfigs::Text, ClientVersion, clientVersion)

@@ -159,7 +159,8 @@ public:
   static void SetUtcNowSource(std::function<Engine::Clock::TimePoint()> source);
 
   /// Hears the exception events of every client.
-  using ExceptionHandler = std::function<void(const Runtime::OrvelServiceClient&, Runtime::WebServiceExceptionEventArgs&)>;
+  using ExceptionHandler =
+      std::function<void(const Runtime::OrvelServiceClient&, Runtime::WebServiceExceptionEventArgs&)>;
   static Engine::Event<const Runtime::OrvelServiceClient&, Runtime::WebServiceExceptionEventArgs&>&
   ExceptionEventHandler();
   /// Forwards to `ExceptionEventHandler` when it has handlers. Every client subscribes this to its own event.

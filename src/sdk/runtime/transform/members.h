@@ -1,11 +1,10 @@
 #pragma once
 
+#include "engine/core/json.h"
+#include "engine/core/text.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/transform/constant_class.h"
 #include "sdk/runtime/transform/json_unmarshaller_context.h"
-
-#include "engine/core/json.h"
-#include "engine/core/text.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,7 +92,8 @@ Engine::Json WriteValue(const std::optional<T>& value) {
 template <class T>
 Engine::Json WriteValue(const std::vector<T>& list) {
   Engine::Json array = Engine::Json::array();
-  for (const auto& item : list) array.push_back(WriteValue(item));
+  for (const auto& item : list)
+    array.push_back(WriteValue(item));
   return array;
 }
 

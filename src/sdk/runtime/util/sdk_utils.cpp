@@ -1,12 +1,11 @@
 #include "sdk/runtime/util/sdk_utils.h"
 
+#include "engine/core/format.h"
+#include "engine/core/text.h"
 #include "sdk/runtime/client/request.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/util/logger.h"
-
-#include "engine/core/format.h"
-#include "engine/core/text.h"
 
 #include <cmath>
 #include <ctime>
@@ -104,7 +103,8 @@ std::vector<std::string> SplitResourcePathIntoSegments(std::string_view resource
     if (found == pathResources.end()) {
       resolved.push_back(std::move(segment));
     } else if (segment.ends_with("+}")) {
-      for (auto& piece : Engine::Text::Split(found->second, '/')) resolved.push_back(std::move(piece));
+      for (auto& piece : Engine::Text::Split(found->second, '/'))
+        resolved.push_back(std::move(piece));
     } else {
       resolved.push_back(found->second);
     }
@@ -135,8 +135,8 @@ std::string CanonicalizeResourcePath(const Runtime::Uri* endpoint, std::string_v
     path = path.empty() ? base : base + "/" + path;
   }
   if (path.empty()) return "/";
-  const auto segments = marshallerVersion > 1 ? SplitResourcePathIntoSegments(path, pathResources)
-                                              : Engine::Text::Split(path, '/');
+  const auto segments =
+      marshallerVersion > 1 ? SplitResourcePathIntoSegments(path, pathResources) : Engine::Text::Split(path, '/');
   const bool storage = endpoint && endpoint->Host.find(std::string(StorageServiceLabel) + ".") != std::string::npos;
   if (detectPreEncode && !endpoint) {
     throw Engine::ArgumentError(
@@ -153,8 +153,9 @@ std::string CanonicalizeResourcePath(const Runtime::Uri* endpoint, std::string_v
     encoded.push_back(UrlEncode(once, false));
   }
   auto result = Engine::Text::Join(encoded, "/");
-  Runtime::Logger::For<Marker>()->DebugFormat("{0} encoded {1}{2} for canonicalization: {3}", twice ? "Double" : "Single",
-                                              path, endpoint ? " with endpoint " + endpoint->AbsoluteUri() : "", result);
+  Runtime::Logger::For<Marker>()->DebugFormat("{0} encoded {1}{2} for canonicalization: {3}",
+                                              twice ? "Double" : "Single", path,
+                                              endpoint ? " with endpoint " + endpoint->AbsoluteUri() : "", result);
   return result;
 }
 
@@ -264,12 +265,13 @@ std::string FormatIso8601NoMs(Engine::Clock::TimePoint time) {
 
 std::string FormatIso8601Basic(Engine::Clock::TimePoint time) {
   const auto parts = Utc(time);
-  return Engine::Format("{0:04}{1:02}{2:02}T{3:02}{4:02}{5:02}Z", parts.tm_year + 1900, parts.tm_mon + 1,
-                        parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  return Engine::Format("{0:04}{1:02}{2:02}T{3:02}{4:02}{5:02}Z", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                        parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
 
 std::optional<Engine::Clock::TimePoint> ParseGmt(std::string_view text) {
-  static const std::regex pattern("^(Sun|Mon|Tue|Wed|Thu|Fri|Sat), (\\d{2}) ([A-Z][a-z]{2}) (\\d{4}) (\\d{2}):(\\d{2}):(\\d{2}) GMT$");
+  static const std::regex pattern(
+      "^(Sun|Mon|Tue|Wed|Thu|Fri|Sat), (\\d{2}) ([A-Z][a-z]{2}) (\\d{4}) (\\d{2}):(\\d{2}):(\\d{2}) GMT$");
   std::match_results<std::string_view::const_iterator> match;
   if (!std::regex_match(text.begin(), text.end(), match, pattern)) return std::nullopt;
   const auto month = std::ranges::find(monthNames, std::string_view(&*match[3].first, size_t(match[3].length())));

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "sdk/runtime/util/parameter_collection.h"
-
 #include "engine/core/clock.h"
+#include "sdk/runtime/util/parameter_collection.h"
 
 #include <chrono>
 #include <cstdint>

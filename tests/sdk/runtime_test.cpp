@@ -362,3 +362,17 @@ TEST(BackgroundInvoker, RunsInOrderDropsBeyondItsQueueAndSurvivesFailures) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SdkUtils, RunAProcessAndReadBothOfItsStreams) {
+  const auto result = Orvel::Util::OrvelSDKUtils::RunProcess("printf out; printf err >&2; exit 3");
+  EXPECT_EQ(result.ExitCode, 3);
+  EXPECT_EQ(result.StandardOutput, "out");
+  EXPECT_EQ(result.StandardError, "err");
+  EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsAbsolutePath("/etc"));
+  EXPECT_FALSE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:\\x"));
+  EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:x"));
+}
+
+} // namespace

@@ -134,9 +134,14 @@ std::shared_ptr<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshot(LoadSn
   return Invoke<LoadSnapshotResponse>(Shared(std::move(request)), loadSnapshot.Options());
 }
 
-std::shared_ptr<ListSnapshotsPaginator> OrvelQuaywrightClient::ListSnapshotsPaginated(ListSnapshotsRequest request) {
-  return std::make_shared<ListSnapshotsPaginator>(std::static_pointer_cast<OrvelQuaywrightClient>(shared_from_this()),
-                                                  std::move(request));
+QuaywrightPaginatorFactory OrvelQuaywrightClient::Paginators() {
+  return QuaywrightPaginatorFactory(std::static_pointer_cast<OrvelQuaywrightClient>(shared_from_this()));
+}
+
+std::shared_ptr<ListSnapshotsPaginator> QuaywrightPaginatorFactory::ListSnapshots(ListSnapshotsRequest request) const {
+  auto owner = client.lock();
+  if (!owner) throw Engine::Disposed("The client of this paginator factory is gone.");
+  return std::make_shared<ListSnapshotsPaginator>(std::move(owner), std::move(request));
 }
 
 /// The pages of one enumeration.

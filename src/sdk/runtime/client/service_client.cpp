@@ -1,6 +1,7 @@
 #include "sdk/runtime/client/service_client.h"
 
 #include "engine/core/type_name.h"
+#include "sdk/runtime/client/pipeline_customizers.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/error_handler.h"
 #include "sdk/runtime/errors/retry_policy.h"
@@ -63,6 +64,7 @@ void OrvelServiceClient::Initialize() {
   };
   pipeline = std::make_unique<RuntimePipeline>(std::move(handlers), logger);
   CustomizeRuntimePipeline(*pipeline);
+  RuntimePipelineCustomizerRegistry::Instance().ApplyCustomizations(typeid(*this), *pipeline);
 }
 
 const IServiceMetadata& OrvelServiceClient::ServiceMetadata() const {

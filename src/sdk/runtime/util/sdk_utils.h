@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -95,5 +96,57 @@ int64_t ComputeChunkedContentLength(int64_t originalLength);
 
 /// The file extension of a path, "" when it has none, nothing for no path.
 std::optional<std::string> GetExtension(const std::optional<std::string>& path);
+
+/// The texts separated by ", ".
+std::string Join(const std::vector<std::string>& texts);
+
+template <class Map>
+bool DictionariesAreEqual(const Map* a, const Map* b) {
+  if (a == b) return true;
+  if (!a || !b || a->size() != b->size()) return false;
+  for (const auto& [key, value] : *a) {
+    const auto found = b->find(key);
+    if (found == b->end() || !(found->second == value)) return false;
+  }
+  return true;
+}
+
+// Paths, for the credential files.
+constexpr bool IsWindows() {
+  return false;
+}
+bool IsWindowsDirectorySeparator(char c);
+bool IsValidWindowsDriveChar(char c);
+bool IsPartiallyQualifiedForWindows(std::string_view path);
+bool IsAbsolutePath(std::string_view path);
+
+/// The text that the version-2 query signature covers.
+std::string CalculateStringToSignV2(const Runtime::ParameterCollection& parameters, const std::string& serviceUrl);
+
+/// Blocks the calling thread.
+void Sleep(std::chrono::milliseconds duration);
+
+/// Runs the action on the SDK's one background thread, after those dispatched before it.
+void InvokeInBackground(std::function<void()> action);
+
+// Small HTTP operations of the credential and region providers; they block the calling thread.
+
+/// The body of a GET; a status outside 2xx throws `HttpErrorResponseException`, a network failure `WebException`.
+std::string DownloadStringContent(const std::string& url,
+                                  std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                                  std::optional<std::string> proxy = std::nullopt);
+/// One request of that method, with a plain-text body when `content` is not empty.
+std::string ExecuteHttpRequest(const std::string& url, const std::string& method, const std::string& content,
+                               std::optional<std::chrono::milliseconds> timeout, std::optional<std::string> proxy,
+                               const std::vector<std::pair<std::string, std::string>>& headers);
+
+struct ProcessExecutionResult {
+  int ExitCode = 0;
+  std::string StandardOutput;
+  std::string StandardError;
+};
+
+/// Runs a command through the shell and waits for it, keeping what it writes to standard output and error.
+ProcessExecutionResult RunProcess(const std::string& command);
 
 } // namespace Orvel::Util::OrvelSDKUtils

@@ -84,6 +84,9 @@ ORVEL_SETTING(bool, UseAlternateUserAgentHeader, useAlternateUserAgentHeader)
 ORVEL_SETTING(std::optional<std::chrono::milliseconds>, ManualClockCorrection, manualClockCorrection)
 ORVEL_SETTING(std::chrono::milliseconds, ClockOffset, clockOffset)
 ORVEL_SETTING(std::shared_ptr<HttpClientFactory>, HttpClients, httpClientFactory)
+ORVEL_SETTING(LoggingConfig, LoggingSettings, logging)
+ORVEL_SETTING(ProxyConfig, Proxy, proxy)
+ORVEL_SETTING(MonitoringConfig, Monitoring, monitoring)
 
 #undef ORVEL_SETTING
 
@@ -100,7 +103,9 @@ ResponseLoggingOption OrvelConfigs::ResponseLogging() {
 }
 
 void OrvelConfigs::SetResponseLogging(ResponseLoggingOption value) {
-  LoggingSettings().LogResponses = value;
+  auto& state = Shared();
+  const std::lock_guard guard(state.lock);
+  state.root.logging.LogResponses = value;
 }
 
 bool OrvelConfigs::LogMetrics() {
@@ -108,19 +113,9 @@ bool OrvelConfigs::LogMetrics() {
 }
 
 void OrvelConfigs::SetLogMetrics(bool value) {
-  LoggingSettings().LogMetrics = value;
-}
-
-LoggingConfig& OrvelConfigs::LoggingSettings() {
-  return Shared().root.logging;
-}
-
-ProxyConfig& OrvelConfigs::Proxy() {
-  return Shared().root.proxy;
-}
-
-MonitoringConfig& OrvelConfigs::Monitoring() {
-  return Shared().root.monitoring;
+  auto& state = Shared();
+  const std::lock_guard guard(state.lock);
+  state.root.logging.LogMetrics = value;
 }
 
 LoggingOptions LoggingConfig::LogTo() const {

@@ -143,9 +143,13 @@ public:
   static void SetResponseLogging(ResponseLoggingOption value);
   static bool LogMetrics();
   static void SetLogMetrics(bool value);
-  static LoggingConfig& LoggingSettings();
-  static ProxyConfig& Proxy();
-  static MonitoringConfig& Monitoring();
+  /// Each of these is read and replaced whole, under the lock.
+  static LoggingConfig LoggingSettings();
+  static void SetLoggingSettings(LoggingConfig value);
+  static ProxyConfig Proxy();
+  static void SetProxy(ProxyConfig value);
+  static MonitoringConfig Monitoring();
+  static void SetMonitoring(MonitoringConfig value);
 
   static std::shared_ptr<HttpClientFactory> HttpClients();
   static void SetHttpClients(std::shared_ptr<HttpClientFactory> value);

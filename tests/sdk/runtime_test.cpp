@@ -376,3 +376,25 @@ TEST(SdkUtils, RunAProcessAndReadBothOfItsStreams) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Settings, ParseEnumerationsByNameIgnoringCase) {
+  using Orvel::LoggingOptions;
+  using Orvel::OrvelConfigs;
+  EXPECT_EQ(OrvelConfigs::ParseEnum<LoggingOptions>("console, systemdiagnostics"),
+            LoggingOptions::Console | LoggingOptions::SystemDiagnostics);
+  LoggingOptions parsed{};
+  EXPECT_FALSE(OrvelConfigs::TryParseEnum("", parsed));
+  try {
+    OrvelConfigs::ParseEnum<Orvel::ResponseLoggingOption>("sometimes");
+    FAIL();
+  } catch (const Engine::ArgumentError& error) {
+    EXPECT_THAT(error.what(), testing::EndsWith("Valid values are: Never, OnError, Always"));
+  }
+  EXPECT_EQ(OrvelConfigs::GetConfigEnum<Orvel::ResponseLoggingOption>("OrvelResponseLogging"),
+            Orvel::ResponseLoggingOption::Never);
+  EXPECT_TRUE(OrvelConfigs::GetConfigBool("OrvelCache", true));
+}
+
+} // namespace

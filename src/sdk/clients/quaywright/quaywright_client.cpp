@@ -1,6 +1,7 @@
 #include "sdk/clients/quaywright/quaywright_client.h"
 
 #include "sdk/runtime/transform/operation.h"
+#include "sdk/runtime/transform/string_utils.h"
 
 namespace Orvel::Quaywright {
 
@@ -41,8 +42,8 @@ const JsonOperation<ListSnapshotsRequest, ListSnapshotsResponse> listSnapshots(
     {Code<BadRequestException>("BadRequestException"), Code<InternalFailureException>("InternalFailureException"),
      Code<InvalidInputException>("InvalidInputException"), Code<UnauthorizedException>("UnauthorizedException")},
     [](const ListSnapshotsRequest& request, Runtime::DefaultRequest& wire) {
-      if (request.Amount) wire.Parameters.Add("amount", std::to_string(*request.Amount));
-      if (request.NextToken) wire.Parameters.Add("nextToken", *request.NextToken);
+      if (request.Amount) wire.Parameters.Add("amount", Runtime::StringUtils::FromInt(request.Amount));
+      if (request.NextToken) wire.Parameters.Add("nextToken", Runtime::StringUtils::FromString(*request.NextToken));
     });
 
 const JsonOperation<LoadSnapshotRequest, LoadSnapshotResponse> loadSnapshot(service, "/quaywright/loadSnapshot");

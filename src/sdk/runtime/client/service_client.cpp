@@ -144,6 +144,18 @@ bool OrvelServiceClient::ProcessExceptionHandlers(ExecutionContext& context, con
   return args.ShouldRethrow;
 }
 
+void OrvelServiceClient::CloneConfig(ClientConfig& newConfig) const {
+  if (!config->ServiceURL().value_or("").empty()) {
+    if (const auto region = RegionEndpoint::FindRegion(*config->ServiceURL())) newConfig.SetRegionEndpoint(region);
+  } else if (const auto region = config->GetRegionEndpoint()) {
+    newConfig.SetRegionEndpoint(region);
+  }
+  newConfig.UseHttp = config->UseHttp;
+  newConfig.SetProxyCredentials(config->ProxyCredentials());
+  newConfig.SetProxyHost(config->ProxyHost());
+  newConfig.SetProxyPort(config->ProxyPort());
+}
+
 std::string OrvelServiceClient::ComposeUrl(const DefaultRequest& request) {
   namespace Utils = Util::OrvelSDKUtils;
   std::string path = request.ResourcePath.value_or("");

@@ -186,6 +186,21 @@ std::vector<std::shared_ptr<TraceListener>> OrvelConfigs::TraceListeners(const s
   return found != state.listeners.end() ? found->second : std::vector<std::shared_ptr<TraceListener>>{};
 }
 
+std::optional<std::string> OrvelConfigs::GetConfig(const std::string&) {
+  return std::nullopt;
+}
+
+bool OrvelConfigs::GetConfigBool(const std::string& name, bool defaultValue) {
+  const auto value = GetConfig(name);
+  if (value && Engine::Text::EqualsIgnoreCase(Engine::Text::Trim(*value), "true")) return true;
+  if (value && Engine::Text::EqualsIgnoreCase(Engine::Text::Trim(*value), "false")) return false;
+  return defaultValue;
+}
+
+bool OrvelConfigs::XmlSectionExists(const std::string&) {
+  return false;
+}
+
 void OrvelConfigs::Reset() {
   auto& state = Shared();
   {

@@ -59,6 +59,8 @@ std::map<std::string, std::optional<std::string>> ParseQueryParameters(std::stri
 
 /// Every run of white space becomes one blank.
 std::optional<std::string> CompressSpaces(const std::optional<std::string>& data);
+/// The name of the region that a URL names, as the region finder says; nothing without one.
+std::optional<std::string> DetermineRegion(const std::string& url);
 /// The service named by the first label of a URL's host, up to its first "-".
 std::string DetermineService(std::string_view url);
 
@@ -73,6 +75,17 @@ std::string FormatIso8601NoMs(Engine::Clock::TimePoint time);  ///< "2026-12-28T
 std::string FormatIso8601Basic(Engine::Clock::TimePoint time); ///< "20261228T234721Z"
 std::optional<Engine::Clock::TimePoint> ParseGmt(std::string_view text);
 std::optional<Engine::Clock::TimePoint> ParseIso8601Basic(std::string_view text);
+
+std::string GetFormattedTimestampISO8601(int minutesFromNow);
+std::string GetFormattedTimestampRFC822(int minutesFromNow);
+/// 100-nanosecond ticks since 1970.
+int64_t GetTimeSpanInTicks(Engine::Clock::TimePoint time);
+int64_t ConvertTimeSpanToMilliseconds(std::chrono::nanoseconds span);
+/// The configured connection limit, else 50.
+int GetConnectionLimit(std::optional<int> configured);
+bool IsPathSeparator(char c);
+/// Whether a host is one of the storage service's (and not its control endpoint).
+bool IsStorageUri(const Runtime::Uri& uri);
 
 /// The clock of `OrvelConfigs` plus its manual correction.
 Engine::Clock::TimePoint CorrectedUtcNow();

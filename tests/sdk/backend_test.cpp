@@ -237,4 +237,40 @@ TEST_F(LocalBackend, ARedirectFromHttpsToHttpIsNeverFollowed) {
   listening.join();
 }
 
+/// Stands for the store's scripts: answers each input with a result of its own.
+struct EchoingRunner : Backend::ActionRunner {
+  Engine::Json Run(const Backend::ActionCall& call) override {
+    if (call.action == "Refused") throw Backend::ServiceError(400, "ActionRejectedError", "Not now.");
+    Engine::Json results = Engine::Json::array();
+    for (const auto& input : call.inputs)
+      results.push_back({{"result", input}});
+    return results;
+  }
+};
+
+class ScriptedActions : public Testing::SdkTest {};
+
+TEST_F(ScriptedActions, TheStoresScriptsPlugIntoDoActions) {
+  Testing::TemporaryFolder data;
+  Backend::Server backend({.dataDir = data.Path(), .actions = std::make_shared<EchoingRunner>()});
+  OrvelConfigs::SetServiceURL(backend.Url());
+  OrvelConfigs::SetCertificateAuthorityFile(backend.CertificateAuthority().string());
+  U::LoginRequest login;
+  login.Payload.emplace().CreateIfNeeded = true;
+  login.Payload->Credentials.push_back(U::LoginInfo{std::nullopt, "device", UserID::LoginTypeId::HashIDFV});
+  const auto account =
+      std::make_shared<UserID::OrvelUserIDClient>(UserID::OrvelUserIDConfig())->LoginAsync(login).Get();
+  OrvelConfigs::SetAuthToken(account->Account->Token);
+  OrvelConfigs::SetUserId(account->Account->Uid);
+
+  const auto store = std::make_shared<Quaywright::OrvelQuaywrightClient>();
+  const auto answer = store->DoActionsAsync(SomeAction()).Get();
+  EXPECT_EQ(answer->Results.at(0)->Result, R"({"items":{"gem":2}})");
+  EXPECT_FALSE(answer->Results.at(0)->Seed);
+  auto refused = SomeAction();
+  refused.Payload->Action = "Refused";
+  refused.Payload->DeduplicationId = "9";
+  EXPECT_TRUE(Engine::ErrorAs<Q::ActionRejectedErrorException>(FailureOf(store->DoActionsAsync(refused))));
+}
+
 } // namespace

@@ -355,4 +355,30 @@ TEST_F(Calls, RedirectsAreReturnedWhenTheyAreNotFollowed) {
   EXPECT_EQ(unfollowed->DoActionsAsync(SomeAction()).Get(), nullptr);
 }
 
+TEST_F(Calls, EventsSeeEachCallAndAnExceptionHandlerMaySwallowAFailure) {
+  std::vector<std::string> seen;
+  client->BeforeMarshallingEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::PreRequestEventArgs& args) {
+    seen.push_back("marshalling " + args.Request.RequestName());
+  });
+  client->BeforeRequestEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::WebServiceRequestEventArgs& args) {
+    args.Headers["X-Extra"] = "1";
+    seen.push_back("request " + args.ServiceName);
+  });
+  client->AfterResponseEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::WebServiceResponseEventArgs& args) {
+    seen.push_back("response " + args.ResponseHeaders.at("Content-Length"));
+  });
+  server.Script(results);
+  client->DoActionsAsync(SomeAction()).Get();
+  EXPECT_THAT(seen, testing::ElementsAre("marshalling DoActionsRequest", "request Orvel.Quaywright", "response 27"));
+  EXPECT_EQ(server.Requests().at(0).headers.at("X-Extra"), "1");
+
+  const auto swallow = OrvelConfigs::ExceptionEventHandler().Add(
+      [](const Runtime::OrvelServiceClient&, Runtime::WebServiceExceptionEventArgs& args) {
+        args.ShouldRethrow = !Engine::ErrorAs<NotFoundException>(args.Exception);
+      });
+  server.Script(ScriptedServer::Answer(404, R"({"__type":"NotFoundException"})"));
+  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get(), nullptr);
+  OrvelConfigs::ExceptionEventHandler().Remove(swallow);
+}
+
 } // namespace

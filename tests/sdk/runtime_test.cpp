@@ -398,3 +398,39 @@ TEST(Settings, ParseEnumerationsByNameIgnoringCase) {
 }
 
 } // namespace
+
+namespace {
+
+struct Recording : Orvel::TraceListener {
+  std::string Name() const override { return "recording"; }
+  void Trace(Orvel::TraceEventType type, int, const std::string& message) override {
+    lines.push_back(std::to_string(int(type)) + " " + message);
+  }
+  std::vector<std::string> lines;
+};
+
+class SdkLog : public Testing::SdkTest {};
+
+TEST_F(SdkLog, SinksFollowTheLoggingSettingsAtOnce) {
+  using Orvel::LoggingOptions;
+  using Orvel::OrvelConfigs;
+  using Orvel::Runtime::Logger;
+  const auto listener = std::make_shared<Recording>();
+  OrvelConfigs::AddTraceListener("Orvel", listener);
+  const auto logger = Logger::GetLogger(typeid(Orvel::Runtime::RetryPolicy));
+  testing::internal::CaptureStdout();
+  logger->InfoFormat("silent {0}", 1);
+  OrvelConfigs::SetLogging(LoggingOptions::Console | LoggingOptions::SystemDiagnostics);
+  logger->InfoFormat("loud {0}", 2);
+  logger->Error(std::make_exception_ptr(Engine::IoError("disk")), "failed");
+  OrvelConfigs::SetLogging(LoggingOptions::None);
+  const auto console = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(console, testing::HasSubstr("RetryPolicy "));
+  EXPECT_THAT(console, testing::HasSubstr("|INFO|loud 2\n"));
+  EXPECT_THAT(console, testing::HasSubstr("|ERROR|failed --> Engine.IoError: disk\n"));
+  EXPECT_THAT(console, testing::Not(testing::HasSubstr("silent")));
+  EXPECT_THAT(listener->lines, testing::ElementsAre("8 loud 2", testing::StartsWith("2 failed")));
+  EXPECT_THROW(OrvelConfigs::AddTraceListener("", listener), Engine::ArgumentError);
+}
+
+} // namespace

@@ -231,6 +231,8 @@ TEST(JsonReading, TakesKnownMembersDirectlyInsideTheirObjectAndPassesOverTheRest
   EXPECT_THROW(Read(R"({"result":{"no":1}})"), OrvelClientException);
   EXPECT_THROW(Read(R"({"count":"many"})"), Engine::FormatError);
   EXPECT_THROW(Read(R"({"items":[{"result":"1"})"), Engine::FormatError);
+  EXPECT_THROW(Read(R"({"nested":"no","result":"kept for the outer object"})"), Engine::FormatError);
+  EXPECT_THROW(Read(R"({"items":{"result":"1"}})"), Engine::FormatError);
 }
 
 TEST(JsonWriting, WritesSetMembersInTableOrder) {

@@ -10,6 +10,7 @@
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "engine/web/web.h"
+#include "sdk/runtime/config/orvel_configs.h"
 
 namespace App {
 
@@ -23,7 +24,11 @@ Host::Host(HostOptions given) : options(std::move(given)) {
   std::vector<std::filesystem::path> content{BuiltContentFolder()};
   if (!options.contentDir.empty()) content.push_back(options.contentDir);
   Engine::Resources::Mount(std::move(content));
-  if (!options.caFile.empty()) Engine::Web::SetCaFile(options.caFile);
+  if (!options.caFile.empty()) {
+    Engine::Web::SetCaFile(options.caFile);
+    Orvel::OrvelConfigs::SetCertificateAuthorityFile(options.caFile.string());
+  }
+  if (!options.backend.empty()) Orvel::OrvelConfigs::SetServiceURL(options.backend);
   RegisterAllTypes();
 }
 

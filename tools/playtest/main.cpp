@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -23,6 +24,9 @@ int main(int count, char** arguments) {
   parser.add_flag("--real-time", realTime, "Lets game time pass as real time does");
   parser.add_option("script", script, "A file of commands; standard input if none")->check(CLI::ExistingFile);
   CLI11_PARSE(parser, count, arguments);
+  // Without a window, and without a sound card.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
 
   if (seed) Engine::Random::Seed(*seed);
   if (!realTime) Engine::Clock::UseManual(Engine::Clock::Now());

@@ -58,13 +58,15 @@ void Dropdown::Show() {
   coverButton.Clicked.Add(this, [this] { Hide(); });
   blocker = cover;
 
+  // Laid out in its own place first, then lifted above the panel where it stays on screen.
   Object& shown = panel->GetObject();
+  shown.SetActive(true);
+  canvas->Layout();
   savedAnchorMin = panel->anchorMin;
   savedAnchorMax = panel->anchorMax;
   savedPosition = panel->position;
   savedSize = panel->size;
   const Vec2 size = panel->Size();
-  shown.SetActive(true);
   shown.SetParent(cover.Get(), true);
   panel->anchorMin = panel->anchorMax = Vec2(0.5f);
   panel->size = size;

@@ -65,7 +65,8 @@ void ScrollView::SetNormalizedPosition(Vec2 position) {
 
 void ScrollView::OnBeginDrag(const PointerEvent& event) {
   const auto* own = GetComponent<AnchoredRect>();
-  const auto local = own ? own->ScreenToLocal(event.position) : std::nullopt;
+  // From where the finger went down, so that the content keeps under it.
+  const auto local = own ? own->ScreenToLocal(event.pressPosition) : std::nullopt;
   if (!local || !content) return;
   dragging = true;
   velocity = Vec2(0);

@@ -74,7 +74,30 @@ std::optional<Vec2> Canvas::FromScreen(const Object& object, Vec2 screen) const 
 }
 
 void Canvas::Layout() {
+  PlaceOnView();
   LayOutChildren(GetObject(), LocalRect());
+}
+
+void Canvas::PlaceOnView() {
+  Object& self = GetObject();
+  if (self.Parent()) return;
+  Vec3 position(0);
+  float unit = 1;
+  if (mode == CanvasMode::Overlay) {
+    position = Vec3(Viewport().Center(), 0);
+    unit = Scale();
+  } else if (drawnViewProjection) {
+    const Mat4 fromView = glm::inverse(*drawnViewProjection);
+    const Vec4 low = fromView * Vec4(-1, -1, 0, 1);
+    const Vec4 high = fromView * Vec4(1, 1, 0, 1);
+    position = (Vec3(low) / low.w + Vec3(high) / high.w) * 0.5f;
+    unit = (high.x / high.w - low.x / low.w) / LocalRect().size.x;
+  } else {
+    return;
+  }
+  if (self.LocalPosition() != position) self.SetLocalPosition(position);
+  if (self.LocalRotation() != noRotation) self.SetLocalRotation(noRotation);
+  if (self.LocalScale() != Vec3(unit, unit, 1)) self.SetLocalScale({unit, unit, 1});
 }
 
 Canvas* Canvas::Of(const Object& object) {
@@ -145,7 +168,10 @@ void Canvas::Walk(const std::function<void(const Visit&)>& visit) const {
 }
 
 void Canvas::Draw(DrawList& list, const View& view) const {
-  if (mode == CanvasMode::Camera) drawnViewport = view.viewport;
+  if (mode == CanvasMode::Camera) {
+    drawnViewport = view.viewport;
+    drawnViewProjection = view.viewProjection;
+  }
   if (view.viewport.IsEmpty()) return;
   const float scale = Scale();
   const Rect canvasRect = LocalRect();

@@ -31,7 +31,9 @@ enum class CanvasScale {
 /// The root of a piece of UI: it lays out the anchored rectangles under it, draws their images and labels in
 /// hierarchy order, and finds what a tap hits for the event system. Its own rectangle is the screen (or the camera's
 /// view), at the scale that `referenceSize` and `match` give: a 1080 x 1920 layout on a 540 x 960 window is drawn at
-/// half size. A canvas under another canvas is an ordinary part of the outer one.
+/// half size. A canvas at the root of its scene moves its object to where its units land, so that the objects under
+/// it have true world positions: screen pixels for an overlay, the camera's world for a camera canvas (after the
+/// camera's first frame). A canvas under another canvas is an ordinary part of the outer one.
 class Canvas : public Component, public Drawable, public Raycaster {
 public:
   static void Describe(Type<Canvas>& type) {
@@ -101,8 +103,13 @@ private:
   void WalkObject(const Object& object, Visit state, const std::function<void(const Visit&)>& visit) const;
   Mat4 ToCanvasSpace(const Object& object) const;
 
+  /// Puts a root canvas's object where its units land: an overlay's objects are at screen pixels in the world, a
+  /// camera canvas's where the camera shows them.
+  void PlaceOnView();
+
   /// The view that last drew a camera canvas.
   mutable std::optional<Rect> drawnViewport;
+  mutable std::optional<Mat4> drawnViewProjection;
 };
 
 } // namespace Engine

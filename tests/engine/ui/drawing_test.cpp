@@ -142,3 +142,39 @@ TEST_F(UiDrawingTest, LabelsWrapShrinkToFitAndBorrowMissingGlyphs) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace Engine;
+using namespace Testing;
+
+TEST_F(UiDrawingTest, ACameraCanvasFillsTheCamerasViewAndItsObjectsLieWhereTheyAreDrawn) {
+  LoadObjects(R"([{"name": "Canvas", "components": [{"type": "Canvas", "mode": "Camera", "sortingLayer": 2,
+                                                     "sortingOrder": 5, "planeDistance": 10}],
+    "children": [{"name": "Corner", "components": [{"type": "AnchoredRect", "anchorMin": [1, 1],
+                  "anchorMax": [1, 1], "pivot": [1, 1], "size": [108, 192]}, {"type": "Image"}]}]}])");
+  const auto& canvas = *Named("Canvas").GetComponent<Canvas>();
+  EXPECT_FALSE(canvas.IsOverlay());
+  const View camera{.viewProjection = glm::ortho(-2.7f, 2.7f, 1.2f, 10.8f, -1.0f, 1.0f),
+                    .viewport = {{0, 0}, {540, 960}}};
+  EXPECT_EQ(canvas.Order(camera).layer, 2);
+  EXPECT_EQ(canvas.Order(camera).order, 5);
+  DrawList list;
+  canvas.Draw(list, camera);
+  Frames(1);
+  list.Clear();
+  canvas.Draw(list, camera);
+  ASSERT_EQ(list.Items().size(), 1u);
+  // A tenth of the view's width and height, in its top right corner, in world units.
+  const Vec3 topRight = list.Items()[0].vertices[2].position;
+  EXPECT_NEAR(topRight.x, 2.7f, 1e-4f);
+  EXPECT_NEAR(topRight.y, 10.8f, 1e-4f);
+  EXPECT_NEAR(list.Items()[0].vertices[0].position.x, 2.16f, 1e-4f);
+  const Vec3 pivot = Named("Canvas/Corner").Position();
+  EXPECT_NEAR(pivot.x, 2.7f, 1e-4f);
+  EXPECT_NEAR(pivot.y, 10.8f, 1e-4f);
+  EXPECT_EQ(Raycasters::RaycastAll({530, 950}).front().object.Get(), &Named("Canvas/Corner"));
+  EXPECT_FALSE(Raycasters::RaycastAll({530, 950}).front().overlay);
+}
+
+} // namespace

@@ -98,7 +98,8 @@ TEST_F(LayoutTest, LayoutsRowColumnAndGridTheirActiveChildren) {
   Frames(1);
   const auto inCanvas = [](const char* path) {
     const auto* rect = Named(path).GetComponent<AnchoredRect>();
-    const Vec2 at(Named(path).LocalPosition() + Named(path).Parent()->LocalPosition());
+    const Mat4 toCanvas = glm::inverse(Named("Canvas").WorldMatrix()) * Named(path).WorldMatrix();
+    const Vec2 at(toCanvas * Vec4(0, 0, 0, 1));
     return Rect{rect->LocalRect().min + at, rect->Size()};
   };
   // The row: 100 + 20 + 200 = 320 wide, centred in 1000 and in the height.

@@ -102,9 +102,7 @@ void EventSystem::OnFrame() {
   if (Current() != this) return;
   for (const Input::Touch& touch : Input::Touches()) {
     switch (touch.phase) {
-    case Input::Phase::Began:
-      Press(touch.id, touch.position);
-      break;
+    case Input::Phase::Began: Press(touch.id, touch.position); break;
     case Input::Phase::Moved:
     case Input::Phase::Stationary:
       if (!pointers.contains(touch.id)) Press(touch.id, touch.position);

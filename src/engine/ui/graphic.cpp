@@ -41,9 +41,7 @@ void Image::Build(std::vector<UiMesh>& meshes, float) const {
     rect = {rect.min + (rect.size - fitted) * 0.5f, fitted};
   }
   switch (imageType) {
-  case ImageType::Simple:
-    AddQuad(mesh, rect.min, rect.Max(), uvLow, uvHigh, color);
-    break;
+  case ImageType::Simple: AddQuad(mesh, rect.min, rect.Max(), uvLow, uvHigh, color); break;
   case ImageType::Filled: {
     const float amount = Clamp01(fillAmount);
     const int axis = fillDirection == FillDirection::Horizontal ? 0 : 1;

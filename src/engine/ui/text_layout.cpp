@@ -265,8 +265,7 @@ float Width(const std::vector<TextLayout::Run>& runs) {
 
 } // namespace
 
-TextLayout LayOutText(const std::vector<TextSpan>& spans, std::optional<float> width, float scale,
-                      float lineSpacing) {
+TextLayout LayOutText(const std::vector<TextSpan>& spans, std::optional<float> width, float scale, float lineSpacing) {
   FontLibrary& library = FontLibrary::Instance();
   TextLayout layout{.fontSize = spans.empty() ? 0 : spans.front().size, .scale = scale};
   std::vector<Glyph> glyphs;
@@ -319,13 +318,14 @@ TextLayout LayOutText(const std::vector<TextSpan>& spans, std::optional<float> w
       --last;
     TextLayout::Line line{.runs = MakeRuns(glyphs, begin, last, spans, scale)};
     line.width = Width(line.runs);
+    // The line is as tall as its tallest font; an empty line as the text's first.
     std::vector<std::pair<int, int>> faces; // face and span
     for (size_t glyph = begin; glyph < end; ++glyph)
       faces.emplace_back(glyphs[glyph].face, glyphs[glyph].span);
-    if (faces.empty()) faces.emplace_back(0, spans.empty() ? -1 : glyphs.empty() ? 0 : glyphs[std::min(begin, glyphs.size() - 1)].span);
+    if (faces.empty()) faces.emplace_back(0, -1);
+    const TextSpan plain{.size = layout.fontSize};
     for (const auto& [face, span] : faces) {
-      const TextSpan fallback{.size = layout.fontSize};
-      TTF_Font* font = FontOf(span >= 0 ? spans[span] : fallback, face, scale);
+      TTF_Font* font = FontOf(span >= 0 ? spans[span] : plain, face, scale);
       line.height = std::max(line.height, static_cast<float>(TTF_FontLineSkip(font)) * lineSpacing);
       line.ascent = std::max(line.ascent, static_cast<float>(TTF_FontAscent(font)));
     }

@@ -76,8 +76,8 @@ TEST_F(UiDrawingTest, ASlicedImageKeepsItsCornersAndAFilledOneIsCut) {
 }
 
 TEST_F(UiDrawingTest, RichTextSpansNestAndUnknownTagsStayText) {
-  const auto spans = ParseRichText("a<b>b<color=#FF0000>c</color></b><size=20>d</size><x>e</b>", Colors::white, 40,
-                                   true);
+  const auto spans =
+      ParseRichText("a<b>b<color=#FF0000>c</color></b><size=20>d</size><x>e</b>", Colors::white, 40, true);
   ASSERT_EQ(spans.size(), 5u);
   EXPECT_EQ(spans[0].text, "a");
   EXPECT_TRUE(spans[1].bold);

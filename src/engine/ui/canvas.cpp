@@ -34,7 +34,13 @@ void LayOutChildren(const Object& object, const Rect& rect) {
 
 } // namespace
 
+const Canvas& Canvas::Host() const {
+  const Canvas* root = Of(GetObject());
+  return root ? *root : *this;
+}
+
 float Canvas::Scale() const {
+  if (!IsRoot()) return Host().Scale();
   if (scaleMode == CanvasScale::ConstantPixelSize) return std::max(scaleFactor, 0.001f);
   const Vec2 screen = Viewport().size;
   if (referenceSize.x <= 0 || referenceSize.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
@@ -44,17 +50,19 @@ float Canvas::Scale() const {
 }
 
 Rect Canvas::LocalRect() const {
+  if (!IsRoot()) return Host().LocalRect();
   const Vec2 size = Viewport().size / Scale();
   return {-size * 0.5f, size};
 }
 
 Rect Canvas::Viewport() const {
+  if (!IsRoot()) return Host().Viewport();
   if (mode == CanvasMode::Camera && drawnViewport) return *drawnViewport;
   return {Vec2(0), Screen::Size()};
 }
 
 Mat4 Canvas::ToCanvasSpace(const Object& object) const {
-  return glm::inverse(GetObject().WorldMatrix()) * object.WorldMatrix();
+  return glm::inverse(Host().GetObject().WorldMatrix()) * object.WorldMatrix();
 }
 
 Vec2 Canvas::ToScreen(const Object& object, Vec3 local) const {
@@ -74,6 +82,7 @@ std::optional<Vec2> Canvas::FromScreen(const Object& object, Vec2 screen) const 
 }
 
 void Canvas::Layout() {
+  if (!IsRoot()) return;
   PlaceOnView();
   LayOutChildren(GetObject(), LocalRect());
 }
@@ -123,29 +132,40 @@ void Canvas::OnEnable() {
     return true;
   }();
   (void)laidOut;
-  if (Of(GetObject()) != this) return;
-  LiveCanvases().push_back(this);
+  if (!DrawsOnItsOwn()) return;
+  registered = true;
+  if (IsRoot()) LiveCanvases().push_back(this);
   Drawables::Add(*this);
   Raycasters::Add(*this);
   Layout();
 }
 
 void Canvas::OnDisable() {
+  if (!registered) return;
+  registered = false;
   std::erase(LiveCanvases(), this);
   Drawables::Remove(*this);
   Raycasters::Remove(*this);
 }
 
 int Canvas::CullingLayer() const {
-  return GetObject().Layer();
+  return Host().GetObject().Layer();
+}
+
+bool Canvas::IsOverlay() const {
+  return Host().mode == CanvasMode::Overlay;
 }
 
 DrawOrder Canvas::Order(const View&) const {
-  return {.layer = sortingLayer, .order = sortingOrder, .depth = mode == CanvasMode::Camera ? planeDistance : 0};
+  return {.layer = sortingLayer, .order = sortingOrder, .depth = IsOverlay() ? 0 : Host().planeDistance};
 }
 
 void Canvas::WalkObject(const Object& object, Visit state, const std::function<void(const Visit&)>& visit) const {
   if (!object.IsActiveSelf()) return;
+  // A nested canvas that sorts on its own draws what lies under it.
+  if (&object != &GetObject()) {
+    if (const auto* nested = object.GetComponent<Canvas>(); nested && nested->registered) return;
+  }
   state.object = &object;
   if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->IsEnabled()) {
     if (group->ignoreParentGroups) state.group = {};
@@ -164,20 +184,23 @@ void Canvas::WalkObject(const Object& object, Visit state, const std::function<v
 }
 
 void Canvas::Walk(const std::function<void(const Visit&)>& visit) const {
-  WalkObject(GetObject(), {.object = &GetObject()}, visit);
+  const Object* parent = GetObject().Parent();
+  const GroupState above = IsRoot() || !parent ? GroupState{} : GroupStateOf(*parent);
+  WalkObject(GetObject(), {.object = &GetObject(), .group = above}, visit);
 }
 
 void Canvas::Draw(DrawList& list, const View& view) const {
-  if (mode == CanvasMode::Camera) {
-    drawnViewport = view.viewport;
-    drawnViewProjection = view.viewProjection;
+  const Canvas& host = Host();
+  if (host.mode == CanvasMode::Camera) {
+    host.drawnViewport = view.viewport;
+    host.drawnViewProjection = view.viewProjection;
   }
   if (view.viewport.IsEmpty()) return;
   const float scale = Scale();
   const Rect canvasRect = LocalRect();
   const Rect viewport = Viewport();
   const Mat4 toView = glm::inverse(view.viewProjection);
-  const Mat4 fromCanvasObject = glm::inverse(GetObject().WorldMatrix());
+  const Mat4 fromCanvasObject = glm::inverse(host.GetObject().WorldMatrix());
   std::vector<UiMesh> meshes;
   Walk([&](const Visit& visit) {
     if (visit.group.alpha <= 0) return;

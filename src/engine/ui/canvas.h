@@ -33,13 +33,16 @@ enum class CanvasScale {
 /// view), at the scale that `referenceSize` and `match` give: a 1080 x 1920 layout on a 540 x 960 window is drawn at
 /// half size. A canvas at the root of its scene moves its object to where its units land, so that the objects under
 /// it have true world positions: screen pixels for an overlay, the camera's world for a camera canvas (after the
-/// camera's first frame). A canvas under another canvas is an ordinary part of the outer one.
+/// camera's first frame). A canvas under another canvas is an ordinary part of the outer one, unless it sorts on its
+/// own (`overrideSorting`): then it draws and takes taps by its own sorting layer and order, in the outer one's
+/// place and scale.
 class Canvas : public Component, public Drawable, public Raycaster {
 public:
   static void Describe(Type<Canvas>& type) {
     type.Field("mode", &Canvas::mode)
         .Field("sortingLayer", &Canvas::sortingLayer)
         .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting)
         .Field("planeDistance", &Canvas::planeDistance)
         .Field("scaleMode", &Canvas::scaleMode)
         .Field("referenceSize", &Canvas::referenceSize)
@@ -61,8 +64,10 @@ public:
   /// Lays the rectangles out now; the loop does so every frame before drawing.
   void Layout();
 
-  /// The canvas that draws `object`: the outermost one above it, or null.
+  /// The outermost canvas above `object`, which lays it out and places it on the screen, or null.
   static Canvas* Of(const Object& object);
+  /// Whether this is the outermost canvas of its tree.
+  bool IsRoot() const { return Of(GetObject()) == this; }
   /// The live canvases, in the order in which they were enabled.
   static const std::vector<Canvas*>& All();
   /// Lays out every live canvas. Run by the loop's layout stage.
@@ -70,7 +75,7 @@ public:
 
   // Drawable
   int CullingLayer() const override;
-  bool IsOverlay() const override { return mode == CanvasMode::Overlay; }
+  bool IsOverlay() const override;
   DrawOrder Order(const View& view) const override;
   void Draw(DrawList& list, const View& view) const override;
 
@@ -80,6 +85,7 @@ public:
   CanvasMode mode = CanvasMode::Overlay;
   int sortingLayer = 0;
   int sortingOrder = 0;
+  bool overrideSorting = false;
   float planeDistance = 100;
   CanvasScale scaleMode = CanvasScale::ScaleWithScreen;
   Vec2 referenceSize{1080, 1920};
@@ -102,6 +108,11 @@ private:
   void Walk(const std::function<void(const Visit&)>& visit) const;
   void WalkObject(const Object& object, Visit state, const std::function<void(const Visit&)>& visit) const;
   Mat4 ToCanvasSpace(const Object& object) const;
+  /// The root canvas, whose place and scale a nested one shares.
+  const Canvas& Host() const;
+  bool DrawsOnItsOwn() const { return IsRoot() || overrideSorting; }
+
+  bool registered = false;
 
   /// Puts a root canvas's object where its units land: an overlay's objects are at screen pixels in the world, a
   /// camera canvas's where the camera shows them.

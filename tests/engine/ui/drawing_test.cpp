@@ -178,3 +178,29 @@ TEST_F(UiDrawingTest, ACameraCanvasFillsTheCamerasViewAndItsObjectsLieWhereTheyA
 }
 
 } // namespace
+
+namespace {
+
+using namespace Engine;
+using namespace Testing;
+
+TEST_F(UiDrawingTest, ANestedCanvasThatSortsOnItsOwnDrawsAndTakesTapsAboveItsParent) {
+  LoadObjects(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Panel", "components": [{"type": "AnchoredRect", "size": [400, 400]}, {"type": "CanvasGroup",
+      "alpha": 0.5}, {"type": "Canvas", "overrideSorting": true, "sortingOrder": 1}], "children": [
+      {"name": "Inner", "components": [{"type": "AnchoredRect", "size": [200, 200]}, {"type": "Image"}]}]},
+    {"name": "Cover", "components": [{"type": "AnchoredRect", "size": [1080, 1920]}, {"type": "Image"}]}]}])");
+  Frames(1);
+  const auto* outer = Named("Canvas").GetComponent<Canvas>();
+  const auto* inner = Named("Canvas/Panel").GetComponent<Canvas>();
+  EXPECT_EQ(DrawnBy(*outer).Items().size(), 1u) << "the outer canvas leaves the nested one out";
+  const DrawList nested = DrawnBy(*inner);
+  ASSERT_EQ(nested.Items().size(), 1u);
+  EXPECT_EQ(Bounds(nested.Items()[0]), (Rect{{220, 430}, {100, 100}})) << "in the outer canvas's place and scale";
+  EXPECT_FLOAT_EQ(nested.Items()[0].vertices[0].color.a, 0.5f);
+  EXPECT_EQ(inner->Order(View{}).order, 1);
+  EXPECT_EQ(Raycasters::RaycastAll({270, 480}).front().object.Get(), &Named("Canvas/Panel/Inner"));
+  EXPECT_EQ(Raycasters::RaycastAll({10, 10}).front().object.Get(), &Named("Canvas/Cover"));
+}
+
+} // namespace

@@ -213,9 +213,15 @@ void Canvas::Draw(DrawList& list, const View& view) const {
       for (UiMesh& mesh : meshes) {
         DrawItem item{.texture = std::move(mesh.texture), .indices = std::move(mesh.indices), .clip = visit.clip};
         item.vertices = std::move(mesh.vertices);
+        Vec2 snap(0);
+        if (mesh.snap && !item.vertices.empty()) {
+          const Vec2 first =
+              viewport.min + (Vec2(toCanvas * Vec4(item.vertices[0].position, 1)) - canvasRect.min) * scale;
+          snap = glm::round(first) - first;
+        }
         for (Vertex& vertex : item.vertices) {
           const Vec2 inCanvas(toCanvas * Vec4(vertex.position, 1));
-          const Vec2 pixel = viewport.min + (inCanvas - canvasRect.min) * scale;
+          const Vec2 pixel = viewport.min + (inCanvas - canvasRect.min) * scale + snap;
           const Vec2 ndc = (pixel - view.viewport.min) / view.viewport.size * 2.0f - 1.0f;
           const Vec4 placed = toView * Vec4(ndc, 0, 1);
           vertex.position = Vec3(placed) / placed.w;

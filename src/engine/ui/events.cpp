@@ -93,11 +93,6 @@ void EventSystem::SetFocus(Object* object) {
   }
 }
 
-bool EventSystem::IsPointerOverObject(int pointer) const {
-  const auto found = pointers.find(pointer);
-  return found != pointers.end() && found->second.hit;
-}
-
 void EventSystem::OnFrame() {
   if (Current() != this) return;
   for (const Input::Touch& touch : Input::Touches()) {

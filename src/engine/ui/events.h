@@ -109,9 +109,6 @@ public:
   Object* Focused() const { return focused.Get(); }
   void SetFocus(Object* object);
 
-  /// Whether a pointer is down on something that raycasting found.
-  bool IsPointerOverObject(int pointer = 0) const;
-
   /// In pixels at 160 dots per inch; scaled by the screen's density.
   float dragThreshold = 10;
 

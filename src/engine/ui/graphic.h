@@ -18,6 +18,8 @@ struct UiMesh {
   std::vector<Vertex> vertices;
   /// Triangles; none means each four vertices make a quad.
   std::vector<uint32_t> indices;
+  /// Moves the whole to whole pixels, so that text drawn pixel for pixel stays sharp.
+  bool snap = false;
 };
 
 /// Something a canvas draws in its object's rectangle, and that taps can hit.

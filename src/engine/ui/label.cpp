@@ -43,7 +43,7 @@ void Label::Build(std::vector<UiMesh>& meshes, float scale) const {
   const Rect rect = LocalRect();
   const Vec2 size = Vec2(cache.texture->Width(), cache.texture->Height()) / scale;
   const Vec2 low = rect.min + (rect.size - size) * align;
-  UiMesh mesh{.texture = cache.texture};
+  UiMesh mesh{.texture = cache.texture, .snap = true};
   const Color white = Colors::white.WithAlpha(1);
   mesh.vertices = {{{low.x, low.y, 0}, {0, 0}, white},
                    {{low.x + size.x, low.y, 0}, {1, 0}, white},

@@ -137,6 +137,9 @@ TEST_F(UiDrawingTest, LabelsWrapShrinkToFitAndBorrowMissingGlyphs) {
     }
   }
   EXPECT_TRUE(inked);
+  const Vec3 corner = list.Items()[3].vertices[0].position;
+  EXPECT_EQ(corner.x, std::round(corner.x)) << "on whole pixels, to stay sharp";
+  EXPECT_EQ(corner.y, std::round(corner.y));
   EXPECT_NEAR(Bounds(list.Items()[3]).Center().x, 270, 1);
   EXPECT_NEAR(Bounds(list.Items()[3]).Center().y, 480, 1);
 }

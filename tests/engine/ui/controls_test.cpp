@@ -154,12 +154,10 @@ TEST_F(ControlsTest, ATextInputTakesTypingWhileFocusedAndMasksPasswords) {
   Frames(1);
   Input::KeyUp(Input::Key::Backspace);
   EXPECT_EQ(input->Text(), "harbourligh");
-  EXPECT_EQ(shown->text.substr(0, 11 * 3), std::string(11 * 3, '\0').replace(0, 33, [] {
-    std::string dots;
-    for (int count = 0; count < 11; ++count)
-      dots += "\u2022";
-    return dots;
-  }()));
+  std::string dots;
+  for (int count = 0; count < 11; ++count)
+    dots += "\u2022";
+  EXPECT_TRUE(shown->text == dots || shown->text == dots + "|") << shown->text << ": a dot a character, and the caret";
   EXPECT_FALSE(shown->rich);
 
   // A tap elsewhere ends the edit.

@@ -173,3 +173,29 @@ TEST_F(EventsTest, AButtonAnswersAPressAndGreysWhenItCannotBeUsed) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace Engine;
+using namespace Testing;
+
+TEST_F(EventsTest, AButtonMayCloseItsOwnMenuAndAFailingActionIsLogged) {
+  LoadObjects(menu);
+  auto* play = Named("Canvas/Play").GetComponent<Button>();
+  play->Clicked.Add([] { Destroy(FindObject("Canvas")); });
+  play->Clicked.Add([] { throw std::runtime_error("sail torn"); });
+  int later = 0;
+  play->Clicked.Add([&] { ++later; });
+  Frames(1);
+  log.TakeErrors();
+  journal.clear();
+  Tap({270, 480});
+  EXPECT_EQ(FindObject("Canvas"), nullptr);
+  EXPECT_EQ(later, 0) << "an event stops at a handler that throws";
+  EXPECT_EQ(log.TakeErrors().size(), 1u);
+  EXPECT_THAT(Heard(), testing::ElementsAre("bell:Poke")) << "the button's calls still ran";
+  Frames(2);
+  EXPECT_TRUE(Raycasters::RaycastAll({270, 480}).empty());
+}
+
+} // namespace

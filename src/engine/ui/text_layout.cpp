@@ -217,8 +217,9 @@ struct Glyph {
   int face;
 };
 
+/// Glyphs are drawn from 1 to 1000 pixels high, whatever a size tag asks for.
 int PixelSize(const TextSpan& span, float scale) {
-  return std::max(1, static_cast<int>(std::lround(span.size * scale)));
+  return std::clamp(static_cast<int>(std::lround(span.size * scale)), 1, 1000);
 }
 
 TTF_Font* FontOf(const TextSpan& span, int face, float scale) {
@@ -338,8 +339,10 @@ TextLayout LayOutText(const std::vector<TextSpan>& spans, std::optional<float> w
 }
 
 std::shared_ptr<Texture> RenderText(const TextLayout& layout, float alignX, std::shared_ptr<Texture> reuse) {
-  const int width = std::max(1, static_cast<int>(std::ceil(layout.size.x * layout.scale)));
-  const int height = std::max(1, static_cast<int>(std::ceil(layout.size.y * layout.scale)));
+  // Text beyond what a texture may hold is cut off.
+  constexpr int largest = 4096;
+  const int width = std::clamp(static_cast<int>(std::ceil(layout.size.x * layout.scale)), 1, largest);
+  const int height = std::clamp(static_cast<int>(std::ceil(layout.size.y * layout.scale)), 1, largest);
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
   FontLibrary& library = FontLibrary::Instance();
   float top = 0;

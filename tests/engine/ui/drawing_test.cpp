@@ -207,3 +207,19 @@ TEST_F(UiDrawingTest, ANestedCanvasThatSortsOnItsOwnDrawsAndTakesTapsAboveItsPar
 }
 
 } // namespace
+
+namespace {
+
+using namespace Engine;
+using namespace Testing;
+
+TEST_F(UiDrawingTest, AHugeSizeTagIsHeldToATextureThatCanBeDrawn) {
+  const auto layout = LayOutText(ParseRichText("<size=1000000>Sea</size>", Colors::white, 40, true), 1000.0f, 1, 1);
+  ASSERT_FALSE(layout.lines.empty());
+  EXPECT_EQ(layout.lines[0].runs[0].pixelSize, 1000);
+  const auto texture = RenderText(layout, 0, nullptr);
+  EXPECT_LE(texture->Width(), 4096);
+  EXPECT_LE(texture->Height(), 4096);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/animation/register.h"
 #include "engine/audio/register.h"
+#include "engine/ui/register.h"
 #include "framework/register.h"
 #include "meta/register.h"
 #include "shell/startup/register.h"
@@ -11,6 +12,7 @@ namespace App {
 void RegisterAllTypes() {
   Engine::RegisterAnimationTypes();
   Engine::RegisterAudioTypes();
+  Engine::RegisterUiTypes();
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
   RegisterMetaTypes();

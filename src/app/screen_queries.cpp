@@ -1,9 +1,67 @@
 #include "app/screen_queries.h"
 
+#include "engine/core/screen.h"
+#include "engine/scene/component.h"
+#include "engine/ui/anchored_rect.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/label.h"
+
+#include <algorithm>
+
 namespace App {
 
+namespace {
+
+Engine::Rect ScreenArea() {
+  return {{0, 0}, Engine::Screen::Size()};
+}
+
+/// The part of a UI object that is on screen and not faded out, or nothing.
+std::optional<Engine::Rect> UiRectOf(const Engine::Object& object) {
+  const auto* rect = object.GetComponent<Engine::AnchoredRect>();
+  if (!rect || !object.IsActiveInHierarchy() || object.IsTemplate()) return std::nullopt;
+  if (Engine::GroupStateOf(object).alpha <= 0.01f) return std::nullopt;
+  const Engine::Rect onScreen = rect->ScreenRect().Intersection(ScreenArea());
+  if (onScreen.IsEmpty()) return std::nullopt;
+  return onScreen;
+}
+
+/// The labels that can be read, top to bottom, then left to right.
+std::vector<const Engine::Label*> VisibleLabels() {
+  std::vector<std::pair<Engine::Rect, const Engine::Label*>> shown;
+  for (const Engine::Label* label : Engine::FindComponents<Engine::Label>()) {
+    if (!label->IsActiveAndEnabled() || label->text.empty() || label->color.a <= 0.01f) continue;
+    if (const auto rect = UiRectOf(label->GetObject())) shown.emplace_back(*rect, label);
+  }
+  std::ranges::stable_sort(shown, [](const auto& a, const auto& b) {
+    const float topA = a.first.Max().y, topB = b.first.Max().y;
+    return topA != topB ? topA > topB : a.first.min.x < b.first.min.x;
+  });
+  std::vector<const Engine::Label*> labels;
+  for (const auto& [rect, label] : shown)
+    labels.push_back(label);
+  return labels;
+}
+
+} // namespace
+
 ScreenQueries& ScreenQueries::Current() {
-  static auto& queries = *new ScreenQueries;
+  static auto& queries = *new ScreenQueries{
+      .rectOf = [](const Engine::Object& object) { return UiRectOf(object); },
+      .visibleTexts =
+          [] {
+            std::vector<std::string> texts;
+            for (const Engine::Label* label : VisibleLabels())
+              texts.push_back(label->text);
+            return texts;
+          },
+      .objectWithText = [](const std::string& text) -> Engine::Object* {
+        for (const Engine::Label* label : VisibleLabels()) {
+          if (label->text.find(text) != std::string::npos) return &label->GetObject();
+        }
+        return nullptr;
+      },
+  };
   return queries;
 }
 

@@ -45,12 +45,44 @@ const std::vector<Drawable*>& All() {
 
 } // namespace Drawables
 
+bool DrawsBefore(const DrawOrder& a, const DrawOrder& b) {
+  if (a.layer != b.layer) return a.layer < b.layer;
+  if (a.order != b.order) return a.order < b.order;
+  if (a.depth != b.depth) return a.depth > b.depth;
+  if (a.group != b.group) return a.group < b.group;
+  if (a.innerLayer != b.innerLayer) return a.innerLayer < b.innerLayer;
+  if (a.innerOrder != b.innerOrder) return a.innerOrder < b.innerOrder;
+  return a.innerDepth > b.innerDepth;
+}
+
+void Material::Set(std::string_view name, Vec4 value) {
+  for (auto& [existing, number] : values) {
+    if (existing == name) {
+      number = value;
+      return;
+    }
+  }
+  values.emplace_back(std::string(name), value);
+}
+
+std::optional<Vec4> Material::Get(std::string_view name) const {
+  for (const auto& [existing, number] : values) {
+    if (existing == name) return number;
+  }
+  return std::nullopt;
+}
+
 std::shared_ptr<const Material> Material::Load(std::string_view key) {
   const auto text = Resources::LoadText(key);
   if (!text) return nullptr;
   const Json json = ParseJson(*text, JsonComments::Allowed);
   auto material = std::make_shared<Material>();
   material->shader = json.value("shader", "Sprite");
+  if (json.contains("texture")) {
+    const std::string texture = json["texture"].get<std::string>();
+    material->texture = Texture::Load(texture);
+    if (!material->texture) throw FormatError(Format("{0}: there is no texture {1}.", std::string(key), texture));
+  }
   for (const auto& [name, value] : json.value("values", Json::object()).items()) {
     if (!value.is_array() || value.empty() || value.size() > 4) {
       throw FormatError(Format("{0}: the value {1} takes one to four numbers.", std::string(key), name));

@@ -1,0 +1,151 @@
+#include "render_fixture.h"
+
+namespace {
+
+using namespace Engine;
+using namespace Testing;
+
+const Color red{1, 0, 0, 1};
+const Color green{0, 1, 0, 1};
+const Color blue{0, 0, 1, 1};
+
+TEST_F(GlRenderTest, SpritesDrawInLayerOrderAndDistance) {
+  SortingLayers::Set({"Back", "Default", "Front"});
+  // Three overlapping squares: order beats distance, the layer beats order.
+  MakeSprite("Near", Solid(20, 20, red), {-10, 0, -5}, 1);
+  MakeSprite("Far", Solid(20, 20, green), {0, 0, 5}, 1);
+  MakeSprite("Behind", Solid(20, 20, blue), {10, 0, 0}, 0).SetSortingLayer("Front");
+  auto& faded = MakeSprite("Faded", Solid(8, 8, Colors::white), {-25, 20, 0});
+  faded.SetAlpha(0.5f);
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -18, 0), "#FF0000FF");
+  EXPECT_EQ(At(frame, -3, 0), "#FF0000FF") << "the nearer of one order is drawn over the farther";
+  EXPECT_EQ(At(frame, 3, 0), "#0000FFFF") << "a later sorting layer is drawn over a higher order";
+  EXPECT_EQ(At(frame, 0, 15), "#000000FF") << "the camera's colour around the sprites";
+  EXPECT_EQ(At(frame, -25, 20), "#808080FF");
+}
+
+TEST_F(GlRenderTest, ANineSliceKeepsItsBordersAndAFlipMirrors) {
+  // A 6 x 6 sprite with a 1-pixel red border around green, stretched to 40 x 20.
+  auto texture = Solid(6, 6, red, green);
+  auto sprite = std::make_shared<Sprite>(*Sprite::Of(texture, 1));
+  sprite->border = {1, 1, 1, 1};
+  auto& sliced = MakeSprite("Sliced", texture, {0, 0, 0});
+  sliced.SetSprite(sprite);
+  sliced.SetDrawMode(SpriteRenderer::DrawMode::Sliced);
+  sliced.SetSize({40, 20});
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -19.5f, 0), "#FF0000FF") << "left border, one pixel wide";
+  EXPECT_EQ(At(frame, -18.5f, 0), "#00FF00FF");
+  EXPECT_EQ(At(frame, 19.5f, 0), "#FF0000FF");
+  EXPECT_EQ(At(frame, 0, 9.5f), "#FF0000FF");
+  EXPECT_EQ(At(frame, 0, 8.5f), "#00FF00FF");
+  EXPECT_EQ(At(frame, 0, -9.5f), "#FF0000FF");
+  EXPECT_EQ(At(frame, 20.5f, 0), "#000000FF");
+
+  // Left half red, right half blue: flipped, blue comes first.
+  std::vector<uint8_t> pixels;
+  for (int x = 0; x < 4; ++x)
+    for (const int channel : x < 2 ? std::array{255, 0, 0, 255} : std::array{0, 0, 255, 255})
+      pixels.push_back(static_cast<uint8_t>(channel));
+  sliced.GetObject().SetActive(false);
+  auto& flipped = MakeSprite("Flipped", std::make_shared<const Texture>(4, 1, pixels), {0, 0, 0});
+  flipped.GetObject().SetLocalScale({10, 10, 1});
+  flipped.SetFlipX(true);
+  const auto second = Rendering::Capture();
+  EXPECT_EQ(At(second, -15, 0), "#0000FFFF");
+  EXPECT_EQ(At(second, 15, 0), "#FF0000FF");
+}
+
+TEST_F(GlRenderTest, MasksShowSpritesOnlyInsideOrOnlyOutside) {
+  // A mask over the left half of the screen; one sprite shows inside it, another (above) outside it.
+  Ref<Object> maskObject = CreateObject("Hole");
+  maskObject->SetLocalPosition({-16, 0, 0});
+  maskObject->AddComponent<SpriteMask>().SetSprite(Sprite::Of(Solid(32, 64, Colors::white), 1));
+  MakeSprite("Inside", Solid(64, 20, red), {0, 10, 0}).SetMaskInteraction(MaskInteraction::VisibleInsideMask);
+  MakeSprite("Outside", Solid(64, 20, blue), {0, -10, 0}).SetMaskInteraction(MaskInteraction::VisibleOutsideMask);
+  MakeSprite("Plain", Solid(64, 4, green), {0, 25, 0});
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -10, 10), "#FF0000FF");
+  EXPECT_EQ(At(frame, 10, 10), "#000000FF");
+  EXPECT_EQ(At(frame, -10, -10), "#000000FF");
+  EXPECT_EQ(At(frame, 10, -10), "#0000FFFF");
+  EXPECT_EQ(At(frame, -10, 25), "#00FF00FF") << "a sprite that ignores masks is drawn everywhere";
+  EXPECT_EQ(At(frame, 10, 25), "#00FF00FF");
+}
+
+TEST_F(GlRenderTest, CamerasCullByLayerAndStackOverlays) {
+  auto& hidden = MakeSprite("Hidden", Solid(10, 10, red), {-10, 0, 0});
+  hidden.GetObject().SetLayer(5);
+  MakeSprite("Shown", Solid(10, 10, green), {10, 0, 0});
+  camera->SetCullingMask(~(1 << 5));
+  Camera& overlay = MakeCamera("Story Camera", 0);
+  overlay.SetRenderType(Camera::RenderType::Overlay);
+  overlay.SetCullingMask(1 << 5);
+
+  auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -10, 0), "#000000FF") << "an overlay camera outside a stack draws nothing";
+  EXPECT_EQ(At(frame, 10, 0), "#00FF00FF");
+
+  camera->Stack().push_back(&overlay);
+  overlay.GetObject().SetLocalPosition({5, 0, -10});
+  frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -15, 0), "#FF0000FF") << "the stacked camera draws its layer from where it stands";
+  EXPECT_EQ(At(frame, 10, 0), "#00FF00FF");
+
+  // A second base camera of higher depth over the right half, clearing to white.
+  Camera& right = MakeCamera("Right", 1);
+  right.SetViewport({0.5f, 0, 0.5f, 1});
+  right.SetBackgroundColor(Colors::white);
+  right.SetCullingMask(0);
+  frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, 10, 0), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, -15, 0), "#FF0000FF");
+}
+
+TEST_F(GlRenderTest, SharedStateIsOneDrawCallAndTexturesUploadOnceAndOnChange) {
+  auto atlas = Solid(4, 4, red);
+  for (int index = 0; index < 10; ++index)
+    MakeSprite("Piece", atlas, {-30.0f + index * 6, 0, 0});
+  Rendering::DrawFrame();
+  EXPECT_EQ(Rendering::Current()->Stats().drawCalls, 1);
+  EXPECT_EQ(Rendering::Current()->Stats().items, 10);
+  EXPECT_EQ(Rendering::Current()->Stats().textureUploads, 1);
+
+  Rendering::DrawFrame();
+  EXPECT_EQ(Rendering::Current()->Stats().textureUploads, 0);
+
+  auto changing = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{0, 0, 255, 255});
+  auto& sprite = MakeSprite("Changing", changing, {0, 20, 0});
+  sprite.GetObject().SetLocalScale({8, 8, 1});
+  Rendering::DrawFrame();
+  changing->SetPixels(1, 1, {0, 255, 0, 255});
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(Rendering::Current()->Stats().textureUploads, 1);
+  EXPECT_EQ(At(frame, 0, 20), "#00FF00FF");
+
+  sprite.SetSprite(nullptr);
+  changing.reset();
+  Rendering::DrawFrame();
+  EXPECT_EQ(Rendering::Current()->Stats().texturesFreed, 1);
+}
+
+TEST_F(RenderTest, TheNullRendererCountsBatchesAndHasNoPixels) {
+  Rendering::Use(CreateNullRenderer());
+  const auto first = Solid(2, 2, red);
+  const auto second = Solid(2, 2, blue);
+  for (int index = 0; index < 6; ++index)
+    MakeSprite("Alternating", index % 2 ? first : second, {0, 0, 0}, index);
+  MakeSprite("Culled", first, {0, 0, 0}).GetObject().SetLayer(3);
+  camera->SetCullingMask(~(1 << 3));
+
+  Loop::Frame(1.0f / 60);
+  EXPECT_EQ(Rendering::Current()->Stats().drawCalls, 6) << "neighbours in order alternate textures";
+  EXPECT_EQ(Rendering::Current()->Stats().items, 6);
+  EXPECT_THROW(Rendering::Capture(), InvalidOperation);
+}
+
+} // namespace

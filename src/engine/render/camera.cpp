@@ -92,6 +92,10 @@ Vec3 Camera::Right() const {
   return GetObject().Rotation() * Vec3(1, 0, 0);
 }
 
+Vec3 Camera::Forward() const {
+  return GetObject().Rotation() * Vec3(0, 0, 1);
+}
+
 Vec3 Camera::Up() const {
   return GetObject().Rotation() * Vec3(0, 1, 0);
 }

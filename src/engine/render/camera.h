@@ -67,6 +67,7 @@ public:
   /// The camera's right and up directions in the world, for drawings that face it.
   Vec3 Right() const;
   Vec3 Up() const;
+  Vec3 Forward() const;
 
   /// The live cameras, in the order in which they were enabled.
   static const std::vector<Camera*>& All();

@@ -2,7 +2,11 @@
 
 #include "engine/render/background.h"
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/trail_renderer.h"
 #include "engine/scene/type.h"
 
 namespace Engine {
@@ -13,6 +17,10 @@ void RegisterRenderTypes() {
   Types::Register<SortingGroup>();
   Types::Register<SpriteRenderer>();
   Types::Register<SpriteMask>();
+  Types::Register<MeshRenderer>();
+  Types::Register<LineRenderer>();
+  Types::Register<TrailRenderer>();
+  Types::Register<ParticleSystem>();
 }
 
 } // namespace Engine

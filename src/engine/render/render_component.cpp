@@ -43,13 +43,16 @@ void RenderComponent::ClearProperties() {
 
 std::shared_ptr<const Material> RenderComponent::DrawMaterial() const {
   if (properties.empty()) return material;
-  if (!merged) {
-    auto combined = std::make_shared<Material>(material ? *material : Material{});
-    for (const auto& [name, value] : properties)
-      combined->Set(name, value);
-    merged = std::move(combined);
-  }
+  if (!merged) merged = WithProperties(material);
   return merged;
+}
+
+std::shared_ptr<const Material> RenderComponent::WithProperties(std::shared_ptr<const Material> other) const {
+  if (properties.empty()) return other;
+  auto combined = std::make_shared<Material>(other ? *other : Material{});
+  for (const auto& [name, value] : properties)
+    combined->Set(name, value);
+  return combined;
 }
 
 DrawOrder RenderComponent::Order(const View& view) const {

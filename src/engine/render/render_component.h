@@ -65,6 +65,8 @@ protected:
 
   /// The material to draw with: the shared one, or its copy with this renderer's values.
   std::shared_ptr<const Material> DrawMaterial() const;
+  /// Another material with this renderer's values over its own.
+  std::shared_ptr<const Material> WithProperties(std::shared_ptr<const Material> other) const;
   /// The masking of what this draws.
   Stencil MaskStencil() const { return stencil; }
   void SetMaskStencil(Stencil value) { stencil = value; }

@@ -85,12 +85,18 @@ protected:
 
   ~GlRenderTest() override { Engine::Rendering::Use(nullptr); }
 
-  /// Draws the frame and gives the colour at the world point (x, y) as "#RRGGBBAA".
-  std::string At(const std::vector<uint8_t>& frame, float x, float y) const {
+  /// The red, green, blue and alpha of the frame at the world point (x, y).
+  std::array<int, 4> Pixel(const std::vector<uint8_t>& frame, float x, float y) const {
     const Engine::Vec3 pixel = camera->WorldToScreenPoint({x, y, 0});
     const int column = static_cast<int>(pixel.x);
     const int row = size - 1 - static_cast<int>(pixel.y);
     const uint8_t* rgba = frame.data() + (static_cast<size_t>(row) * size + column) * 4;
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+  }
+
+  /// The same as "#RRGGBBAA".
+  std::string At(const std::vector<uint8_t>& frame, float x, float y) const {
+    const auto rgba = Pixel(frame, x, y);
     return fmt::format("#{:02X}{:02X}{:02X}{:02X}", rgba[0], rgba[1], rgba[2], rgba[3]);
   }
 

@@ -83,7 +83,9 @@ std::shared_ptr<const Material> Material::Load(std::string_view key) {
     material->texture = Texture::Load(texture);
     if (!material->texture) throw FormatError(Format("{0}: there is no texture {1}.", std::string(key), texture));
   }
-  for (const auto& [name, value] : json.value("values", Json::object()).items()) {
+  // Held here: the items of a temporary would not outlive the loop's first step.
+  const Json values = json.value("values", Json::object());
+  for (const auto& [name, value] : values.items()) {
     if (!value.is_array() || value.empty() || value.size() > 4) {
       throw FormatError(Format("{0}: the value {1} takes one to four numbers.", std::string(key), name));
     }

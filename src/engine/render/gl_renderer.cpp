@@ -132,12 +132,7 @@ public:
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glEnable(GL_BLEND);
     for (const auto& batch : Batches(list)) {
-      try {
-        DrawBatch(view, batch);
-      } catch (const Error& error) {
-        // One broken shader or texture leaves the rest of the frame drawn.
-        Log::Error(error.what());
-      }
+      DrawBatch(view, batch);
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
@@ -221,6 +216,21 @@ private:
       program.uniforms[std::string(uniform, length)] = {glGetUniformLocation(program.id, uniform), type};
     }
     return programs.emplace(name, std::move(program)).first->second;
+  }
+
+  /// The program of a shader, or the plain sprite's for one that is missing or broken, which is logged once.
+  Program& ProgramOrSprite(const std::string& name) {
+    const std::string fragment = Shaders::Exists(name) ? Shaders::Find(name).fragment : std::string();
+    const auto known = broken.find(name);
+    if (known == broken.end() || known->second != fragment) {
+      try {
+        return ProgramFor(name);
+      } catch (const Error& error) {
+        broken[name] = fragment;
+        Log::Error(error.what());
+      }
+    }
+    return ProgramFor("Sprite");
   }
 
   GLuint TextureFor(const Texture* texture) {
@@ -309,7 +319,7 @@ private:
   void DrawBatch(const View& view, const std::vector<const DrawItem*>& batch) {
     const DrawItem& first = *batch.front();
     const Material* material = first.material.get();
-    Program& program = ProgramFor(material ? material->shader : "Sprite");
+    Program& program = ProgramOrSprite(material ? material->shader : "Sprite");
     const Texture* texture = first.texture ? first.texture.get() : material ? material->texture.get() : nullptr;
 
     vertices.clear();
@@ -367,6 +377,8 @@ private:
   GLuint indexBuffer = 0;
   GLuint whiteTexture = 0;
   std::unordered_map<std::string, Program> programs;
+  /// Shaders that failed, with the source that failed, so that a new source is tried again.
+  std::unordered_map<std::string, std::string> broken;
   std::unordered_map<uint64_t, Uploaded> textures;
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;

@@ -62,6 +62,13 @@ void main() { o_color = vec4(u_baseColor.rgb * u_strength, 1.0); }
   own.EditMaterial().Set("u_strength", 0.0f);
   EXPECT_EQ(At(Rendering::Capture(), 16, 0), "#000000FF");
   EXPECT_EQ(tint->Get("u_strength"), Vec4(1, 0, 0, 0)) << "the edited copy is the renderer's alone";
+
+  // A shader that does not compile is reported once, and its drawings fall back to the plain sprite.
+  own.EditMaterial().shader = "Test/Broken";
+  Shaders::Add({.name = "Test/Broken", .fragment = "not a shader"});
+  EXPECT_EQ(At(Rendering::Capture(), 16, 0), "#FFFFFFFF");
+  Rendering::DrawFrame();
+  EXPECT_EQ(log.TakeErrors().size(), 1u);
 }
 
 TEST_F(GlRenderTest, ALineHasItsWidthAndItsColoursFromStartToEnd) {

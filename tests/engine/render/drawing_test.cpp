@@ -26,6 +26,47 @@ TEST_F(GlRenderTest, SpritesDrawInLayerOrderAndDistance) {
   EXPECT_EQ(At(frame, -25, 20), "#808080FF");
 }
 
+TEST_F(GlRenderTest, ASortingGroupDrawsItsPartsTogether) {
+  // Two characters of two parts each: the one in front keeps all its parts in front, whatever their own orders.
+  const auto character = [&](std::string name, int groupOrder, float x, Color body, Color hat) {
+    Ref<Object> root = CreateObject(std::move(name));
+    root->AddComponent<SortingGroup>().SetSortingOrder(groupOrder);
+    MakeSprite("Body", Solid(20, 20, body), {x, 0, 0}, 5).GetObject().SetParent(root.Get());
+    MakeSprite("Hat", Solid(10, 10, hat), {x, 0, 0}, 6).GetObject().SetParent(root.Get());
+    return root;
+  };
+  character("Front", 1, 5, red, green);
+  Ref<Object> back = character("Back", 0, -5, blue, Colors::white);
+
+  auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, 2, 0), "#00FF00FF") << "the front character's hat";
+  EXPECT_EQ(At(frame, -2, 8), "#FF0000FF") << "its body over the other's body and hat";
+  EXPECT_EQ(At(frame, -12, 0), "#0000FFFF");
+  back->GetComponent<SortingGroup>()->SetSortingOrder(2);
+  frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -2, 0), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, 2, 0), "#0000FFFF") << "the back character's body now covers the front one's hat";
+}
+
+TEST_F(RenderTest, CamerasConvertBetweenTheWorldAndTheScreen) {
+  // Looking down on the ground from above, as the town's camera does: world x is screen x, world z is screen y.
+  camera->GetObject().SetLocalPosition({10, 20, 30});
+  camera->GetObject().SetLocalEulerAngles({90, 0, 0});
+  camera->SetOrthographicSize(8);
+  const Vec3 onScreen = camera->WorldToScreenPoint({12, 0, 34});
+  EXPECT_NEAR(onScreen.x, 32 + 2 * 4, 1e-3);
+  EXPECT_NEAR(onScreen.y, 32 + 4 * 4, 1e-3);
+  EXPECT_NEAR(onScreen.z, 20, 1e-3) << "the distance ahead";
+  const Vec3 back = camera->ScreenToWorldPoint(onScreen);
+  EXPECT_NEAR(glm::distance(back, Vec3(12, 0, 34)), 0, 1e-3);
+
+  // A viewport over the right half: the centre of the view is at three quarters of the screen.
+  camera->SetViewport({0.5f, 0, 0.5f, 1});
+  EXPECT_NEAR(camera->WorldToScreenPoint({10, 0, 30}).x, 48, 1e-3);
+  EXPECT_NEAR(camera->ScreenToWorldPoint({48, 32, 5}).y, 15, 1e-3);
+  EXPECT_EQ(Camera::Main(), camera);
+}
+
 TEST_F(GlRenderTest, ANineSliceKeepsItsBordersAndAFlipMirrors) {
   // A 6 x 6 sprite with a 1-pixel red border around green, stretched to 40 x 20.
   auto texture = Solid(6, 6, red, green);

@@ -79,9 +79,7 @@ protected:
 /// The same, drawing with GL ES 3 into a hidden window.
 class GlRenderTest : public RenderTest {
 protected:
-  GlRenderTest() : context(Engine::GlContext::Offscreen(size, size)) {
-    Engine::Rendering::Use(Engine::CreateGlRenderer());
-  }
+  GlRenderTest() { Engine::Rendering::Use(Engine::CreateGlRenderer()); }
 
   ~GlRenderTest() override { Engine::Rendering::Use(nullptr); }
 
@@ -100,7 +98,13 @@ protected:
     return fmt::format("#{:02X}{:02X}{:02X}{:02X}", rgba[0], rgba[1], rgba[2], rgba[3]);
   }
 
-  std::unique_ptr<Engine::GlContext> context;
+  /// One surface for the whole process: the GL driver is loaded once, and kept until the process ends.
+  static Engine::GlContext& Context() {
+    static Engine::GlContext& context = *Engine::GlContext::Offscreen(size, size).release();
+    return context;
+  }
+
+  Engine::GlContext& context = Context();
 };
 
 } // namespace Testing

@@ -6,6 +6,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/squash_and_stretch.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/type.h"
 
@@ -17,6 +18,7 @@ void RegisterRenderTypes() {
   Types::Register<SortingGroup>();
   Types::Register<SpriteRenderer>();
   Types::Register<SpriteMask>();
+  Types::Register<SquashAndStretch>();
   Types::Register<MeshRenderer>();
   Types::Register<LineRenderer>();
   Types::Register<TrailRenderer>();

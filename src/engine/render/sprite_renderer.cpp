@@ -1,5 +1,7 @@
 #include "engine/render/sprite_renderer.h"
 
+#include "engine/render/squash_and_stretch.h"
+
 #include <limits>
 
 namespace Engine {
@@ -100,7 +102,8 @@ void SpriteRenderer::Draw(DrawList& list, const View&) const {
     item.stencil = {.mode = Stencil::Mode::OutsideOf, .reference = spriteMaskStencil.reference, .bits = 0x80};
     break;
   }
-  AddSpriteQuads(item, *sprite, LocalBounds(), drawMode, flipX, flipY, GetObject().WorldMatrix(), color);
+  AddSpriteQuads(item, *sprite, LocalBounds(), drawMode, flipX, flipY,
+                 SquashAndStretch::Of(GetObject()) * GetObject().WorldMatrix(), color);
   list.Add(std::move(item));
 }
 

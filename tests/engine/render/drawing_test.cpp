@@ -174,6 +174,37 @@ TEST_F(GlRenderTest, SharedStateIsOneDrawCallAndTexturesUploadOnceAndOnChange) {
   EXPECT_EQ(Rendering::Current()->Stats().texturesFreed, 1);
 }
 
+/// A screen-sized panel of the overlay, as a canvas draws, clipped to a rectangle if it has one.
+struct Panel final : Drawable {
+  Panel(Color color, int order, std::optional<Rect> clip) : color(color), order(order), clip(clip) {
+    Drawables::Add(*this);
+  }
+  ~Panel() override { Drawables::Remove(*this); }
+
+  int CullingLayer() const override { return 0; }
+  bool IsOverlay() const override { return true; }
+  DrawOrder Order(const View&) const override { return {.order = order}; }
+  void Draw(DrawList& list, const View& view) const override {
+    const Vec2 size = view.viewport.size;
+    list.AddQuad(nullptr, {Vec3(0, 0, 0), Vec3(size.x, 0, 0), Vec3(size.x, size.y, 0), Vec3(0, size.y, 0)}, {0, 0},
+                 {1, 1}, color, clip);
+  }
+
+  Color color;
+  int order;
+  std::optional<Rect> clip;
+};
+
+TEST_F(GlRenderTest, TheOverlayDrawsLastInItsOwnOrderAndClips) {
+  MakeSprite("Under", Solid(64, 64, blue), {0, 0, 0});
+  const Panel front(green, 1, Rect{{0, 0}, {32, 64}});
+  const Panel back(red.WithAlpha(0.5f), 0, std::nullopt);
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -10, 0), "#00FF00FF");
+  EXPECT_EQ(At(frame, 10, 0), "#80007FFF") << "half of the red panel over the camera's sprite";
+}
+
 TEST_F(RenderTest, TheNullRendererCountsBatchesAndHasNoPixels) {
   Rendering::Use(CreateNullRenderer());
   const auto first = Solid(2, 2, red);

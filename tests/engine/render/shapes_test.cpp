@@ -3,6 +3,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/shaders.h"
+#include "engine/render/squash_and_stretch.h"
 #include "engine/render/trail_renderer.h"
 #include "render_fixture.h"
 
@@ -174,6 +175,38 @@ TEST_F(EffectsTest, ATrailLeavesPointsThatFadeAfterItsTime) {
   EXPECT_EQ(trail.PointCount(), 1) << "a trail that has faded starts again where the object is";
   trail.Clear();
   EXPECT_EQ(trail.PointCount(), 0);
+}
+
+TEST_F(EffectsTest, SquashAndStretchDeformsOnlyTheDrawingOfAMovingSprite) {
+  auto& sprite = MakeSprite("Piece", Solid(10, 10, Colors::white), {0, 0, 0});
+  auto& effect = sprite.GetObject().AddComponent<SquashAndStretch>();
+  const auto drawnSize = [&] {
+    DrawList list;
+    sprite.Draw(list, {});
+    const auto& corners = list.Items().front().vertices;
+    return Vec2(corners[1].position.x - corners[0].position.x, corners[3].position.y - corners[0].position.y);
+  };
+  // Ten units a second to the right: stretched by the most, 40 %, keeping the area.
+  for (int step = 1; step <= 2; ++step) {
+    sprite.GetObject().SetLocalPosition({step * 1.0f, 0, 0});
+    Frames(1);
+  }
+  EXPECT_NEAR(drawnSize().x, 14, 1e-3);
+  EXPECT_NEAR(drawnSize().y, 10 / 1.4f, 1e-3);
+  EXPECT_EQ(sprite.GetObject().LocalScale(), Vec3(1)) << "the object's own scale is left to its tweens";
+
+  Frames(1);
+  EXPECT_NEAR(drawnSize().x, 6, 1e-3) << "stopping short squashes";
+  Frames(10);
+  EXPECT_NEAR(drawnSize().x, 10, 0.05) << "and the squash fades";
+
+  effect.SetStretchEnabled(false);
+  effect.SetSquashEnabled(false);
+  sprite.GetObject().SetLocalPosition({5, 0, 0});
+  Frames(1);
+  sprite.GetObject().SetLocalPosition({6, 0, 0});
+  Frames(1);
+  EXPECT_NEAR(drawnSize().x, 10, 1e-3);
 }
 
 } // namespace

@@ -36,6 +36,8 @@ GLuint CompileStage(GLenum stage, const std::string& source, const std::string& 
     GLsizei length = 0;
     glGetShaderInfoLog(shader, static_cast<GLsizei>(message.size()), &length, message.data());
     message.resize(length);
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())))
+      message.pop_back();
     glDeleteShader(shader);
     throw FormatError(Format("The {0} shader of \"{1}\" does not compile: {2}",
                              stage == GL_VERTEX_SHADER ? "vertex" : "fragment", name, message));

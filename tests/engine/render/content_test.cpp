@@ -2,6 +2,7 @@
 #include "engine/physics/register.h"
 #include "engine/render/background.h"
 #include "engine/render/camera.h"
+#include "engine/render/layers.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/register.h"
@@ -23,7 +24,10 @@ protected:
     RegisterPhysicsTypes();
   }
 
-  ~RenderContentTest() override { SortingLayers::Reload(); }
+  ~RenderContentTest() override {
+    SortingLayers::Reload();
+    Layers::Reload();
+  }
 };
 
 TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
@@ -33,6 +37,7 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
   content.Write("Game.atlas", R"({"left": {"region": [0, 0, 2, 2], "pixelsPerUnit": 2},
                                   "right": {"region": [2, 0, 2, 2], "border": [1, 0, 0, 0]}})");
   content.Write("Settings/SortingLayers.json", R"(["Back", "Default", "Pieces"])");
+  content.Write("Settings/Layers.json", R"(["Default", "", "Location"])");
   content.Write("Materials/Sky.json", R"({"shader": "Gradient", "values": {"top": [1, 1, 1, 1]}})");
   Write("Scenes/Drawn", R"({"objects": [
     {"name": "Main Camera", "id": "camera", "position": [0, 0, -10], "components": [
@@ -73,6 +78,10 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
   EXPECT_EQ(piece->GetMaskInteraction(), MaskInteraction::VisibleInsideMask);
   EXPECT_GT(piece->Order({}).layer, SortingLayers::ValueOf("Default"));
   EXPECT_EQ(SortingLayers::ValueOf("Nobody"), SortingLayers::ValueOf("Default"));
+  EXPECT_EQ(Layers::IndexOf("Location"), 2);
+  EXPECT_EQ(Layers::IndexOf("Nowhere"), -1);
+  EXPECT_EQ(Layers::IndexOf(""), -1);
+  EXPECT_EQ(Layers::NameOf(0), "Default");
   EXPECT_EQ(Physics2D::HitsAt({1.2f, 0}).size(), 1u);
   EXPECT_EQ(Physics2D::HitsAt({0, 0}).size(), 2u);
 

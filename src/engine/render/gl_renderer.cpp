@@ -241,12 +241,20 @@ private:
     if (uploaded.name == 0) glGenTextures(1, &uploaded.name);
     glBindTexture(GL_TEXTURE_2D, uploaded.name);
     if (uploaded.version != texture->Version()) {
-      // Rows go up in GL, down in our textures: turn them over so that v grows upwards.
+      // Rows go up in GL, down in our textures: turn them over so that v grows upwards. Colours are multiplied by
+      // their alpha, so that smoothing never brings in the colour of a transparent neighbour.
       const size_t row = static_cast<size_t>(texture->Width()) * 4;
-      std::vector<uint8_t> bottomUp(texture->Pixels().size());
+      const std::vector<uint8_t>& source = texture->Pixels();
+      std::vector<uint8_t> bottomUp(source.size());
       for (int y = 0; y < texture->Height(); ++y) {
-        std::copy_n(texture->Pixels().data() + static_cast<size_t>(texture->Height() - 1 - y) * row, row,
-                    bottomUp.data() + y * row);
+        const uint8_t* from = source.data() + static_cast<size_t>(texture->Height() - 1 - y) * row;
+        uint8_t* to = bottomUp.data() + y * row;
+        for (size_t at = 0; at < row; at += 4) {
+          const unsigned alpha = from[at + 3];
+          for (size_t channel = 0; channel < 3; ++channel)
+            to[at + channel] = static_cast<uint8_t>((from[at + channel] * alpha + 127) / 255);
+          to[at + 3] = static_cast<uint8_t>(alpha);
+        }
       }
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -254,6 +262,7 @@ private:
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       const bool first = uploaded.version == 0;
+      glGenerateMipmap(GL_TEXTURE_2D);
       uploaded.version = texture->Version();
       ++stats.textureUploads;
       if (first)
@@ -261,9 +270,9 @@ private:
             texture->GetFilter() == Texture::Filter::Smooth ? Texture::Filter::Pixelated : Texture::Filter::Smooth;
     }
     if (uploaded.filter != texture->GetFilter()) {
-      const GLint filter = texture->GetFilter() == Texture::Filter::Smooth ? GL_LINEAR : GL_NEAREST;
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      const bool smooth = texture->GetFilter() == Texture::Filter::Smooth;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
       uploaded.filter = texture->GetFilter();
     }
     return uploaded.name;
@@ -354,10 +363,11 @@ private:
     const GLuint textureName = TextureFor(texture);
     glBindTexture(GL_TEXTURE_2D, textureName);
     SetUniforms(program, view, material);
+    // Shaders give colours multiplied by their alpha.
     if (first.additive) {
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
     } else {
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     if (first.clip) {
       glEnable(GL_SCISSOR_TEST);

@@ -31,7 +31,7 @@ uniform sampler2D u_texture;
 uniform float u_alphaCutoff;
 out vec4 o_color;
 void main() {
-  vec4 color = texture(u_texture, v_uv) * v_color;
+  vec4 color = texture(u_texture, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
   if (color.a <= u_alphaCutoff) discard;
   o_color = color;
 }
@@ -46,7 +46,8 @@ uniform vec4 bottom;
 uniform vec4 top;
 out vec4 o_color;
 void main() {
-  o_color = mix(bottom, top, clamp(v_uv.y, 0.0, 1.0)) * v_color;
+  vec4 color = mix(bottom, top, clamp(v_uv.y, 0.0, 1.0)) * v_color;
+  o_color = vec4(color.rgb * color.a, color.a);
 }
 )";
 

@@ -6,8 +6,9 @@
 
 /// The shaders that materials name, as GLSL ES 3.00 sources. Every vertex shader takes `a_position` (vec3, location
 /// 0), `a_uv` (vec2, location 1) and `a_color` (vec4, location 2) and the uniform `u_viewProjection`; every fragment
-/// shader may read `v_uv`, `v_color` and the sampler `u_texture`, and declares a uniform for each material value it
-/// uses. A fragment shader should discard what is no more opaque than `u_alphaCutoff`, which sprite masks set.
+/// shader may read `v_uv`, `v_color` (straight alpha) and the sampler `u_texture` (colours multiplied by alpha), and
+/// declares a uniform for each material value it uses. It gives its colour multiplied by its alpha, and should
+/// discard what is no more opaque than `u_alphaCutoff`, which sprite masks set.
 /// Main thread only.
 namespace Engine::Shaders {
 

@@ -65,13 +65,12 @@ void DrawView(Renderer& renderer, const View& view, Wanted wanted) {
 }
 
 void DrawBackground(Renderer& renderer, const Rect& viewport, const std::shared_ptr<const Material>& material) {
+  // A quad over the whole viewport, in clip space.
+  DrawItem item{.texture = material->texture, .material = material};
+  item.vertices = {{{-1, -1, 0}, {0, 0}}, {{1, -1, 0}, {1, 0}}, {{1, 1, 0}, {1, 1}}, {{-1, 1, 0}, {0, 1}}};
   DrawList& list = TheRendering().list;
   list.Clear();
-  list.AddQuad(nullptr, {Vec3(-1, -1, 0), Vec3(1, -1, 0), Vec3(1, 1, 0), Vec3(-1, 1, 0)}, {0, 0}, {1, 1},
-               Colors::white);
-  DrawItem& item = const_cast<DrawItem&>(list.Items().back());
-  item.material = material;
-  item.texture = material->texture;
+  list.Add(std::move(item));
   renderer.Draw({.viewProjection = Mat4(1), .viewport = viewport}, list);
 }
 

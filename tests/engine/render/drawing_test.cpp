@@ -92,7 +92,23 @@ TEST_F(GlRenderTest, ANineSliceKeepsItsBordersAndAFlipMirrors) {
     for (const int channel : x < 2 ? std::array{255, 0, 0, 255} : std::array{0, 0, 255, 255})
       pixels.push_back(static_cast<uint8_t>(channel));
   sliced.GetObject().SetActive(false);
-  auto& flipped = MakeSprite("Flipped", std::make_shared<const Texture>(4, 1, pixels), {0, 0, 0});
+  auto halves = std::make_shared<Texture>(4, 1, pixels);
+  halves->SetFilter(Texture::Filter::Pixelated);
+
+  // Tiled across 10 units, the 4-unit picture repeats, and the last repeat is cut short.
+  auto& tiled = MakeSprite("Tiled", halves, {0, 0, 0});
+  tiled.SetDrawMode(SpriteRenderer::DrawMode::Tiled);
+  tiled.SetSize({10, 4});
+  const auto third = Rendering::Capture();
+  EXPECT_EQ(At(third, -4.5f, 0), "#FF0000FF");
+  EXPECT_EQ(At(third, -2.5f, 1.5f), "#0000FFFF");
+  EXPECT_EQ(At(third, -0.5f, -1.5f), "#FF0000FF");
+  EXPECT_EQ(At(third, 2.5f, 0), "#0000FFFF");
+  EXPECT_EQ(At(third, 4.5f, 0), "#FF0000FF");
+  EXPECT_EQ(At(third, 5.5f, 0), "#000000FF");
+  tiled.GetObject().SetActive(false);
+
+  auto& flipped = MakeSprite("Flipped", halves, {0, 0, 0});
   flipped.GetObject().SetLocalScale({10, 10, 1});
   flipped.SetFlipX(true);
   const auto second = Rendering::Capture();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace Testing {
 
 /// A texture of one colour, or of a border colour around a middle colour, drawn without smoothing.
@@ -100,7 +102,12 @@ protected:
 
   /// One surface for the whole process: the GL driver is loaded once, and kept until the process ends.
   static Engine::GlContext& Context() {
-    static Engine::GlContext& context = *Engine::GlContext::Offscreen(size, size).release();
+    static Engine::GlContext& context = []() -> Engine::GlContext& {
+      // The software driver draws on the calling thread: its own threads race by design, which the thread checker
+      // would report.
+      setenv("LP_NUM_THREADS", "0", 0);
+      return *Engine::GlContext::Offscreen(size, size).release();
+    }();
     return context;
   }
 

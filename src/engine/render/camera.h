@@ -80,15 +80,16 @@ protected:
   void OnDisable() override;
 
 private:
-  float orthographicSize = 5;
+  /// Half of a 960-pixel screen at 100 pixels a unit.
+  float orthographicSize = 4.8f;
   float depth = 0;
   int cullingMask = -1;
   Clear clear = Clear::Background;
-  Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+  Color backgroundColor = Colors::black;
   RenderType renderType = RenderType::Base;
   std::vector<Ref<Camera>> stack;
   Vec4 viewport{0, 0, 1, 1};
-  float nearClip = 0.3f;
+  float nearClip = 0.01f;
   float farClip = 1000;
 };
 

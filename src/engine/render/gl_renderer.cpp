@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Engine {
 
@@ -48,8 +49,6 @@ GLuint CompileStage(GLenum stage, const std::string& source, const std::string& 
 /// One linked shader, with where its uniforms are.
 struct Program {
   GLuint id = 0;
-  std::string vertexSource;
-  std::string fragmentSource;
   GLint viewProjection = -1;
   GLint texture = -1;
   GLint alphaCutoff = -1;
@@ -168,18 +167,11 @@ private:
               static_cast<GLsizei>(std::max(0.0f, std::ceil(rect.size.y))));
   }
 
+  /// The program of a shader, built on first use.
   Program& ProgramFor(const std::string& name) {
+    if (const auto found = programs.find(name); found != programs.end()) return found->second;
     const Shaders::Source& source = Shaders::Find(name);
     const std::string& vertex = source.vertex.empty() ? Shaders::CommonVertex() : source.vertex;
-    const auto found = programs.find(name);
-    if (found != programs.end() && found->second.vertexSource == vertex &&
-        found->second.fragmentSource == source.fragment) {
-      return found->second;
-    }
-    if (found != programs.end()) {
-      glDeleteProgram(found->second.id);
-      programs.erase(found);
-    }
     const GLuint vertexShader = CompileStage(GL_VERTEX_SHADER, vertex, name);
     GLuint fragmentShader = 0;
     try {
@@ -188,7 +180,7 @@ private:
       glDeleteShader(vertexShader);
       throw;
     }
-    Program program{.id = glCreateProgram(), .vertexSource = vertex, .fragmentSource = source.fragment};
+    Program program{.id = glCreateProgram()};
     glAttachShader(program.id, vertexShader);
     glAttachShader(program.id, fragmentShader);
     glLinkProgram(program.id);
@@ -220,15 +212,21 @@ private:
     return programs.emplace(name, std::move(program)).first->second;
   }
 
-  /// The program of a shader, or the plain sprite's for one that is missing or broken, which is logged once.
+  /// The program of a shader, or the plain sprite's for one that is missing or broken, which is logged once. Shaders
+  /// added since the last frame are built anew.
   Program& ProgramOrSprite(const std::string& name) {
-    const std::string fragment = Shaders::Exists(name) ? Shaders::Find(name).fragment : std::string();
-    const auto known = broken.find(name);
-    if (known == broken.end() || known->second != fragment) {
+    if (shadersSeen != Shaders::Version()) {
+      shadersSeen = Shaders::Version();
+      for (auto& [built, program] : programs)
+        glDeleteProgram(program.id);
+      programs.clear();
+      broken.clear();
+    }
+    if (!broken.contains(name)) {
       try {
         return ProgramFor(name);
       } catch (const Error& error) {
-        broken[name] = fragment;
+        broken.insert(name);
         Log::Error(error.what());
       }
     }
@@ -389,8 +387,9 @@ private:
   GLuint indexBuffer = 0;
   GLuint whiteTexture = 0;
   std::unordered_map<std::string, Program> programs;
-  /// Shaders that failed, with the source that failed, so that a new source is tried again.
-  std::unordered_map<std::string, std::string> broken;
+  /// Shaders that failed to build since the shaders last changed.
+  std::unordered_set<std::string> broken;
+  uint64_t shadersSeen = 0;
   std::unordered_map<uint64_t, Uploaded> textures;
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;

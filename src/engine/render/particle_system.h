@@ -118,7 +118,7 @@ private:
   Color color = Colors::white;
   float gravity = 0;
   Space space = Space::Local;
-  float rate = 10;
+  float rate = 0;
   std::vector<Burst> bursts;
   int maxParticles = 1000;
   float angle = 360;

@@ -53,6 +53,7 @@ void main() {
 
 struct Registry {
   std::vector<Source> sources;
+  uint64_t version = 1;
 
   Registry() {
     sources.push_back({.name = "Sprite", .fragment = spriteFragment});
@@ -68,6 +69,7 @@ Registry& TheShaders() {
 } // namespace
 
 void Add(Source source) {
+  ++TheShaders().version;
   auto& sources = TheShaders().sources;
   for (Source& existing : sources) {
     if (existing.name == source.name) {
@@ -98,6 +100,14 @@ std::vector<std::string> Names() {
   for (const Source& source : TheShaders().sources)
     names.push_back(source.name);
   return names;
+}
+
+} // namespace Engine::Shaders
+
+namespace Engine::Shaders {
+
+uint64_t Version() {
+  return TheShaders().version;
 }
 
 } // namespace Engine::Shaders

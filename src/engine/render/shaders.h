@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,8 @@ const std::string& CommonVertex();
 
 /// The names, in the order in which they were added.
 std::vector<std::string> Names();
+
+/// Grows with every `Add`, so that a renderer knows to build its programs again.
+uint64_t Version();
 
 } // namespace Engine::Shaders

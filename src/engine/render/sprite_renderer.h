@@ -76,7 +76,7 @@ public:
 
 private:
   std::shared_ptr<const Sprite> sprite;
-  float alphaCutoff = 0.2f;
+  float alphaCutoff = 0.5f;
 };
 
 /// The stencil that sprite masks write and masked sprites compare: the top bit, which UI masks leave alone.

@@ -45,7 +45,7 @@ private:
   float endWidth = 0;
   Color startColor = Colors::white;
   Color endColor = Colors::white.WithAlpha(0);
-  float minVertexDistance = 0.1f;
+  float minVertexDistance = 0.05f;
   bool emitting = true;
   /// Oldest first.
   std::deque<Point> points;

@@ -53,7 +53,7 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
     {"name": "Character", "components": [{"type": "SortingGroup", "sortingLayer": "Back", "order": 3}]},
     {"name": "Line", "components": [{"type": "LineRenderer", "positions": [[0, 0, 0], [1, 1, 0]], "startWidth": 0.45}]},
     {"name": "Trail", "components": [{"type": "TrailRenderer", "time": 0.3}]},
-    {"name": "Sparks", "components": [{"type": "ParticleSystem", "lifetime": [0.5, 1], "speed": 2, "space": "World",
+    {"name": "Sparks", "components": [{"type": "ParticleSystem", "lifetime": [0.5, 1], "speed": 2, "rate": 30, "space": "World",
        "bursts": [{"time": 0.1, "count": 12}], "colorOverLife": ["#FFFFFF", "#FFFFFF00"], "playOnEnable": false}]},
     {"name": "Mesh", "components": [{"type": "MeshRenderer", "materials": ["Materials/Sky"]}]}
   ]})");
@@ -95,7 +95,7 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
   EXPECT_FALSE(sparks->IsPlaying());
   InvokeOperation(*sparks, "Play");
   Frames(7);
-  EXPECT_EQ(sparks->ParticleCount(), 12 + 7 * 10 / 60) << "the burst at 0.1 s, and ten a second";
+  EXPECT_EQ(sparks->ParticleCount(), 12 + 3) << "the burst at 0.1 s, and thirty a second";
 }
 
 TEST_F(RenderContentTest, ABadValueNamesTheFileAndThePlace) {

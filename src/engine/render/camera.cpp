@@ -15,6 +15,10 @@ std::vector<Camera*>& LiveCameras() {
 
 } // namespace
 
+Camera::~Camera() {
+  std::erase(LiveCameras(), this);
+}
+
 void Camera::OnEnable() {
   LiveCameras().push_back(this);
 }

@@ -18,6 +18,8 @@ public:
   enum class Clear { Background, Color, DepthOnly, Nothing };
   enum class RenderType { Base, Overlay };
 
+  ~Camera() override;
+
   static void Describe(Type<Camera>& type) {
     type.Field("orthographicSize", &Camera::orthographicSize)
         .Field("depth", &Camera::depth)

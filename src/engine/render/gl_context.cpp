@@ -31,7 +31,9 @@ void GlContext::Create(SDL_Window* target) {
 }
 
 std::unique_ptr<GlContext> GlContext::Offscreen(int width, int height) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // Without a display, the offscreen driver still gives a surface.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 &&
+      (SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"), SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
     throw InvalidOperation(Format("No video for an offscreen surface: {0}", std::string(SDL_GetError())));
   }
   PrepareWindow();

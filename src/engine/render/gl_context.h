@@ -16,7 +16,8 @@ public:
   /// A context for the host's window, made with `SDL_WINDOW_OPENGL`. Throws `InvalidOperation` if there is none.
   explicit GlContext(SDL_Window* window);
 
-  /// A hidden window of this many pixels with its context. Starts SDL's video for as long as it lives.
+  /// A hidden window of this many pixels with its context. Starts SDL's video for as long as it lives, with the
+  /// offscreen driver where there is no display.
   static std::unique_ptr<GlContext> Offscreen(int width, int height);
 
   GlContext(const GlContext&) = delete;

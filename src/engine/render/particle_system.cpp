@@ -31,6 +31,12 @@ void ParticleSystem::OnEnable() {
   if (playOnEnable) Play();
 }
 
+void ParticleSystem::OnDisable() {
+  RenderComponent::OnDisable();
+  playing = false;
+  particles.clear();
+}
+
 void ParticleSystem::Play() {
   playing = true;
   cycleTime = 0;

@@ -34,7 +34,7 @@ struct Codec<Range> : PlainCodec<Range> {
 /// in a direction within `angle` degrees around the object's up (360: all around) from within `radius`, pulled down
 /// by `gravity` (in units of 9.81 per second squared), its size and colour following lists over its life. They move
 /// with the object (`Local`) or stay where they were emitted (`World`). Drawn as squares of `sprite`, facing the
-/// camera.
+/// camera. Switching the object off ends its particles, so that a pooled effect starts afresh.
 class ParticleSystem : public RenderComponent {
 public:
   enum class Space { Local, World };
@@ -94,6 +94,7 @@ public:
 
 protected:
   void OnEnable() override;
+  void OnDisable() override;
   void OnFrame() override;
 
 private:

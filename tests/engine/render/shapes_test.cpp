@@ -148,6 +148,8 @@ TEST_F(EffectsTest, ParticlesBurstEmitOverTimeLiveTheirLivesAndFall) {
   sparks.Stop();
   EXPECT_TRUE(sparks.IsAlive()) << "the start's burst lives on after a stop";
   EXPECT_EQ(sparks.ParticleCount(), 5);
+  object->SetActive(false);
+  EXPECT_FALSE(sparks.IsAlive()) << "a pooled effect put away ends its particles";
 }
 
 TEST_F(EffectsTest, LocalParticlesMoveWithTheirObject) {

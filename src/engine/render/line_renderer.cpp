@@ -49,8 +49,7 @@ void LineRenderer::Draw(DrawList& list, const View& view) const {
     widths.push_back(startWidth + (endWidth - startWidth) * along);
     colors.push_back(startColor + (endColor - startColor) * along);
   }
-  DrawItem item{.material = DrawMaterial(), .stencil = MaskStencil()};
-  if (item.material) item.texture = item.material->texture;
+  DrawItem item = StartItem();
   AddStrip(item, points, widths, colors, view);
   list.Add(std::move(item));
 }

@@ -11,12 +11,9 @@ void MeshRenderer::Draw(DrawList& list, const View&) const {
   for (size_t index = 0; index < mesh->submeshes.size(); ++index) {
     const auto& triangles = mesh->submeshes[index];
     if (triangles.size() < 3) continue;
-    DrawItem item{.material =
-                      index < materials.size() && materials[index] ? WithProperties(materials[index]) : DrawMaterial()};
-    if (item.material) item.texture = item.material->texture;
+    DrawItem item = index < materials.size() && materials[index] ? StartItem(materials[index]) : StartItem();
     item.vertices = world;
     item.indices = triangles;
-    item.stencil = MaskStencil();
     list.Add(std::move(item));
   }
 }

@@ -113,10 +113,9 @@ void ParticleSystem::Draw(DrawList& list, const View& view) const {
   const Vec3 right = view.camera ? view.camera->Right() : Vec3(1, 0, 0);
   const Vec3 up = view.camera ? view.camera->Up() : Vec3(0, 1, 0);
   const float scale = space == Space::Local ? GetObject().LossyScale().x : 1.0f;
-  DrawItem item{.texture = sprite ? sprite->texture : nullptr,
-                .material = DrawMaterial(),
-                .stencil = MaskStencil(),
-                .additive = additive};
+  DrawItem item = StartItem();
+  if (sprite) item.texture = sprite->texture;
+  item.additive = additive;
   const Vec2 uvMin = sprite ? sprite->UvMin() : Vec2(0);
   const Vec2 uvMax = sprite ? sprite->UvMax() : Vec2(1);
   for (const Particle& particle : particles) {

@@ -55,6 +55,18 @@ std::shared_ptr<const Material> RenderComponent::WithProperties(std::shared_ptr<
   return combined;
 }
 
+DrawItem RenderComponent::StartItem() const {
+  DrawItem item{.material = DrawMaterial()};
+  if (item.material) item.texture = item.material->texture;
+  return item;
+}
+
+DrawItem RenderComponent::StartItem(std::shared_ptr<const Material> other) const {
+  DrawItem item{.material = WithProperties(std::move(other))};
+  if (item.material) item.texture = item.material->texture;
+  return item;
+}
+
 DrawOrder RenderComponent::Order(const View& view) const {
   const Vec3 position = GetObject().Position();
   const SortingGroup* group = GetObject().GetComponentInParent<SortingGroup>();

@@ -67,9 +67,10 @@ protected:
   std::shared_ptr<const Material> DrawMaterial() const;
   /// Another material with this renderer's values over its own.
   std::shared_ptr<const Material> WithProperties(std::shared_ptr<const Material> other) const;
-  /// The masking of what this draws.
-  Stencil MaskStencil() const { return stencil; }
-  void SetMaskStencil(Stencil value) { stencil = value; }
+  /// An item drawn with this renderer's material (or `other`, with this renderer's values over it) and the
+  /// material's texture.
+  DrawItem StartItem() const;
+  DrawItem StartItem(std::shared_ptr<const Material> other) const;
 
 private:
   std::string sortingLayer = "Default";
@@ -78,7 +79,6 @@ private:
   std::shared_ptr<Material> own;
   std::vector<std::pair<std::string, Vec4>> properties;
   mutable std::shared_ptr<const Material> merged;
-  Stencil stencil;
 };
 
 /// The distance from the view's camera along its forward direction; 0 for the screen overlay.

@@ -96,10 +96,12 @@ void SpriteRenderer::Draw(DrawList& list, const View&) const {
   switch (maskInteraction) {
   case MaskInteraction::None: break;
   case MaskInteraction::VisibleInsideMask:
-    item.stencil = {.mode = Stencil::Mode::InsideOf, .reference = spriteMaskStencil.reference, .bits = 0x80};
+    item.stencil = {
+        .mode = Stencil::Mode::InsideOf, .reference = spriteMaskStencil.reference, .bits = spriteMaskStencil.bits};
     break;
   case MaskInteraction::VisibleOutsideMask:
-    item.stencil = {.mode = Stencil::Mode::OutsideOf, .reference = spriteMaskStencil.reference, .bits = 0x80};
+    item.stencil = {
+        .mode = Stencil::Mode::OutsideOf, .reference = spriteMaskStencil.reference, .bits = spriteMaskStencil.bits};
     break;
   }
   AddSpriteQuads(item, *sprite, LocalBounds(), drawMode, flipX, flipY,

@@ -40,8 +40,7 @@ void TrailRenderer::Draw(DrawList& list, const View& view) const {
   }
   if (positions.size() < 2) return;
   // Oldest first in the strip: its texture runs from the end to the start.
-  DrawItem item{.material = DrawMaterial(), .stencil = MaskStencil()};
-  if (item.material) item.texture = item.material->texture;
+  DrawItem item = StartItem();
   AddStrip(item, positions, widths, colors, view);
   list.Add(std::move(item));
 }

@@ -23,7 +23,9 @@ struct Vertex {
 };
 
 /// How a drawing takes part in masking: sprite masks and clipping UI masks write the stencil, the masked read it.
-/// `bits` are the stencil bits that it writes and compares: sprite masks keep to the top bit, UI masks to the others.
+/// `Write` sets `reference` where the drawing is (and draws no colour); `InsideOf` and `OutsideOf` draw only where
+/// the stencil equals `reference`, or does not. `bits` are the stencil bits that it writes and compares: sprite
+/// masks keep to the top bit, UI masks to the others. The stencil is cleared before each camera and the overlay.
 struct Stencil {
   enum class Mode { None, Write, InsideOf, OutsideOf };
   Mode mode = Mode::None;
@@ -36,7 +38,7 @@ struct Stencil {
 /// One piece of geometry with the state it is drawn with. The renderer joins neighbours that share their state into
 /// one call.
 struct DrawItem {
-  /// Null draws in plain white.
+  /// Null draws with the material's main texture, or in plain white.
   std::shared_ptr<const Texture> texture;
   /// Null is the default shader: texture times vertex colour.
   std::shared_ptr<const Material> material;

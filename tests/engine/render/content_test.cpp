@@ -99,13 +99,26 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
 }
 
 TEST_F(RenderContentTest, ABadValueNamesTheFileAndThePlace) {
-  Write("Scenes/Bad", R"({"objects": [{"components": [{"type": "SpriteRenderer", "drawMode": "Stretched"}]}]})");
-  Remount();
-  try {
-    Scenes::Load("Bad");
-    FAIL() << "the scene loaded";
-  } catch (const FormatError& error) {
-    EXPECT_THAT(error.what(), testing::HasSubstr("Scenes/Bad.json: /objects/0/components/0/drawMode"));
+  content.Write("Materials/Unknown.json", R"({"shader": "Nothing"})");
+  content.Write("Materials/Loose.json", R"({"values": {"tint": [1, 2, 3, 4, 5]}})");
+  content.Write("Materials/Extra.json", R"({"colour": [1, 1, 1]})");
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {R"({"type": "SpriteRenderer", "drawMode": "Stretched"})", "/objects/0/components/0/drawMode: Expected one of"},
+      {R"({"type": "MeshRenderer", "material": "Materials/Unknown"})", "there is no shader \"Nothing\""},
+      {R"({"type": "MeshRenderer", "material": "Materials/Loose"})", "\"tint\" takes one to four numbers"},
+      {R"({"type": "MeshRenderer", "material": "Materials/Extra"})", "not \"colour\""},
+      {R"({"type": "ParticleSystem", "lifetime": [1]})", "/objects/0/components/0/lifetime"},
+  };
+  for (const auto& [component, message] : cases) {
+    Write("Scenes/Bad", R"({"objects": [{"components": [)" + component + "]}]}");
+    Remount();
+    try {
+      Scenes::Load("Bad");
+      ADD_FAILURE() << component << " loaded";
+    } catch (const FormatError& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr("Scenes/Bad.json: /objects/0/components/0")) << component;
+      EXPECT_THAT(error.what(), testing::HasSubstr(message)) << component;
+    }
   }
 }
 

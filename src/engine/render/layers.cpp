@@ -1,11 +1,6 @@
 #include "engine/render/layers.h"
 
-#include "engine/assets/resources.h"
-#include "engine/core/errors.h"
-#include "engine/core/json.h"
-#include "engine/core/log.h"
-
-#include <optional>
+#include "engine/render/content_names.h"
 
 namespace Engine::Layers {
 
@@ -13,55 +8,35 @@ namespace {
 
 constexpr size_t layerCount = 32;
 
-std::optional<std::vector<std::string>>& LoadedLayers() {
-  static auto& names = *new std::optional<std::vector<std::string>>;
-  return names;
-}
-
-std::vector<std::string> Complete(std::vector<std::string> names) {
-  if (names.empty()) names.emplace_back("Default");
-  names.resize(layerCount);
-  return names;
-}
-
-const std::vector<std::string>& Names() {
-  auto& loaded = LoadedLayers();
-  if (loaded) return *loaded;
-  std::vector<std::string> names;
-  Log::Guarded([&] {
-    const auto text = Resources::LoadText("Settings/Layers");
-    if (!text) return;
-    const Json list = ParseJson(*text, JsonComments::Allowed);
-    if (!list.is_array() || list.size() > layerCount) {
-      throw FormatError("Settings/Layers: expected a list of at most 32 names.");
-    }
-    for (const Json& name : list)
-      names.push_back(name.get<std::string>());
+ContentNames& LayerNames() {
+  static auto& names = *new ContentNames("Settings/Layers", layerCount, [](std::vector<std::string> names) {
+    if (names.empty()) names.emplace_back("Default");
+    names.resize(layerCount);
+    return names;
   });
-  loaded = Complete(std::move(names));
-  return *loaded;
+  return names;
 }
 
 } // namespace
 
 int IndexOf(std::string_view name) {
   if (name.empty()) return -1;
-  const auto& names = Names();
+  const auto& names = LayerNames().Get();
   const auto found = std::ranges::find(names, name);
   return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
 std::string NameOf(int layer) {
-  return layer >= 0 && layer < static_cast<int>(layerCount) ? Names()[static_cast<size_t>(layer)] : std::string();
+  return layer >= 0 && layer < static_cast<int>(layerCount) ? LayerNames().Get()[static_cast<size_t>(layer)]
+                                                            : std::string();
 }
 
 void Set(std::vector<std::string> names) {
-  if (names.size() > layerCount) names.resize(layerCount);
-  LoadedLayers() = Complete(std::move(names));
+  LayerNames().Set(std::move(names));
 }
 
 void Reload() {
-  LoadedLayers().reset();
+  LayerNames().Reload();
 }
 
 } // namespace Engine::Layers

@@ -1,45 +1,23 @@
 #include "engine/render/sorting_layers.h"
 
-#include "engine/assets/resources.h"
-#include "engine/core/errors.h"
-#include "engine/core/json.h"
-#include "engine/core/log.h"
-
-#include <optional>
+#include "engine/render/content_names.h"
 
 namespace Engine::SortingLayers {
 
 namespace {
 
-std::optional<std::vector<std::string>>& Loaded() {
-  static auto& names = *new std::optional<std::vector<std::string>>;
-  return names;
-}
-
-std::vector<std::string> WithDefault(std::vector<std::string> names) {
-  if (std::ranges::find(names, "Default") == names.end()) names.insert(names.begin(), "Default");
-  return names;
-}
-
-std::vector<std::string> ReadContent() {
-  std::vector<std::string> names;
-  Log::Guarded([&] {
-    const auto text = Resources::LoadText("Settings/SortingLayers");
-    if (!text) return;
-    const Json list = ParseJson(*text, JsonComments::Allowed);
-    if (!list.is_array()) throw FormatError("Settings/SortingLayers: expected a list of names.");
-    for (const Json& name : list)
-      names.push_back(name.get<std::string>());
+ContentNames& SortingLayerNames() {
+  static auto& names = *new ContentNames("Settings/SortingLayers", 4096, [](std::vector<std::string> names) {
+    if (std::ranges::find(names, "Default") == names.end()) names.insert(names.begin(), "Default");
+    return names;
   });
-  return WithDefault(std::move(names));
+  return names;
 }
 
 } // namespace
 
 const std::vector<std::string>& Names() {
-  auto& loaded = Loaded();
-  if (!loaded) loaded = ReadContent();
-  return *loaded;
+  return SortingLayerNames().Get();
 }
 
 bool Exists(std::string_view name) {
@@ -54,11 +32,11 @@ int ValueOf(std::string_view name) {
 }
 
 void Set(std::vector<std::string> names) {
-  Loaded() = WithDefault(std::move(names));
+  SortingLayerNames().Set(std::move(names));
 }
 
 void Reload() {
-  Loaded().reset();
+  SortingLayerNames().Reload();
 }
 
 } // namespace Engine::SortingLayers

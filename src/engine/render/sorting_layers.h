@@ -5,7 +5,8 @@
 #include <vector>
 
 /// The sorting layers by name, back to front: the content list "Settings/SortingLayers" (a JSON list of names).
-/// "Default" is always one of them, first unless the list places it. Main thread only.
+/// "Default" is always one of them, first unless the list places it. Read again when the content folders change.
+/// Main thread only.
 namespace Engine::SortingLayers {
 
 const std::vector<std::string>& Names();

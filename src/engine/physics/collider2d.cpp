@@ -1,7 +1,5 @@
 #include "engine/physics/collider2d.h"
 
-#include "engine/physics/register.h"
-
 namespace Engine {
 
 namespace {
@@ -55,11 +53,6 @@ std::vector<Collider2D*> Physics2D::HitsAt(Vec2 world) {
     if (collider->OverlapsPoint(world)) hits.push_back(collider);
   }
   return hits;
-}
-
-void RegisterPhysicsTypes() {
-  Types::Register<BoxCollider2D>();
-  Types::Register<CircleCollider2D>();
 }
 
 } // namespace Engine

@@ -48,7 +48,7 @@ public:
   /// The shared material, or null for the plain "Sprite" shader.
   const std::shared_ptr<const Material>& SharedMaterial() const { return material; }
   void SetMaterial(std::shared_ptr<const Material> value);
-  /// This renderer's own copy of its material, made on first use, to change its values.
+  /// This renderer's own copy of its material, made on first use, to change its values; ask again for each change.
   Material& EditMaterial();
 
   /// A value for this renderer alone, over the material's.

@@ -4,6 +4,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/format.h"
 #include "engine/core/json.h"
+#include "engine/render/shaders.h"
 
 #include <algorithm>
 
@@ -45,20 +46,68 @@ const std::vector<Drawable*>& All() {
 
 } // namespace Drawables
 
+bool DrawsBefore(const DrawOrder& a, const DrawOrder& b) {
+  if (a.layer != b.layer) return a.layer < b.layer;
+  if (a.order != b.order) return a.order < b.order;
+  if (a.depth != b.depth) return a.depth > b.depth;
+  if (a.group != b.group) return a.group < b.group;
+  if (a.innerLayer != b.innerLayer) return a.innerLayer < b.innerLayer;
+  if (a.innerOrder != b.innerOrder) return a.innerOrder < b.innerOrder;
+  return a.innerDepth > b.innerDepth;
+}
+
+void Material::Set(std::string_view name, Vec4 value) {
+  for (auto& [existing, number] : values) {
+    if (existing == name) {
+      number = value;
+      return;
+    }
+  }
+  values.emplace_back(std::string(name), value);
+}
+
+std::optional<Vec4> Material::Get(std::string_view name) const {
+  for (const auto& [existing, number] : values) {
+    if (existing == name) return number;
+  }
+  return std::nullopt;
+}
+
 std::shared_ptr<const Material> Material::Load(std::string_view key) {
   const auto text = Resources::LoadText(key);
   if (!text) return nullptr;
+  const std::string file(key);
   const Json json = ParseJson(*text, JsonComments::Allowed);
+  if (!json.is_object()) throw FormatError(Format("{0}: a material is an object.", file));
   auto material = std::make_shared<Material>();
-  material->shader = json.value("shader", "Sprite");
-  for (const auto& [name, value] : json.value("values", Json::object()).items()) {
-    if (!value.is_array() || value.empty() || value.size() > 4) {
-      throw FormatError(Format("{0}: the value {1} takes one to four numbers.", std::string(key), name));
+  for (const auto& [name, value] : json.items()) {
+    if (name == "shader") {
+      if (!value.is_string()) throw FormatError(Format("{0}: \"shader\" takes a name.", file));
+      material->shader = value.get<std::string>();
+      if (!Shaders::Exists(material->shader)) {
+        throw FormatError(Format("{0}: there is no shader \"{1}\".", file, material->shader));
+      }
+    } else if (name == "texture") {
+      if (!value.is_string()) throw FormatError(Format("{0}: \"texture\" takes the key of a texture.", file));
+      material->texture = Texture::Load(value.get<std::string>());
+      if (!material->texture) {
+        throw FormatError(Format("{0}: there is no texture \"{1}\".", file, value.get<std::string>()));
+      }
+    } else if (name == "values" && value.is_object()) {
+      for (const auto& [uniform, numbers] : value.items()) {
+        const Json list = numbers.is_number() ? Json::array({numbers}) : numbers;
+        if (!list.is_array() || list.empty() || list.size() > 4 ||
+            !std::ranges::all_of(list, [](const Json& number) { return number.is_number(); })) {
+          throw FormatError(Format("{0}: the value \"{1}\" takes one to four numbers.", file, uniform));
+        }
+        Vec4 vector{0};
+        for (size_t index = 0; index < list.size(); ++index)
+          vector[static_cast<int>(index)] = list[index].get<float>();
+        material->Set(uniform, vector);
+      }
+    } else {
+      throw FormatError(Format("{0}: a material has \"shader\", \"texture\" and \"values\", not \"{1}\".", file, name));
     }
-    Vec4 numbers{0};
-    for (size_t index = 0; index < value.size(); ++index)
-      numbers[static_cast<int>(index)] = value[index].get<float>();
-    material->values.emplace_back(name, numbers);
   }
   return material;
 }

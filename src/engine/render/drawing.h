@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,16 +23,22 @@ struct Vertex {
 };
 
 /// How a drawing takes part in masking: sprite masks and clipping UI masks write the stencil, the masked read it.
+/// `Write` sets `reference` where the drawing is (and draws no colour); `InsideOf` and `OutsideOf` draw only where
+/// the stencil equals `reference`, or does not. `bits` are the stencil bits that it writes and compares: sprite
+/// masks keep to the top bit, UI masks to the others. The stencil is cleared before each camera and the overlay.
 struct Stencil {
   enum class Mode { None, Write, InsideOf, OutsideOf };
   Mode mode = Mode::None;
   uint8_t reference = 0;
+  uint8_t bits = 0x7f;
+
+  bool operator==(const Stencil&) const = default;
 };
 
 /// One piece of geometry with the state it is drawn with. The renderer joins neighbours that share their state into
 /// one call.
 struct DrawItem {
-  /// Null draws in plain white.
+  /// Null draws with the material's main texture, or in plain white.
   std::shared_ptr<const Texture> texture;
   /// Null is the default shader: texture times vertex colour.
   std::shared_ptr<const Material> material;
@@ -71,12 +78,21 @@ struct View {
 };
 
 /// Where a drawable stands among the others of a view: sorting layer first, then order in the layer, then distance
-/// (farther first), then the order in which they were made.
+/// (farther first), then the order in which they were added. A drawable inside a sorting group takes the group's
+/// place, and keeps its own for the order inside the group.
 struct DrawOrder {
   int layer = 0;
   int order = 0;
   float depth = 0;
+  /// The sorting group's identity, or 0 outside one.
+  uint64_t group = 0;
+  int innerLayer = 0;
+  int innerOrder = 0;
+  float innerDepth = 0;
 };
+
+/// Whether `a` is drawn before `b`; neither when they are tied.
+bool DrawsBefore(const DrawOrder& a, const DrawOrder& b);
 
 /// Something a camera or the overlay draws: a sprite, a mesh, a line, particles, or a canvas. Drawables add
 /// themselves to `Drawables` while they are active and enabled.
@@ -100,11 +116,19 @@ const std::vector<Drawable*>& All();
 
 } // namespace Drawables
 
-/// A shader by name and the values of its settings. The names are the renderer's: "Sprite" (texture times colour,
-/// the default), and the shaders that later parts add.
+/// A shader by name, its main texture and the values of its settings (uniforms by name: a float takes the first
+/// number). The names are those of `Shaders`: "Sprite" (texture times colour, the default), "Gradient", and the
+/// shaders that later parts add. Content spells one as {"shader": ..., "texture": key, "values": {name: [numbers]}}.
 struct Material {
   std::string shader = "Sprite";
+  std::shared_ptr<const Texture> texture;
   std::vector<std::pair<std::string, Vec4>> values;
+
+  void Set(std::string_view name, Vec4 value);
+  void Set(std::string_view name, float value) { Set(name, Vec4(value, 0, 0, 0)); }
+  std::optional<Vec4> Get(std::string_view name) const;
+
+  bool operator==(const Material&) const = default;
 
   static std::shared_ptr<const Material> Load(std::string_view key);
 };

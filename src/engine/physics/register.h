@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Engine {
+
+/// Registers the 2D colliders.
+void RegisterPhysicsTypes();
+
+} // namespace Engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/render/render_component.h"
+
+#include <vector>
+
+namespace Engine {
+
+/// Draws a line through points, facing the camera, its width and colour going from the start to the end.
+class LineRenderer : public RenderComponent {
+public:
+  static void Describe(Type<LineRenderer>& type) {
+    type.Extends<RenderComponent>()
+        .Field("positions", &LineRenderer::positions)
+        .Field("startWidth", &LineRenderer::startWidth)
+        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("startColor", &LineRenderer::startColor)
+        .Field("endColor", &LineRenderer::endColor)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace);
+  }
+
+  int PositionCount() const { return static_cast<int>(positions.size()); }
+  /// Grows with points at the origin, or drops the last points.
+  void SetPositionCount(int count) { positions.resize(static_cast<size_t>(std::max(count, 0))); }
+  /// Sets point `index`, growing the line to reach it.
+  void SetPosition(int index, Vec3 position);
+  Vec3 GetPosition(int index) const { return positions.at(static_cast<size_t>(index)); }
+  const std::vector<Vec3>& Positions() const { return positions; }
+  void SetPositions(std::vector<Vec3> value) { positions = std::move(value); }
+
+  float StartWidth() const { return startWidth; }
+  float EndWidth() const { return endWidth; }
+  void SetWidth(float start, float end) {
+    startWidth = start;
+    endWidth = end;
+  }
+  void SetColors(Color start, Color end) {
+    startColor = start;
+    endColor = end;
+  }
+  /// Points in the world, or in the object's space.
+  bool UseWorldSpace() const { return useWorldSpace; }
+  void SetUseWorldSpace(bool value) { useWorldSpace = value; }
+
+  void Draw(DrawList& list, const View& view) const override;
+
+private:
+  std::vector<Vec3> positions;
+  float startWidth = 0.1f;
+  float endWidth = 0.1f;
+  Color startColor = Colors::white;
+  Color endColor = Colors::white;
+  bool useWorldSpace = true;
+};
+
+/// Adds a strip through world points, `widths` and `colors` given point by point, facing the view.
+void AddStrip(DrawItem& item, const std::vector<Vec3>& points, const std::vector<float>& widths,
+              const std::vector<Color>& colors, const View& view);
+
+} // namespace Engine

@@ -1,0 +1,59 @@
+#include "engine/core/errors.h"
+#include "engine/render/renderer.h"
+
+namespace Engine {
+
+bool SharesState(const DrawItem& a, const DrawItem& b) {
+  const auto sameMaterial = [](const Material* x, const Material* y) {
+    if (x == y) return true;
+    const Material plain;
+    return (x ? *x : plain) == (y ? *y : plain);
+  };
+  const auto textureId = [](const DrawItem& item) { return item.texture ? item.texture->Id() : 0; };
+  return textureId(a) == textureId(b) && sameMaterial(a.material.get(), b.material.get()) && a.clip == b.clip &&
+         a.stencil == b.stencil && a.additive == b.additive;
+}
+
+std::vector<std::vector<const DrawItem*>> Batches(const DrawList& list) {
+  std::vector<std::vector<const DrawItem*>> batches;
+  for (const DrawItem& item : list.Items()) {
+    if (item.vertices.empty()) continue;
+    if (batches.empty() || !SharesState(*batches.back().back(), item)) batches.emplace_back();
+    batches.back().push_back(&item);
+  }
+  return batches;
+}
+
+namespace {
+
+class NullRenderer final : public Renderer {
+public:
+  void BeginFrame(int width, int height) override {
+    Begin(width, height);
+    stats.texturesFreed = static_cast<int>(Texture::TakeReleased().size());
+  }
+
+  void Clear(const Rect&, std::optional<Color>) override {}
+
+  void Draw(const View&, const DrawList& list) override {
+    for (const auto& batch : Batches(list)) {
+      ++stats.drawCalls;
+      for (const DrawItem* item : batch) {
+        ++stats.items;
+        stats.vertices += static_cast<int>(item->vertices.size());
+      }
+    }
+  }
+
+  std::vector<uint8_t> ReadPixels() override {
+    throw InvalidOperation("The null renderer draws no pixels: run with a window or an offscreen surface.");
+  }
+};
+
+} // namespace
+
+std::unique_ptr<Renderer> CreateNullRenderer() {
+  return std::make_unique<NullRenderer>();
+}
+
+} // namespace Engine

@@ -1,0 +1,28 @@
+#include "engine/render/register.h"
+
+#include "engine/render/background.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/squash_and_stretch.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/scene/type.h"
+
+namespace Engine {
+
+void RegisterRenderTypes() {
+  Types::Register<Camera>();
+  Types::Register<Background>();
+  Types::Register<SortingGroup>();
+  Types::Register<SpriteRenderer>();
+  Types::Register<SpriteMask>();
+  Types::Register<SquashAndStretch>();
+  Types::Register<MeshRenderer>();
+  Types::Register<LineRenderer>();
+  Types::Register<TrailRenderer>();
+  Types::Register<ParticleSystem>();
+}
+
+} // namespace Engine

@@ -1,0 +1,239 @@
+#include "render_fixture.h"
+
+namespace {
+
+using namespace Engine;
+using namespace Testing;
+
+const Color red{1, 0, 0, 1};
+const Color green{0, 1, 0, 1};
+const Color blue{0, 0, 1, 1};
+
+TEST_F(GlRenderTest, SpritesDrawInLayerOrderAndDistance) {
+  SortingLayers::Set({"Back", "Default", "Front"});
+  // Three overlapping squares: order beats distance, the layer beats order.
+  MakeSprite("Near", Solid(20, 20, red), {-10, 0, -5}, 1);
+  MakeSprite("Far", Solid(20, 20, green), {0, 0, 5}, 1);
+  MakeSprite("Behind", Solid(20, 20, blue), {10, 0, 0}, 0).SetSortingLayer("Front");
+  auto& faded = MakeSprite("Faded", Solid(8, 8, Colors::white), {-25, 20, 0});
+  faded.SetAlpha(0.5f);
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -18, 0), "#FF0000FF");
+  EXPECT_EQ(At(frame, -3, 0), "#FF0000FF") << "the nearer of one order is drawn over the farther";
+  EXPECT_EQ(At(frame, 3, 0), "#0000FFFF") << "a later sorting layer is drawn over a higher order";
+  EXPECT_EQ(At(frame, 0, 15), "#000000FF") << "the camera's colour around the sprites";
+  EXPECT_EQ(At(frame, -25, 20), "#808080FF");
+}
+
+TEST_F(GlRenderTest, ASortingGroupDrawsItsPartsTogether) {
+  // Two characters of two parts each: the one in front keeps all its parts in front, whatever their own orders.
+  const auto character = [&](std::string name, int groupOrder, float x, Color body, Color hat) {
+    Ref<Object> root = CreateObject(std::move(name));
+    root->AddComponent<SortingGroup>().SetSortingOrder(groupOrder);
+    MakeSprite("Body", Solid(20, 20, body), {x, 0, 0}, 5).GetObject().SetParent(root.Get());
+    MakeSprite("Hat", Solid(10, 10, hat), {x, 0, 0}, 6).GetObject().SetParent(root.Get());
+    return root;
+  };
+  character("Front", 1, 5, red, green);
+  Ref<Object> back = character("Back", 0, -5, blue, Colors::white);
+
+  auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, 2, 0), "#00FF00FF") << "the front character's hat";
+  EXPECT_EQ(At(frame, -2, 8), "#FF0000FF") << "its body over the other's body and hat";
+  EXPECT_EQ(At(frame, -12, 0), "#0000FFFF");
+  back->GetComponent<SortingGroup>()->SetSortingOrder(2);
+  frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -2, 0), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, 2, 0), "#0000FFFF") << "the back character's body now covers the front one's hat";
+}
+
+TEST_F(RenderTest, CamerasConvertBetweenTheWorldAndTheScreen) {
+  // Looking down on the ground from above, as the town's camera does: world x is screen x, world z is screen y.
+  camera->GetObject().SetLocalPosition({10, 20, 30});
+  camera->GetObject().SetLocalEulerAngles({90, 0, 0});
+  camera->SetOrthographicSize(8);
+  const Vec3 onScreen = camera->WorldToScreenPoint({12, 0, 34});
+  EXPECT_NEAR(onScreen.x, 32 + 2 * 4, 1e-3);
+  EXPECT_NEAR(onScreen.y, 32 + 4 * 4, 1e-3);
+  EXPECT_NEAR(onScreen.z, 20, 1e-3) << "the distance ahead";
+  const Vec3 back = camera->ScreenToWorldPoint(onScreen);
+  EXPECT_NEAR(glm::distance(back, Vec3(12, 0, 34)), 0, 1e-3);
+
+  // A viewport over the right half: the centre of the view is at three quarters of the screen.
+  camera->SetViewport({0.5f, 0, 0.5f, 1});
+  EXPECT_NEAR(camera->WorldToScreenPoint({10, 0, 30}).x, 48, 1e-3);
+  EXPECT_NEAR(camera->ScreenToWorldPoint({48, 32, 5}).y, 15, 1e-3);
+  EXPECT_EQ(Camera::Main(), camera);
+}
+
+TEST_F(GlRenderTest, ANineSliceKeepsItsBordersAndAFlipMirrors) {
+  // A 6 x 6 sprite with a 1-pixel red border around green, stretched to 40 x 20.
+  auto texture = Solid(6, 6, red, green);
+  auto sprite = std::make_shared<Sprite>(*Sprite::Of(texture, 1));
+  sprite->border = {1, 1, 1, 1};
+  auto& sliced = MakeSprite("Sliced", texture, {0, 0, 0});
+  sliced.SetSprite(sprite);
+  sliced.SetDrawMode(SpriteRenderer::DrawMode::Sliced);
+  sliced.SetSize({40, 20});
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -19.5f, 0), "#FF0000FF") << "left border, one pixel wide";
+  EXPECT_EQ(At(frame, -18.5f, 0), "#00FF00FF");
+  EXPECT_EQ(At(frame, 19.5f, 0), "#FF0000FF");
+  EXPECT_EQ(At(frame, 0, 9.5f), "#FF0000FF");
+  EXPECT_EQ(At(frame, 0, 8.5f), "#00FF00FF");
+  EXPECT_EQ(At(frame, 0, -9.5f), "#FF0000FF");
+  EXPECT_EQ(At(frame, 20.5f, 0), "#000000FF");
+
+  // Left half red, right half blue: flipped, blue comes first.
+  std::vector<uint8_t> pixels;
+  for (int x = 0; x < 4; ++x)
+    for (const int channel : x < 2 ? std::array{255, 0, 0, 255} : std::array{0, 0, 255, 255})
+      pixels.push_back(static_cast<uint8_t>(channel));
+  sliced.GetObject().SetActive(false);
+  auto halves = std::make_shared<Texture>(4, 1, pixels);
+  halves->SetFilter(Texture::Filter::Pixelated);
+
+  // Tiled across 10 units, the 4-unit picture repeats, and the last repeat is cut short.
+  auto& tiled = MakeSprite("Tiled", halves, {0, 0, 0});
+  tiled.SetDrawMode(SpriteRenderer::DrawMode::Tiled);
+  tiled.SetSize({10, 4});
+  const auto third = Rendering::Capture();
+  EXPECT_EQ(At(third, -4.5f, 0), "#FF0000FF");
+  EXPECT_EQ(At(third, -2.5f, 1.5f), "#0000FFFF");
+  EXPECT_EQ(At(third, -0.5f, -1.5f), "#FF0000FF");
+  EXPECT_EQ(At(third, 2.5f, 0), "#0000FFFF");
+  EXPECT_EQ(At(third, 4.5f, 0), "#FF0000FF");
+  EXPECT_EQ(At(third, 5.5f, 0), "#000000FF");
+  tiled.GetObject().SetActive(false);
+
+  auto& flipped = MakeSprite("Flipped", halves, {0, 0, 0});
+  flipped.GetObject().SetLocalScale({10, 10, 1});
+  flipped.SetFlipX(true);
+  const auto second = Rendering::Capture();
+  EXPECT_EQ(At(second, -15, 0), "#0000FFFF");
+  EXPECT_EQ(At(second, 15, 0), "#FF0000FF");
+}
+
+TEST_F(GlRenderTest, MasksShowSpritesOnlyInsideOrOnlyOutside) {
+  // A mask over the left half of the screen; one sprite shows inside it, another (above) outside it.
+  Ref<Object> maskObject = CreateObject("Hole");
+  maskObject->SetLocalPosition({-16, 0, 0});
+  maskObject->AddComponent<SpriteMask>().SetSprite(Sprite::Of(Solid(32, 64, Colors::white), 1));
+  MakeSprite("Inside", Solid(64, 20, red), {0, 10, 0}).SetMaskInteraction(MaskInteraction::VisibleInsideMask);
+  MakeSprite("Outside", Solid(64, 20, blue), {0, -10, 0}).SetMaskInteraction(MaskInteraction::VisibleOutsideMask);
+  MakeSprite("Plain", Solid(64, 4, green), {0, 25, 0});
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -10, 10), "#FF0000FF");
+  EXPECT_EQ(At(frame, 10, 10), "#000000FF");
+  EXPECT_EQ(At(frame, -10, -10), "#000000FF");
+  EXPECT_EQ(At(frame, 10, -10), "#0000FFFF");
+  EXPECT_EQ(At(frame, -10, 25), "#00FF00FF") << "a sprite that ignores masks is drawn everywhere";
+  EXPECT_EQ(At(frame, 10, 25), "#00FF00FF");
+}
+
+TEST_F(GlRenderTest, CamerasCullByLayerAndStackOverlays) {
+  auto& hidden = MakeSprite("Hidden", Solid(10, 10, red), {-10, 0, 0});
+  hidden.GetObject().SetLayer(5);
+  MakeSprite("Shown", Solid(10, 10, green), {10, 0, 0});
+  camera->SetCullingMask(~(1 << 5));
+  Camera& overlay = MakeCamera("Story Camera", 0);
+  overlay.SetRenderType(Camera::RenderType::Overlay);
+  overlay.SetCullingMask(1 << 5);
+
+  auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -10, 0), "#000000FF") << "an overlay camera outside a stack draws nothing";
+  EXPECT_EQ(At(frame, 10, 0), "#00FF00FF");
+
+  camera->Stack().push_back(&overlay);
+  overlay.GetObject().SetLocalPosition({5, 0, -10});
+  frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -15, 0), "#FF0000FF") << "the stacked camera draws its layer from where it stands";
+  EXPECT_EQ(At(frame, 10, 0), "#00FF00FF");
+
+  // A second base camera of higher depth over the right half, clearing to white.
+  Camera& right = MakeCamera("Right", 1);
+  right.SetViewport({0.5f, 0, 0.5f, 1});
+  right.SetBackgroundColor(Colors::white);
+  right.SetCullingMask(0);
+  frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, 10, 0), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, -15, 0), "#FF0000FF");
+}
+
+TEST_F(GlRenderTest, SharedStateIsOneDrawCallAndTexturesUploadOnceAndOnChange) {
+  auto atlas = Solid(4, 4, red);
+  for (int index = 0; index < 10; ++index)
+    MakeSprite("Piece", atlas, {-30.0f + index * 6, 0, 0});
+  Rendering::DrawFrame();
+  EXPECT_EQ(Rendering::Current()->Stats().drawCalls, 1);
+  EXPECT_EQ(Rendering::Current()->Stats().items, 10);
+  EXPECT_EQ(Rendering::Current()->Stats().textureUploads, 1);
+
+  Rendering::DrawFrame();
+  EXPECT_EQ(Rendering::Current()->Stats().textureUploads, 0);
+
+  auto changing = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{0, 0, 255, 255});
+  auto& sprite = MakeSprite("Changing", changing, {0, 20, 0});
+  sprite.GetObject().SetLocalScale({8, 8, 1});
+  Rendering::DrawFrame();
+  changing->SetPixels(1, 1, {0, 255, 0, 255});
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(Rendering::Current()->Stats().textureUploads, 1);
+  EXPECT_EQ(At(frame, 0, 20), "#00FF00FF");
+
+  sprite.SetSprite(nullptr);
+  changing.reset();
+  Rendering::DrawFrame();
+  EXPECT_EQ(Rendering::Current()->Stats().texturesFreed, 1);
+}
+
+/// A screen-sized panel of the overlay, as a canvas draws, clipped to a rectangle if it has one.
+struct Panel final : Drawable {
+  Panel(Color color, int order, std::optional<Rect> clip) : color(color), order(order), clip(clip) {
+    Drawables::Add(*this);
+  }
+  ~Panel() override { Drawables::Remove(*this); }
+
+  int CullingLayer() const override { return 0; }
+  bool IsOverlay() const override { return true; }
+  DrawOrder Order(const View&) const override { return {.order = order}; }
+  void Draw(DrawList& list, const View& view) const override {
+    const Vec2 size = view.viewport.size;
+    list.AddQuad(nullptr, {Vec3(0, 0, 0), Vec3(size.x, 0, 0), Vec3(size.x, size.y, 0), Vec3(0, size.y, 0)}, {0, 0},
+                 {1, 1}, color, clip);
+  }
+
+  Color color;
+  int order;
+  std::optional<Rect> clip;
+};
+
+TEST_F(GlRenderTest, TheOverlayDrawsLastInItsOwnOrderAndClips) {
+  MakeSprite("Under", Solid(64, 64, blue), {0, 0, 0});
+  const Panel front(green, 1, Rect{{0, 0}, {32, 64}});
+  const Panel back(red.WithAlpha(0.5f), 0, std::nullopt);
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -10, 0), "#00FF00FF");
+  EXPECT_EQ(At(frame, 10, 0), "#80007FFF") << "half of the red panel over the camera's sprite";
+}
+
+TEST_F(RenderTest, TheNullRendererCountsBatchesAndHasNoPixels) {
+  Rendering::Use(CreateNullRenderer());
+  const auto first = Solid(2, 2, red);
+  const auto second = Solid(2, 2, blue);
+  for (int index = 0; index < 6; ++index)
+    MakeSprite("Alternating", index % 2 ? first : second, {0, 0, 0}, index);
+  MakeSprite("Culled", first, {0, 0, 0}).GetObject().SetLayer(3);
+  camera->SetCullingMask(~(1 << 3));
+
+  Loop::Frame(1.0f / 60);
+  EXPECT_EQ(Rendering::Current()->Stats().drawCalls, 6) << "neighbours in order alternate textures";
+  EXPECT_EQ(Rendering::Current()->Stats().items, 6);
+  EXPECT_THROW(Rendering::Capture(), InvalidOperation);
+}
+
+} // namespace

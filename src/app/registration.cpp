@@ -2,6 +2,8 @@
 
 #include "engine/animation/register.h"
 #include "engine/audio/register.h"
+#include "engine/physics/register.h"
+#include "engine/render/register.h"
 #include "engine/ui/register.h"
 #include "framework/register.h"
 #include "meta/register.h"
@@ -12,6 +14,8 @@ namespace App {
 void RegisterAllTypes() {
   Engine::RegisterAnimationTypes();
   Engine::RegisterAudioTypes();
+  Engine::RegisterRenderTypes();
+  Engine::RegisterPhysicsTypes();
   Engine::RegisterUiTypes();
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();

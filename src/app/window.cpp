@@ -5,6 +5,9 @@
 #include "engine/core/format.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+#include "engine/render/rendering.h"
 
 #include <SDL.h>
 
@@ -41,7 +44,7 @@ std::optional<Engine::Input::Key> KeyOf(SDL_Keycode code) {
 
 struct Window::Parts {
   SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
+  std::unique_ptr<Engine::GlContext> context;
 
   /// The window's points to drawable pixels from the bottom left.
   Engine::Vec2 ToScreen(int x, int y) const {
@@ -64,29 +67,28 @@ Window::Window(const std::string& title, int width, int height) : parts(std::mak
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw Engine::InvalidOperation(Engine::Format("The window system cannot start: {0}", std::string(SDL_GetError())));
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Engine::GlContext::PrepareWindow();
   parts->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!parts->window) {
     throw Engine::InvalidOperation(Engine::Format("The window cannot open: {0}", std::string(SDL_GetError())));
   }
-  parts->context = SDL_GL_CreateContext(parts->window);
-  if (!parts->context) {
+  try {
+    parts->context = std::make_unique<Engine::GlContext>(parts->window);
+  } catch (...) {
     SDL_DestroyWindow(parts->window);
-    throw Engine::InvalidOperation(Engine::Format("OpenGL ES 3 is not available: {0}", std::string(SDL_GetError())));
+    throw;
   }
   SDL_GL_SetSwapInterval(1);
+  Engine::Rendering::Use(Engine::CreateGlRenderer());
   SDL_StartTextInput();
   parts->UpdateScreen();
 }
 
 Window::~Window() {
   SDL_StopTextInput();
-  if (parts->context) SDL_GL_DeleteContext(parts->context);
+  Engine::Rendering::Use(nullptr);
+  parts->context.reset();
   if (parts->window) SDL_DestroyWindow(parts->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -135,7 +137,7 @@ void Window::Pump(Host& host) {
 }
 
 void Window::Present() {
-  SDL_GL_SwapWindow(parts->window);
+  parts->context->Present();
 }
 
 int Window::Width() const {

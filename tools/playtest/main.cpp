@@ -2,10 +2,16 @@
 
 #include "app/host.h"
 #include "app/options.h"
+#include "app/screen_queries.h"
 #include "commands.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scope_exit.h"
+#include "engine/core/screen.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+#include "engine/render/rendering.h"
 
 #include <CLI/CLI.hpp>
 
@@ -37,7 +43,20 @@ int main(int count, char** arguments) {
 
   int status = 0;
   try {
+    // Frames are counted, not drawn, until a picture of one is asked for.
+    std::unique_ptr<Engine::GlContext> drawing;
+    const Engine::ScopeExit stopDrawing([] { Engine::Rendering::Use(nullptr); });
     App::Host host(options);
+    Engine::Screen::SetSize(options.width, options.height);
+    Engine::Rendering::Use(Engine::CreateNullRenderer());
+    App::ScreenQueries::Current().shot = [&](const std::string& file) {
+      if (!drawing) {
+        drawing = Engine::GlContext::Offscreen(Engine::Screen::Width(), Engine::Screen::Height());
+        Engine::Rendering::Use(Engine::CreateGlRenderer());
+      }
+      Engine::Rendering::WritePng(file, Engine::Screen::Width(), Engine::Screen::Height(),
+                                  Engine::Rendering::Capture());
+    };
     host.Start();
     Playtest::Session session(host, realTime);
     std::string line;

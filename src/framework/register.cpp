@@ -2,6 +2,7 @@
 
 #include "framework/steps/execution_step_queue_manager.h"
 #include "framework/steps/life_cycle_manager.h"
+#include "framework/ui/default_menu.h"
 #include "framework/ui/menu_manager.h"
 
 namespace Quillbrook {
@@ -13,6 +14,7 @@ void RegisterFrameworkTypes() {
   Engine::Types::Register<ExecutionStepQueueManager>();
   Engine::Types::Register<LifeCycleManager>();
   Engine::Types::Register<UI::MenuManager>();
+  Engine::Types::Register<UI::DefaultMenu>();
 }
 
 } // namespace Quillbrook

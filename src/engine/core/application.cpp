@@ -2,7 +2,9 @@
 
 #include "engine/core/format.h"
 
+#include <spawn.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 
 #include <atomic>
 
@@ -61,6 +63,19 @@ std::string DeviceModel() {
 std::string OperatingSystem() {
   const utsname machine = Machine();
   return Format("{0} {1}", std::string(machine.sysname), std::string(machine.release));
+}
+
+bool OpenUrl(const std::string& url) {
+  if (!url.starts_with("https://") && !url.starts_with("http://")) return false;
+  char program[] = "xdg-open";
+  std::string address = url;
+  char* arguments[] = {program, address.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0) return false;
+  // The opener hands the address to the browser and ends; it is reaped so that it leaves no zombie.
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void Quit() {

@@ -33,6 +33,9 @@ std::string DeviceName();
 std::string DeviceModel();
 std::string OperatingSystem();
 
+/// Opens an http or https address in the user's browser, with no shell between; false if it could not.
+bool OpenUrl(const std::string& url);
+
 /// Asks the host to close once this frame is over.
 void Quit();
 bool IsQuitRequested();

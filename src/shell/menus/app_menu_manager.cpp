@@ -1,0 +1,68 @@
+#include "shell/menus/app_menu_manager.h"
+
+#include "engine/core/application.h"
+
+using Quillbrook::UI::MenuManager;
+
+void AppMenuManager::Initialize(Engine::Object& globalRoot, Engine::Object& gameRoot) {
+  _globalMenuRoot = &globalRoot;
+  _globalMenuManager = &globalRoot.AddComponent<MenuManager>();
+  _globalMenuManager->SetMenuParent(&globalRoot);
+  _gameMenuRoot = &gameRoot;
+  _gameMenuManager = &gameRoot.AddComponent<MenuManager>();
+  _gameMenuManager->SetMenuParent(&gameRoot);
+  Engine::Application::LowMemory.Add(this, [this] { ClearMenuUnusedResourceCache(); });
+}
+
+void AppMenuManager::ClearMenuUnusedResourceCache() {
+  _gameMenuManager->ClearUnusedResourceCache(true);
+  _globalMenuManager->ClearUnusedResourceCache(true);
+}
+
+MainMenu* AppMenuManager::ShowMainMenu() {
+  return _gameMenuManager->CreateAndAddMenuFromResource<MainMenu>(MainMenuTemplatePath);
+}
+
+TermsOfServiceMenu* AppMenuManager::ShowTermsOfServiceMenu() {
+  return _globalMenuManager->CreateAndAddMenuFromResource<TermsOfServiceMenu>(TermsOfServiceMenuTemplatePath);
+}
+
+SettingsMenu* AppMenuManager::ShowSettingsMenu() {
+  return _gameMenuManager->CreateAndAddMenuFromResource<SettingsMenu>(SettingsMenuTemplatePath);
+}
+
+LicenseMenu* AppMenuManager::ShowLicenseMenu() {
+  return _gameMenuManager->CreateAndAddMenuFromResource<LicenseMenu>(LicenseMenuTemplatePath);
+}
+
+GlobalMenuAndroidBack* AppMenuManager::ShowGlobalMenuAndroidBack() {
+  return _globalMenuManager->CreateAndAddMenuFromResource<GlobalMenuAndroidBack>(GlobalMenuAndroidBackPath);
+}
+
+AlertMenu* AppMenuManager::ShowAlertMessage(const std::string& title, const std::string& message,
+                                            AlertMenu::Action confirm) {
+  AlertMenu* alert = _gameMenuManager->CreateAndAddMenuFromResource<AlertMenu>(AlertMenuTemplatePath);
+  if (alert) alert->InitializeMessageAlert(title, message, std::move(confirm));
+  return alert;
+}
+
+AlertMenu* AppMenuManager::ShowAlertConfirmDecline(const std::string& title, const std::string& message,
+                                                   AlertMenu::Action confirm, AlertMenu::Action decline) {
+  AlertMenu* alert = _gameMenuManager->CreateAndAddMenuFromResource<AlertMenu>(AlertMenuTemplatePath);
+  if (alert) alert->InitializeConfirmDeclineAlert(title, message, std::move(confirm), std::move(decline));
+  return alert;
+}
+
+AlertMenu* AppMenuManager::ShowGlobalAlertMessage(const std::string& title, const std::string& message,
+                                                  AlertMenu::Action confirm) {
+  AlertMenu* alert = _globalMenuManager->CreateAndAddMenuFromResource<AlertMenu>(AlertMenuTemplatePath);
+  if (alert) alert->InitializeMessageAlert(title, message, std::move(confirm));
+  return alert;
+}
+
+AlertMenu* AppMenuManager::ShowGlobalAlertConfirmDecline(const std::string& title, const std::string& message,
+                                                         AlertMenu::Action confirm, AlertMenu::Action decline) {
+  AlertMenu* alert = _globalMenuManager->CreateAndAddMenuFromResource<AlertMenu>(AlertMenuTemplatePath);
+  if (alert) alert->InitializeConfirmDeclineAlert(title, message, std::move(confirm), std::move(decline));
+  return alert;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "framework/ui/menu_manager.h"
+#include "shell/menus/app_menus.h"
+
+/// The game's two menu stacks, the global one on "GlobalMenuRoot" and the game's on "GameMenuRoot", and one
+/// operation for each menu of the game.
+class AppMenuManager : public Engine::Component {
+public:
+  static void Describe(Engine::Type<AppMenuManager>& type) {
+    type.Field("topHUDObjectName", &AppMenuManager::topHUDObjectName);
+  }
+
+  enum class MenuType {
+    PlayerTask = 0,
+    DesignSpot = 1,
+    ApparelSpot = 2,
+    RefillLives = 3,
+    BottomHUD = 4,
+    TopHUD = 5,
+    PuzzleScreen = 6
+  };
+
+  static constexpr const char* AlertMenuTemplatePath = "Prefabs/Menus/AlertMenu";
+  static constexpr const char* LicenseMenuTemplatePath = "Prefabs/Menus/LicenseMenu";
+  static constexpr const char* MainMenuTemplatePath = "Prefabs/Menus/MainMenu";
+  static constexpr const char* SettingsMenuTemplatePath = "Prefabs/Menus/SettingsMenu";
+  static constexpr const char* TermsOfServiceMenuTemplatePath = "Prefabs/Menus/TermsOfServiceMenu";
+  static constexpr const char* TestMenuTemplatePath = "Prefabs/Menus/TestMenu";
+  static constexpr const char* UserAccountMenuTemplatePath = "Prefabs/Menus/UserAccountMenu";
+  static constexpr const char* UserLoginMenuTemplatePath = "Prefabs/Menus/UserLoginMenu";
+  static constexpr const char* GlobalMenuAndroidBackPath = "Prefabs/Menus/GlobalMenuAndroidBack";
+
+  void Initialize(Engine::Object& globalRoot, Engine::Object& gameRoot);
+  void ClearMenuUnusedResourceCache();
+
+  MainMenu* ShowMainMenu();
+  TermsOfServiceMenu* ShowTermsOfServiceMenu();
+  SettingsMenu* ShowSettingsMenu();
+  LicenseMenu* ShowLicenseMenu();
+  GlobalMenuAndroidBack* ShowGlobalMenuAndroidBack();
+  AlertMenu* ShowAlertMessage(const std::string& title, const std::string& message, AlertMenu::Action confirm);
+  AlertMenu* ShowAlertConfirmDecline(const std::string& title, const std::string& message, AlertMenu::Action confirm,
+                                     AlertMenu::Action decline);
+  AlertMenu* ShowGlobalAlertMessage(const std::string& title, const std::string& message, AlertMenu::Action confirm);
+  AlertMenu* ShowGlobalAlertConfirmDecline(const std::string& title, const std::string& message,
+                                           AlertMenu::Action confirm, AlertMenu::Action decline);
+
+  Engine::Object* GlobalMenuRoot() const { return _globalMenuRoot.Get(); }
+  Engine::Object* GameMenuRoot() const { return _gameMenuRoot.Get(); }
+  Quillbrook::UI::MenuManager* GlobalMenuManager() const { return _globalMenuManager.Get(); }
+  Quillbrook::UI::MenuManager* GameMenuManager() const { return _gameMenuManager.Get(); }
+
+  std::string topHUDObjectName;
+
+private:
+  Engine::Ref<Engine::Object> _globalMenuRoot;
+  Engine::Ref<Engine::Object> _gameMenuRoot;
+  Engine::Ref<Quillbrook::UI::MenuManager> _globalMenuManager;
+  Engine::Ref<Quillbrook::UI::MenuManager> _gameMenuManager;
+};

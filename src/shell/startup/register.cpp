@@ -1,6 +1,10 @@
 #include "shell/startup/register.h"
 
 #include "shell/app_interface.h"
+#include "shell/camera/bounding_area.h"
+#include "shell/camera/camera_control.h"
+#include "shell/camera/camera_shake.h"
+#include "shell/camera/input_manager.h"
 #include "shell/loading/fade_manager.h"
 #include "shell/loading/loading_screen.h"
 #include "shell/loading/loading_screen_manager.h"
@@ -11,6 +15,12 @@
 
 void RegisterShellTypes() {
   Engine::Types::Register<AppInterface>();
+  Engine::Types::Register<InputManager>();
+  Engine::Types::Register<CameraControl>();
+  Engine::Types::Register<CameraShake>();
+  Engine::Types::Register<BoundingArea>();
+  Engine::Types::Register<BoundingAreaNode>();
+  Engine::Types::Register<HelperConstrainToPoly>();
   Engine::Types::Register<FadeManager>();
   Engine::Types::Register<LoadingScreen>();
   Engine::Types::Register<LoadingScreenManager>();

@@ -9,6 +9,7 @@
 #include "shell/loading/loading_screen.h"
 #include "shell/loading/loading_screen_manager.h"
 #include "shell/menus/app_menu_manager.h"
+#include "shell/save/save_state_manager.h"
 #include "shell/startup/config_step.h"
 #include "shell/startup/loading_screen_step.h"
 #include "shell/startup/menu_steps.h"
@@ -29,6 +30,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<MenuSetupStep>();
   Engine::Types::Register<TermsOfServiceStep>();
   Engine::Types::Register<AppMenuManager>();
+  Engine::Types::Register<SaveStateManager>();
   Engine::Types::Register<AlertMenu>();
   Engine::Types::Register<MainMenu>();
   Engine::Types::Register<SettingsMenu>();

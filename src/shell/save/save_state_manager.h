@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/core/event.h"
+#include "engine/core/json.h"
+#include "engine/scene/type.h"
+#include "match3/session/match3_manager.h"
+#include "meta/tasks/player_task.h"
+#include "story/story_player.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The player's progress in one JSON file, "gameState.dat": loaded once at start-up into the player model, written
+/// again once a second after that and when the application quits, wiped when the app's version changes.
+class SaveStateManager : public Engine::Component {
+public:
+  static void Describe(Engine::Type<SaveStateManager>& type) { type.Field("country", &SaveStateManager::country); }
+
+  /// The file's record, its keys in this order.
+  struct SaveState {
+    static void Describe(Engine::Fields<SaveState>& fields);
+
+    std::string gameVersion;
+    std::optional<std::string> country;
+    int session = 0;
+    int cash = 0;
+    int lives = 0;
+    int stars = 0;
+    int gems = 0;
+    std::string currentLocationID;
+    std::string currentClientID;
+    bool hasFinishedOnboarding = false;
+    bool hasFinishedAvatarSelection = false;
+    int currentAnalyticsSessionID = 0;
+    bool hasAcceptedToS = false;
+    int lastPlayedMatch3Level = 0;
+    Match3Manager::LevelState lastPlayedMatch3LevelState = Match3Manager::LevelState::NotStarted;
+    std::string lastPlayedStoryScriptName;
+    StoryPlayer::StoryState lastPlayedStoryScriptState = StoryPlayer::StoryState::JustStarted;
+    std::map<std::string, PlayerTask::TaskState> playerTaskProgress;
+    std::map<std::string, std::vector<std::string>> unlockedDesignSpots;
+    std::map<std::string, std::map<std::string, std::string>> designSpotItemChoices;
+    std::map<std::string, std::map<std::string, std::string>> clientApparelSpotChoices;
+    std::map<std::string, std::vector<std::string>> itemsInLocation;
+    std::map<std::string, int> avatarChoices;
+    std::vector<std::string> completedTutorials;
+    std::vector<std::string> completedBarks;
+    std::vector<double> lifeRefillTimestamps;
+  };
+
+  static inline Engine::Ref<SaveStateManager> instance;
+  static constexpr float secondsPerSave = 1;
+
+  void LoadGame();
+  /// Writes the file from the live state; logs "Too early to save!" before the first load.
+  void Save();
+  void ClearGameState();
+  void RegisterSession() { ++session; }
+  bool isFirstSession() const { return session == 1; }
+  void FinishOnboarding();
+  void FinishAvatarSelection() { hasFinishedAvatarSelection = true; }
+  bool shouldShowOnboardingBehavior() const { return !hasFinishedOnboarding; }
+  bool IsLoaded() const { return isLoaded; }
+
+  Engine::Event<> loadStateComplete;
+  static inline Engine::Event<> OnboardingFinished;
+
+  std::optional<std::string> country;
+  int session = 0;
+  bool hasFinishedOnboarding = false;
+  bool hasFinishedAvatarSelection = false;
+  float secondsUntilSave = 0;
+
+protected:
+  void OnCreate() override;
+  void OnFixedStep() override;
+  void OnQuit() override { Save(); }
+
+private:
+  const std::filesystem::path& GameStatePath();
+  Engine::Routine Loading();
+  Engine::Routine LoadReturningPlayer();
+  Engine::Routine LoadNewPlayer();
+  Engine::Routine LoadFile();
+  void Apply(const SaveState& state);
+  SaveState Build() const;
+
+  bool isLoaded = false;
+  std::filesystem::path _gameStatePath;
+};

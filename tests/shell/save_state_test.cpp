@@ -1,0 +1,97 @@
+#include "engine/async/pool.h"
+#include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/scene/loop.h"
+#include "engine/scene/scene.h"
+#include "meta/player/player.h"
+#include "shell/save/save_state_manager.h"
+#include "support/log_capture.h"
+#include "support/temporary_folder.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::HasSubstr;
+
+class SaveStateTest : public testing::Test {
+protected:
+  SaveStateTest() {
+    Engine::Application::Configure({.productName = "Larkhaven", .version = "1.0.0", .dataPath = data.Path()});
+    PlayerConfig config;
+    config.initialLives = 5;
+    config.initialCash = 300;
+    config.firstLaunchStory = "Opening";
+    Player::instance = std::make_unique<Player>(config);
+    Engine::Scenes::Create("Main");
+  }
+
+  ~SaveStateTest() override {
+    Engine::Loop::Reset();
+    Player::instance.reset();
+  }
+
+  /// Starts a manager, loads, and runs frames until the load completes.
+  SaveStateManager& Load() {
+    SaveStateManager& manager = Engine::CreateObject("SaveStateManager")->AddComponent<SaveStateManager>();
+    bool done = false;
+    manager.loadStateComplete.Add([&] { done = true; });
+    manager.LoadGame();
+    for (int frame = 0; frame < 300 && !done; ++frame) {
+      Engine::Pool::WaitUntilIdle(std::chrono::seconds(1));
+      Engine::Loop::Frame(0.02f);
+    }
+    EXPECT_TRUE(done);
+    return manager;
+  }
+
+  std::filesystem::path File() const { return data.Path() / "gameState.dat"; }
+
+  Testing::TemporaryFolder data;
+  Testing::LogCapture log;
+};
+
+TEST_F(SaveStateTest, ANewPlayerIsSavedWithinASecondAndComesBackNextTime) {
+  SaveStateManager& first = Load();
+  EXPECT_EQ(first.session, 1);
+  EXPECT_EQ(Player::instance->lastPlayedStoryScriptName, "Opening");
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  Player::instance->inventory.SetCash(999);
+  Player::instance->CompletedTutorials.push_back("FirstLevel");
+  for (int frame = 0; frame < 60; ++frame)
+    Engine::Loop::Frame(0.02f);
+  const std::string text = Engine::Files::Read(File()).value();
+  EXPECT_THAT(text, testing::StartsWith(R"({"gameVersion":"1.0.0","country":null,"session":1,"cash":999,)"));
+
+  Engine::Loop::Reset();
+  Player::instance = std::make_unique<Player>(PlayerConfig{});
+  Engine::Scenes::Create("Main");
+  Load();
+  EXPECT_EQ(Player::instance->inventory.Cash(), 999);
+  EXPECT_EQ(Player::instance->CompletedTutorials, std::vector<std::string>{"FirstLevel"});
+}
+
+TEST_F(SaveStateTest, ADamagedFileIsKeptAsideAndTheGameStartsAnew) {
+  Engine::Files::Replace(File(), R"({"gameVersion": "1.0.0", "cash": )");
+  SaveStateManager& manager = Load();
+  EXPECT_TRUE(manager.IsLoaded());
+  EXPECT_EQ(Player::instance->inventory.Cash(), 300);
+  EXPECT_TRUE(std::filesystem::exists(data.Path() / "gameState.dat.damaged"));
+  EXPECT_THAT(log.TakeErrors(), testing::ElementsAre(HasSubstr("The saved game cannot be read")));
+}
+
+TEST_F(SaveStateTest, AnotherVersionsFileIsWipedAndRewrittenAtOnce) {
+  Engine::Files::Replace(File(), R"({"gameVersion": "0.9.0", "cash": 5000, "itemsInLocation": null})");
+  Load();
+  EXPECT_EQ(Player::instance->inventory.Cash(), 300);
+  EXPECT_THAT(Engine::Files::Read(File()).value(), HasSubstr(R"("gameVersion":"1.0.0")"));
+}
+
+TEST_F(SaveStateTest, NothingIsWrittenBeforeTheLoad) {
+  SaveStateManager& manager = Engine::CreateObject("SaveStateManager")->AddComponent<SaveStateManager>();
+  manager.Save();
+  EXPECT_THAT(log.Take(Engine::Log::Level::Info), testing::Contains("Too early to save!"));
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+} // namespace

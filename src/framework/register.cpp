@@ -1,5 +1,6 @@
 #include "framework/register.h"
 
+#include "framework/notifications/notifications_manager.h"
 #include "framework/steps/execution_step_queue_manager.h"
 #include "framework/steps/life_cycle_manager.h"
 #include "framework/ui/default_menu.h"
@@ -15,6 +16,7 @@ void RegisterFrameworkTypes() {
   Engine::Types::Register<LifeCycleManager>();
   Engine::Types::Register<UI::MenuManager>();
   Engine::Types::Register<UI::DefaultMenu>();
+  Engine::Types::Register<NotificationsManager>();
 }
 
 } // namespace Quillbrook

@@ -13,6 +13,7 @@
 #include "shell/startup/config_step.h"
 #include "shell/startup/loading_screen_step.h"
 #include "shell/startup/menu_steps.h"
+#include "shell/startup/service_steps.h"
 
 void RegisterShellTypes() {
   Engine::Types::Register<AppInterface>();
@@ -29,6 +30,9 @@ void RegisterShellTypes() {
   Engine::Types::Register<LoadingScreenStep>();
   Engine::Types::Register<MenuSetupStep>();
   Engine::Types::Register<TermsOfServiceStep>();
+  Engine::Types::Register<ParameterStep>();
+  Engine::Types::Register<LocalizationStep>();
+  Engine::Types::Register<FinalizeLoadingScreenStep>();
   Engine::Types::Register<AppMenuManager>();
   Engine::Types::Register<SaveStateManager>();
   Engine::Types::Register<AlertMenu>();

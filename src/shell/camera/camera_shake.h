@@ -40,17 +40,3 @@ void LayerCullingToggle(Engine::Camera& camera, int layerMask, bool isOn);
 void LayerCullingToggle(Engine::Camera& camera, const std::string& layer, bool isOn);
 
 } // namespace CameraCulling
-
-namespace Managers {
-
-/// The main scene's camera and event system, which the level bridge and the story switch off and on.
-class CameraManager {
-public:
-  static inline std::unique_ptr<CameraManager> instance;
-
-  Engine::Ref<Engine::Camera> MainSceneGameCamera;
-  Engine::Ref<Engine::Component> MainSceneAudioListener;
-  Engine::Ref<Engine::Component> MainSceneEventSystem;
-};
-
-} // namespace Managers

@@ -33,6 +33,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<ParameterStep>();
   Engine::Types::Register<LocalizationStep>();
   Engine::Types::Register<FinalizeLoadingScreenStep>();
+  Engine::Types::Register<MainSceneStep>();
   Engine::Types::Register<AppMenuManager>();
   Engine::Types::Register<SaveStateManager>();
   Engine::Types::Register<AlertMenu>();

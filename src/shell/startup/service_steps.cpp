@@ -2,6 +2,9 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/events.h"
+#include "shell/camera/camera_manager.h"
 #include "framework/localization/engine_localization_manager.h"
 #include "framework/parameters/parameter_accessors.h"
 #include "framework/parameters/parameter_asset_loader.h"
@@ -72,4 +75,21 @@ void FinalizeLoadingScreenStep::ResumeExecution(Quillbrook::Util::ExecutionStepQ
 void FinalizeLoadingScreenStep::BackgroundExecution(Quillbrook::Util::ExecutionStepQueue&,
                                                     const Quillbrook::Util::Metadata&) {
   AppInterface::Instance().LoadingScreenManager->ShowLoadingScreen();
+}
+
+void MainSceneStep::StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const Quillbrook::Util::Metadata&) {
+  _executionCompleted = false;
+  Engine::Scenes::LoadAsync(MainSceneName, Engine::LoadMode::Additive).WhenDone([this](Engine::Scene* scene) {
+    if (!scene) return;
+    Engine::Scenes::SetActive(*scene);
+    Managers::CameraManager::instance = std::make_unique<Managers::CameraManager>();
+    Managers::CameraManager& cameras = *Managers::CameraManager::instance;
+    if (Engine::Object* camera = Engine::FindObject("MainSceneCamera")) {
+      cameras.MainSceneGameCamera = camera->GetComponent<Engine::Camera>();
+    }
+    if (Engine::Object* events = Engine::FindObject("EventSystem")) {
+      cameras.MainSceneEventSystem = events->GetComponent<Engine::EventSystem>();
+    }
+    _executionCompleted = true;
+  });
 }

@@ -59,3 +59,21 @@ public:
   void ResumeExecution(Quillbrook::Util::ExecutionStepQueue&, const Quillbrook::Util::Metadata&) override;
   void BackgroundExecution(Quillbrook::Util::ExecutionStepQueue&, const Quillbrook::Util::Metadata&) override;
 };
+
+/// Loads the main scene beside the boot scene and makes it the active one.
+class MainSceneStep : public Quillbrook::Util::ExecutionStep, public Quillbrook::Util::IStartupStep {
+public:
+  static void Describe(Engine::Type<MainSceneStep>& type) {
+    type.Extends<ExecutionStep>().Field("MainSceneName", &MainSceneStep::MainSceneName);
+  }
+
+  bool StartupRequireMainThreadExecution() override { return true; }
+  bool StartupIsAsyncExecution() override { return true; }
+  bool StartupIsAsyncExecutionCompleted() override { return _executionCompleted; }
+  void StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const Quillbrook::Util::Metadata&) override;
+
+  std::string MainSceneName = "Main";
+
+private:
+  bool _executionCompleted = false;
+};

@@ -1,19 +1,7 @@
 #include "shell/game_config.h"
 
-#include "engine/assets/resources.h"
-#include "engine/core/json.h"
+#include "engine/scene/loader.h"
 
 std::shared_ptr<const GameConfig> GameConfig::Load(std::string_view key) {
-  const auto text = Engine::Resources::LoadText(key);
-  if (!text) return nullptr;
-  Engine::LoadContext context(std::string(key) + ".json");
-  Engine::Json json;
-  try {
-    json = Engine::ParseJson(*text, Engine::JsonComments::Allowed);
-  } catch (const Engine::FormatError& error) {
-    context.Fail(error.what());
-  }
-  auto config = std::make_shared<GameConfig>();
-  Engine::Codec<GameConfig>::Read(json, *config, context);
-  return config;
+  return Engine::LoadRecord<GameConfig>(key);
 }

@@ -269,6 +269,16 @@ Json Loader::ReadFile(const std::string& key, const std::string& what) {
   }
 }
 
+std::optional<Json> Loader::ReadIfThere(std::string_view key, LoadContext& context) {
+  const auto text = Resources::LoadText(key);
+  if (!text) return std::nullopt;
+  try {
+    return ParseJson(*text, JsonComments::Allowed);
+  } catch (const FormatError& error) {
+    context.Fail(error.what());
+  }
+}
+
 void Loader::BuildScene(const Json& file, Scene& scene, LoadContext& context) {
   if (!file.is_object()) context.Fail("A scene is an object with a list of \"objects\".");
   for (const auto& [key, value] : file.items()) {

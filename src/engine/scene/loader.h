@@ -2,6 +2,7 @@
 
 #include "engine/core/json.h"
 #include "engine/scene/object.h"
+#include "engine/scene/type.h"
 
 #include <memory>
 #include <string>
@@ -47,7 +48,15 @@ T& Instantiate(const T& component, Object* parent = nullptr) {
   return static_cast<T&>(*copy->Components()[index]);
 }
 
+/// A described record read from the content file of a key, or null if there is none. Throws `FormatError` naming the
+/// file and the place.
+template <class R>
+std::shared_ptr<const R> LoadRecord(std::string_view key);
+
 namespace Loader {
+
+/// The commented JSON of a content key, or nothing if there is none; malformed text fails through the context.
+std::optional<Json> ReadIfThere(std::string_view key, LoadContext& context);
 
 /// Builds the objects of a scene file into `scene`, which is not loaded yet. Throws `FormatError`.
 void BuildScene(const Json& file, Scene& scene, LoadContext& context);
@@ -59,5 +68,15 @@ std::unique_ptr<Object> Copy(const Object& original);
 Json ReadFile(const std::string& key, const std::string& what);
 
 } // namespace Loader
+
+template <class R>
+std::shared_ptr<const R> LoadRecord(std::string_view key) {
+  LoadContext context(std::string(key) + ".json");
+  const std::optional<Json> json = Loader::ReadIfThere(key, context);
+  if (!json) return nullptr;
+  auto record = std::make_shared<R>();
+  Codec<R>::Read(*json, *record, context);
+  return record;
+}
 
 } // namespace Engine

@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/events.h"
-#include "shell/camera/camera_manager.h"
 #include "framework/localization/engine_localization_manager.h"
 #include "framework/parameters/parameter_accessors.h"
 #include "framework/parameters/parameter_asset_loader.h"
@@ -13,6 +12,7 @@
 #include "framework/parameters/parameter_validation.h"
 #include "platform/localization/localization_package.h"
 #include "shell/app_interface.h"
+#include "shell/camera/camera_manager.h"
 #include "shell/loading/loading_screen_manager.h"
 #include "shell/save/save_state_manager.h"
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/render/drawing.h"
+#include "platform/skeletal/skeleton.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Skeletal {
+
+/// What one slot draws: its attachment's corners in the skeleton's space, with their texture coordinates and the
+/// slot's colour times the attachment's, and the page and shader settings that they are drawn with.
+struct SlotGeometry {
+  int slotIndex = 0;
+  std::vector<Engine::Vertex> vertices;
+  std::vector<uint32_t> indices;
+  std::shared_ptr<const AtlasPage> page;
+  std::shared_ptr<const ShaderDescriptor> shader;
+};
+
+/// The slots that show an attachment with a living region, in drawing order. Bones' world transforms must be up to
+/// date.
+std::vector<SlotGeometry> PoseGeometry(const Skeleton& skeleton);
+
+/// Materials that replace a page's own for single slots, by slot index.
+using MaterialOverrides = std::map<int, std::shared_ptr<const Engine::Material>>;
+
+/// One item for each slot of `PoseGeometry`, its positions carried by `toView`.
+void DrawSkeleton(const Skeleton& skeleton, const Engine::Mat4& toView, const MaterialOverrides& overrides,
+                  Engine::DrawList& list);
+
+} // namespace Skeletal

@@ -7,10 +7,9 @@ std::vector<SlotGeometry> PoseGeometry(const Skeleton& skeleton) {
   for (const Slot& slot : skeleton.Slots()) {
     const auto& attachment = slot.GetAttachment();
     if (!attachment || !attachment->region) continue;
-    auto page = attachment->region->page.lock();
-    if (!page) continue;
+    if (attachment->region->page.expired()) continue;
 
-    SlotGeometry piece{.slotIndex = slot.Data().index, .page = std::move(page), .shader = attachment->shader};
+    SlotGeometry piece{.slotIndex = slot.Data().index, .page = attachment->region->page, .shader = attachment->shader};
     const auto positions = attachment->WorldVertices(slot);
     const auto& uvs = attachment->Uvs();
     const Engine::Color color = slot.color * attachment->color;
@@ -27,16 +26,18 @@ std::vector<SlotGeometry> PoseGeometry(const Skeleton& skeleton) {
   return geometry;
 }
 
-void DrawSkeleton(const Skeleton& skeleton, const Engine::Mat4& toView, const MaterialOverrides& overrides,
-                  Engine::DrawList& list) {
-  for (SlotGeometry& piece : PoseGeometry(skeleton)) {
-    Engine::DrawItem item{.texture = piece.page->drawnWith.texture, .material = piece.page->drawnWith.material};
+void DrawGeometry(const std::vector<SlotGeometry>& geometry, const Engine::Mat4& toView,
+                  const MaterialOverrides& overrides, Engine::DrawList& list) {
+  for (const SlotGeometry& piece : geometry) {
+    const auto page = piece.page.lock();
+    if (!page) continue;
+    Engine::DrawItem item{.texture = page->drawnWith.texture, .material = page->drawnWith.material};
     if (const auto found = overrides.find(piece.slotIndex); found != overrides.end()) item.material = found->second;
-    for (Engine::Vertex& vertex : piece.vertices) {
+    item.vertices = piece.vertices;
+    for (Engine::Vertex& vertex : item.vertices) {
       vertex.position = Engine::Vec3(toView * Engine::Vec4(vertex.position, 1));
     }
-    item.vertices = std::move(piece.vertices);
-    item.indices = std::move(piece.indices);
+    item.indices = piece.indices;
     list.Add(std::move(item));
   }
 }

@@ -1,6 +1,9 @@
 #include "engine/core/errors.h"
+#include "engine/scene/loop.h"
+#include "engine/scene/scene.h"
 #include "platform/skeletal/animation_state.h"
 #include "platform/skeletal/skeleton.h"
+#include "platform/skeletal/skeleton_animation.h"
 #include "platform/skeletal/skeleton_drawing.h"
 
 #include <gmock/gmock.h>
@@ -272,6 +275,46 @@ TEST_F(SkeletalTest, OneTrackPlaysQueuesAndReportsEnds) {
   state.ClearTracks();
   EXPECT_EQ(state.Current(), nullptr);
   EXPECT_THAT(heard, ElementsAre("completed wave", "ended wave", "completed nod", "ended nod", "ended wave"));
+}
+
+TEST_F(SkeletalTest, TheComponentAnimatesEachFrameAndDrawsItsLastMesh) {
+  Engine::Scenes::Create("Test");
+  auto& figure = SkeletonAnimation::NewSkeletonAnimationGameObject(
+      std::make_shared<SkeletonDataAsset>("figure", std::string(skeletonJson)));
+  EXPECT_EQ(figure.GetObject().Name(), "figure");
+  EXPECT_THAT(Engine::Drawables::All(), testing::Contains(&figure));
+
+  Skeleton& skeleton = figure.GetSkeleton();
+  skeleton.SetSkin(data->DefaultSkin()->Copy("customSkin"));
+  skeleton.SetSlotsToSetupPose();
+  skeleton.GetSkin()->Get(1, "x_handL")->SetRegion(asset->atlas->FindRegion("x_handL"));
+
+  figure.PlayAnimation("wave", true);
+  EXPECT_TRUE(figure.loop);
+  EXPECT_FLOAT_EQ(skeleton.Bones()[2].rotation, 90) << "posed at once, at its start";
+  Engine::Loop::Frame(1);
+  EXPECT_FLOAT_EQ(skeleton.Bones()[2].rotation, 135);
+
+  Engine::DrawList list;
+  figure.Draw(list, {});
+  ASSERT_EQ(list.Items().size(), 1u) << "only the slot with a region";
+  // The arm is at (10 + 2, 96) after a second, turned to 135 degrees; a pixel is a hundredth of a unit.
+  EXPECT_THAT(list.Items()[0].vertices[0].position.x, FloatNear(0.12f, 1e-5));
+  EXPECT_THAT(list.Items()[0].vertices[0].position.y, FloatNear(0.96f, 1e-5));
+
+  asset->Destroy();
+  list.Clear();
+  figure.Draw(list, {});
+  EXPECT_TRUE(list.Items().empty()) << "a destroyed atlas draws nothing, even before the next rebuild";
+
+  figure.PlayAnimation("dance", false);
+  EXPECT_EQ(figure.GetAnimationState().Current(), nullptr);
+  figure.GetObject().SetActive(false);
+  EXPECT_THAT(Engine::Drawables::All(), testing::Not(testing::Contains(&figure)));
+  EXPECT_THROW(SkeletonAnimation::NewSkeletonAnimationGameObject(
+                   std::make_shared<SkeletonDataAsset>("broken", "{\"bones\": 3}")),
+               Engine::FormatError);
+  Engine::Loop::Reset();
 }
 
 } // namespace

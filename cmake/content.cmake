@@ -25,6 +25,18 @@ macro(build_atlas stem)
   list(APPEND content_files ${built_content}/${stem}.atlas ${built_content}/${stem}.atlas.png)
 endmacro()
 
+# <Folder>.parts asks for the parts of one paper-doll piece, directly in <Folder>, to be packed into <Folder>.png, with
+# the skeletal atlas text <Folder>.plist.
+macro(build_parts stem)
+  file(GLOB members RELATIVE ${source_content} ${source_content}/${stem}/*.svg)
+  list(TRANSFORM members REPLACE "^(.*)\\.svg$" "${built_content}/\\1.sprite")
+  add_custom_command(OUTPUT ${built_content}/${stem}.plist ${built_content}/${stem}.png
+    DEPENDS ${members} pack_art
+    COMMAND pack_art parts ${built_content}/${stem}.plist ${members}
+    COMMENT "Packing ${stem}" VERBATIM)
+  list(APPEND content_files ${built_content}/${stem}.plist ${built_content}/${stem}.png)
+endmacro()
+
 file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${source_content} content/*)
 foreach(name ${sources})
   set(source ${source_content}/${name})
@@ -34,6 +46,8 @@ foreach(name ${sources})
     build_sprite(${stem})
   elseif(name MATCHES "\\.atlas$")
     build_atlas(${stem})
+  elseif(name MATCHES "\\.parts$")
+    build_parts(${stem})
   else()
     add_custom_command(OUTPUT ${output} DEPENDS ${source} COMMAND cp ${source} ${output} COMMENT "Copying ${name}")
     list(APPEND content_files ${output})

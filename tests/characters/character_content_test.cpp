@@ -1,4 +1,6 @@
 #include "app/options.h"
+#include "characters/content/content_tables.h"
+#include "characters/content/json_fields.h"
 #include "characters/content/object_info_manager.h"
 #include "characters/content/saved_character_info.h"
 #include "characters/view/skeletal_configuration.h"
@@ -136,6 +138,33 @@ TEST_F(CharacterContent, EveryBehaviourIsAnAnimationOfEachBodyType) {
     EXPECT_TRUE(Engine::Resources::Exists(AssetKey(animation->Filename()))) << identifier;
     EXPECT_TRUE(Engine::Resources::Exists(AssetKey(animation->SkeletonFilename()))) << identifier;
   }
+}
+
+TEST_F(CharacterContent, TheStoryBundleHoldsTheSameRowsAsTheTables) {
+  // Every row of every table, as JSON.
+  const auto everything = [&] {
+    Engine::Json all = Engine::Json::object();
+    std::apply(
+        [&](const auto&... table) {
+          ((std::ranges::for_each(registry.*table.rows,
+                                  [&](const auto& entry) {
+                                    JsonFields::WriteFields(*entry.second, all[std::string(table.name)][entry.first]);
+                                  })),
+           ...);
+        },
+        contentTables);
+    return all;
+  };
+  const Engine::Json fromTables = everything();
+  EXPECT_EQ(fromTables.size(), 20u);
+  const auto props = registry.PropInfosByName.Size();
+
+  ObjectInfoManager::Instance() = {};
+  registry.InitializeFromStoryBundle().Get();
+  EXPECT_TRUE(registry.infoLoaded);
+  EXPECT_EQ(everything(), fromTables);
+  EXPECT_EQ(registry.PropInfosByName.Size(), props);
+  EXPECT_EQ(registry.CharacterInfosByName.Size(), 3u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "characters/content/object_info_manager.h"
 
+#include "characters/content/content_tables.h"
 #include "characters/content/content_texts.h"
 #include "characters/content/csv_file.h"
 #include "characters/content/json_fields.h"
@@ -11,36 +12,6 @@
 #include <unordered_map>
 
 namespace {
-
-template <class T>
-struct Table {
-  std::string_view name;
-  InfoTable<T> ObjectInfoManager::* rows;
-};
-
-/// The tables in the order in which they load.
-constexpr auto tables = std::tuple{
-    Table<BehaviorInfo>{"Behavior", &ObjectInfoManager::BehaviorInfos},
-    Table<ApparelTypeInfo>{"ApparelType", &ObjectInfoManager::ApparelTypeInfos},
-    Table<BodyPartInfo>{"BodyPart", &ObjectInfoManager::BodyPartInfos},
-    Table<ClothingInfo>{"Clothing", &ObjectInfoManager::ClothingInfos},
-    Table<ClothingColorInfo>{"ClothingColor", &ObjectInfoManager::ClothingColorInfos},
-    Table<EyebrowsInfo>{"Eyebrows", &ObjectInfoManager::EyebrowsInfos},
-    Table<EyebrowsColorInfo>{"EyebrowsColor", &ObjectInfoManager::EyebrowsColorInfos},
-    Table<FaceInfo>{"Face", &ObjectInfoManager::FaceInfos},
-    Table<FaceEyesInfo>{"FaceEyes", &ObjectInfoManager::FaceEyesInfos},
-    Table<FaceEyesColorInfo>{"FaceEyesColor", &ObjectInfoManager::FaceEyesColorInfos},
-    Table<FaceMouthInfo>{"FaceMouth", &ObjectInfoManager::FaceMouthInfos},
-    Table<FaceMouthColorInfo>{"FaceMouthColor", &ObjectInfoManager::FaceMouthColorInfos},
-    Table<HairInfo>{"Hair", &ObjectInfoManager::HairInfos},
-    Table<HairColorInfo>{"HairColor", &ObjectInfoManager::HairColorInfos},
-    Table<NoseInfo>{"Nose", &ObjectInfoManager::NoseInfos},
-    Table<BodyInfo>{"Body", &ObjectInfoManager::BodyInfos},
-    Table<BodyColorInfo>{"BodyColor", &ObjectInfoManager::BodyColorInfos},
-    Table<CharacterInfo>{"Character", &ObjectInfoManager::CharacterInfos},
-    Table<OutfitInfo>{"Outfit", &ObjectInfoManager::OutfitInfos},
-    Table<AnimationInfo>{"Animation", &ObjectInfoManager::AnimationInfos},
-};
 
 template <class T>
 InfoTable<T> KeyByIdentifier(std::string_view table, const std::vector<std::shared_ptr<T>>& rows) {
@@ -87,7 +58,7 @@ template <class RowsOf>
 void ObjectInfoManager::Fill(const RowsOf& rowsOf) {
   std::apply(
       [&](const auto&... table) {
-        const auto fillOne = [&]<class T>(const Table<T>& one) {
+        const auto fillOne = [&]<class T>(const ContentTable<T>& one) {
           if constexpr (std::is_same_v<T, AnimationInfo>) {
             PropInfosByName = {};
             for (const auto& [identifier, row] : ClothingInfos) {
@@ -118,7 +89,7 @@ void ObjectInfoManager::Fill(const RowsOf& rowsOf) {
         };
         (fillOne(table), ...);
       },
-      tables);
+      contentTables);
 }
 
 Engine::Task<> ObjectInfoManager::InitializeInfoModels() {
@@ -131,7 +102,7 @@ Engine::Task<> ObjectInfoManager::InitializeInfoModels() {
     csvNameToCsvFiles[key] = CsvFile::LoadCsvFile(key, text);
   }
 
-  Fill([&]<class T>(const Table<T>& table) {
+  Fill([&]<class T>(const ContentTable<T>& table) {
     const auto found = csvNameToCsvFiles.find(AssetAddress(table.name));
     if (found == csvNameToCsvFiles.end()) {
       throw Engine::IoError(Engine::Format("The CSV table {0} is missing", AssetAddress(table.name)));
@@ -160,7 +131,7 @@ Engine::Task<> ObjectInfoManager::InitializeFromStoryBundle() {
   const Engine::Json* models = JsonFields::FindMember(root, "Infomodels");
   if (!models) throw Engine::FormatError("The story bundle has no Infomodels");
 
-  Fill([&]<class T>(const Table<T>& table) {
+  Fill([&]<class T>(const ContentTable<T>& table) {
     const Engine::Json* list = JsonFields::FindMember(*models, table.name);
     if (!list || !list->is_array()) {
       throw Engine::FormatError(Engine::Format("The story bundle has no list of {0}", table.name));

@@ -54,6 +54,14 @@ foreach(name ${sources})
   endif()
 endforeach()
 
+# The story bundle holds the character tables as JSON.
+file(GLOB character_tables CONFIGURE_DEPENDS ${source_content}/Characters/CSVs/*.csv)
+add_custom_command(OUTPUT ${built_content}/story_bundle.json
+  DEPENDS ${character_tables} story_bundle
+  COMMAND story_bundle ${built_content}/story_bundle.json ${character_tables}
+  COMMENT "Making the story bundle" VERBATIM)
+list(APPEND content_files ${built_content}/story_bundle.json)
+
 # Looked up on every build, since no one file changes with every commit.
 add_custom_target(commit_hash BYPRODUCTS ${built_content}/data/git.txt
   COMMAND ${CMAKE_COMMAND} -D OUTPUT=${built_content}/data/git.txt -P ${CMAKE_CURRENT_LIST_DIR}/commit_hash.cmake

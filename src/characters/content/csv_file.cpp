@@ -74,7 +74,8 @@ std::string Unparse(const CsvValue& value) {
   }
 }
 
-constexpr ColumnType columnTypes[] = {
+/// The readers and writers of the column types, by their names; letter case counts.
+constexpr ColumnType parserAndUnparserForCsvColumnType[] = {
     {"bool", ParseBool, Unparse<bool>},
     {"int", ParseNumber<int32_t>, Unparse<int32_t>},
     {"Integer", ParseNumber<int32_t>, Unparse<int32_t>},
@@ -89,7 +90,7 @@ constexpr ColumnType columnTypes[] = {
 };
 
 const ColumnType* FindColumnType(std::string_view name) {
-  for (const ColumnType& type : columnTypes) {
+  for (const ColumnType& type : parserAndUnparserForCsvColumnType) {
     if (type.name == name) return &type;
   }
   return nullptr;
@@ -272,14 +273,16 @@ std::vector<std::string> CsvFile::WriteSafeReadAllLines(const std::filesystem::p
 }
 
 std::string CsvFile::Unescape(std::string_view text) {
-  if (!text.starts_with('"') || !text.ends_with('"')) return std::string(text);
+  if (!text.starts_with(QUOTE) || !text.ends_with(QUOTE)) return std::string(text);
   if (text.size() < 2) throw FormatError("a lone double quote has nothing to unquote");
-  return Engine::Text::Replace(text.substr(1, text.size() - 2), "\"\"", "\"");
+  return Engine::Text::Replace(text.substr(1, text.size() - 2), ESCAPED_QUOTE, QUOTE);
 }
 
 std::string CsvFile::Escape(std::string_view text) {
-  std::string escaped = Engine::Text::Replace(text, "\"", "\"\"");
-  if (escaped.find_first_of(",\"\n") != std::string::npos) escaped = "\"" + escaped + "\"";
+  std::string escaped = Engine::Text::Replace(text, QUOTE, ESCAPED_QUOTE);
+  if (escaped.find_first_of(CHARACTERS_THAT_MUST_BE_QUOTED) != std::string::npos) {
+    escaped = std::string(QUOTE) + escaped + std::string(QUOTE);
+  }
   return escaped;
 }
 

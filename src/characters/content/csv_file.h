@@ -62,6 +62,10 @@ public:
   /// The lines of a file, read to its end; a last line break adds no empty line.
   static std::vector<std::string> WriteSafeReadAllLines(const std::filesystem::path& path);
 
+  static constexpr std::string_view QUOTE = "\"";
+  static constexpr std::string_view ESCAPED_QUOTE = "\"\"";
+  static constexpr std::string_view CHARACTERS_THAT_MUST_BE_QUOTED = ",\"\n";
+
   /// Removes the quotes around a field and undoes doubled quotes inside it.
   static std::string Unescape(std::string_view text);
   /// Doubles quotes, and quotes a text that holds a comma, a quote or a line feed.

@@ -4,6 +4,7 @@
 #include "characters/content/object_info_manager.h"
 #include "characters/content/saved_character_info.h"
 #include "characters/view/skeletal_configuration.h"
+#include "characters/view/skeletal_resources.h"
 #include "engine/assets/resources.h"
 #include "engine/core/files.h"
 #include "platform/skeletal/skeleton_data_asset.h"
@@ -46,11 +47,13 @@ protected:
 
   /// The part names that the skeleton's default skin has attachments for.
   static std::set<std::string> PartsOf(const std::string& bodyType) {
-    const auto asset = Skeletal::SkeletonDataAsset::Load(AssetKey(bodyType));
-    EXPECT_TRUE(asset) << bodyType;
+    const SkeletalDataResource resource(Skeletal::SkeletonDataAsset::Load(AssetKey(bodyType)));
+    EXPECT_TRUE(resource.SlotToAttachmentKeysMapping) << bodyType;
     std::set<std::string> parts;
-    for (const auto& entry : asset->GetSkeletonData()->DefaultSkin()->Entries())
-      parts.insert(entry.key.name.substr(entry.key.name.rfind('_') + 1));
+    for (const auto& [part, keys] :
+         resource.SlotToAttachmentKeysMapping.value_or(decltype(resource.SlotToAttachmentKeysMapping)::value_type{}))
+      parts.insert(part);
+    EXPECT_THAT(*resource.TeethAttachmentKeys, testing::SizeIs(1)) << bodyType;
     return parts;
   }
 

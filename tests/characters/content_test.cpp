@@ -1,3 +1,4 @@
+#include "characters/content/csv_file.h"
 #include "characters/content/saved_character_info.h"
 #include "content_fixture.h"
 #include "engine/core/errors.h"
@@ -129,6 +130,16 @@ TEST_F(Registry, AMissingStoryBundleIsLoggedAndLeavesTheRegistryEmpty) {
   EXPECT_THAT(log.TakeErrors(), ElementsAre("Story bundle load failedThere is no text at the address story_bundle"));
   EXPECT_FALSE(registry.infoLoaded);
   EXPECT_TRUE(registry.CharacterInfos.Empty());
+}
+
+TEST_F(Registry, ATableLoadsByItsAddress) {
+  Mount();
+  const auto hair = CsvFile::LoadCsvFile("Characters/CSVs/Hair").Get();
+  EXPECT_EQ(hair->Path(), "Characters/CSVs/Hair");
+  EXPECT_EQ(hair->FileName(), "Hair");
+  EXPECT_EQ(hair->Rows().size(), 1u);
+  EXPECT_EQ(FailureOf(CsvFile::LoadCsvFile("Characters/CSVs/Wigs")),
+            "There is no text at the address Characters/CSVs/Wigs");
 }
 
 using Rows = ContentFixture;

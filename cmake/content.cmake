@@ -53,6 +53,18 @@ macro(build_flatbuffer stem)
 endmacro()
 target_include_directories(framework SYSTEM PUBLIC ${generated_code})
 
+# <Folder>.parts asks for the parts of one paper-doll piece, directly in <Folder>, to be packed into <Folder>.png, with
+# the skeletal atlas text <Folder>.plist.
+macro(build_parts stem)
+  file(GLOB members RELATIVE ${source_content} ${source_content}/${stem}/*.svg)
+  list(TRANSFORM members REPLACE "^(.*)\\.svg$" "${built_content}/\\1.sprite")
+  add_custom_command(OUTPUT ${built_content}/${stem}.plist ${built_content}/${stem}.png
+    DEPENDS ${members} pack_art
+    COMMAND pack_art parts ${built_content}/${stem}.plist ${members}
+    COMMENT "Packing ${stem}" VERBATIM)
+  list(APPEND content_files ${built_content}/${stem}.plist ${built_content}/${stem}.png)
+endmacro()
+
 file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${source_content} content/*)
 foreach(name ${sources})
   set(source ${source_content}/${name})
@@ -68,11 +80,21 @@ foreach(name ${sources})
     build_flatbuffer(${stem})
   elseif(name MATCHES "\\.json$" AND EXISTS ${source_content}/${stem}.fbs)
     # Encoded by its schema's rule.
+  elseif(name MATCHES "\\.parts$")
+    build_parts(${stem})
   else()
     add_custom_command(OUTPUT ${output} DEPENDS ${source} COMMAND cp ${source} ${output} COMMENT "Copying ${name}")
     list(APPEND content_files ${output})
   endif()
 endforeach()
+
+# The story bundle holds the character tables as JSON.
+file(GLOB character_tables CONFIGURE_DEPENDS ${source_content}/Characters/CSVs/*.csv)
+add_custom_command(OUTPUT ${built_content}/story_bundle.json
+  DEPENDS ${character_tables} story_bundle
+  COMMAND story_bundle ${built_content}/story_bundle.json ${character_tables}
+  COMMENT "Making the story bundle" VERBATIM)
+list(APPEND content_files ${built_content}/story_bundle.json)
 
 # Looked up on every build, since no one file changes with every commit.
 add_custom_target(commit_hash BYPRODUCTS ${built_content}/git.txt

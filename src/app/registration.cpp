@@ -7,6 +7,7 @@
 #include "engine/ui/register.h"
 #include "framework/register.h"
 #include "meta/register.h"
+#include "platform/skeletal/register.h"
 #include "shell/startup/register.h"
 
 namespace App {
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
   Engine::RegisterRenderTypes();
   Engine::RegisterPhysicsTypes();
   Engine::RegisterUiTypes();
+  Skeletal::RegisterSkeletalTypes();
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
   RegisterMetaTypes();

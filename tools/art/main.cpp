@@ -1,12 +1,15 @@
 // Prepares drawn art for the engine:
 //   pack_art sprite IN.svg OUT.sprite      writes the settings on the picture's root element as JSON
 //   pack_art atlas OUT.atlas IN.sprite...  packs the PNG beside each sprite into OUT.atlas.png, and lists them
+//   pack_art parts OUT.plist IN.sprite...  packs the parts of a paper-doll piece, trimmed, into OUT.png, and writes
+//                                          the skeletal atlas text: in "x_hd", the picture "head" is "x_head_hd"
 
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +136,61 @@ void PackAtlas(const Path& output, const std::vector<Path>& sprites) {
   WriteJson(output, listing);
 }
 
+/// The rectangle that holds every pixel that is not fully transparent: x, y from the top left, width, height.
+std::array<int, 4> OpaqueBounds(SDL_Surface& surface) {
+  int left = surface.w, top = surface.h, right = -1, bottom = -1;
+  for (int y = 0; y < surface.h; ++y) {
+    for (int x = 0; x < surface.w; ++x) {
+      if ((PixelAt(surface, x, y) & surface.format->Amask) == 0) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {0, 0, 1, 1};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+void PackParts(const Path& output, const std::vector<Path>& sprites) {
+  std::string base = output.stem().string();
+  if (!base.ends_with("_hd")) throw std::runtime_error("a part atlas's name ends with _hd");
+  base.resize(base.size() - 3);
+
+  std::vector<Picture> pictures;
+  std::vector<std::array<int, 4>> untrimmed;
+  for (const Path& sprite : sprites) {
+    Picture picture = LoadPicture(sprite);
+    const auto [x, y, w, h] = OpaqueBounds(*picture.surface);
+    Surface trimmed(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    for (int row = 0; row < h; ++row) {
+      for (int column = 0; column < w; ++column)
+        PixelAt(*trimmed, column, row) = PixelAt(*picture.surface, x + column, y + row);
+    }
+    // Offsets count from the untrimmed picture's bottom left corner.
+    picture.settings = {{"trim", {x, picture.surface->h - (y + h), picture.surface->w, picture.surface->h}}};
+    picture.surface = std::move(trimmed);
+    pictures.push_back(std::move(picture));
+  }
+
+  const auto [width, height] = Arrange(pictures);
+  if (std::max(width, height) > largestPage) throw std::runtime_error("the parts do not fit in one texture");
+  const Surface page(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+  std::ostringstream text;
+  text << "# " << base << ": made by pack_art from its pictures\n";
+  text << "page " << output.stem().string() << ".png " << width << ' ' << height << '\n';
+  std::ranges::sort(pictures, {}, &Picture::name);
+  for (const Picture& picture : pictures) {
+    Paint(picture, *page);
+    const auto& trim = picture.settings["trim"];
+    text << "region " << base << '_' << picture.name << "_hd " << picture.x << ' ' << picture.y << ' '
+         << picture.surface->w << ' ' << picture.surface->h << " trim " << trim[0] << ' ' << trim[1] << ' ' << trim[2]
+         << ' ' << trim[3] << '\n';
+  }
+
+  if (IMG_SavePNG(page.get(), Path(output).replace_extension(".png").c_str()) != 0) {
+    throw std::runtime_error(IMG_GetError());
+  }
+  if (!(std::ofstream(output) << text.str())) throw std::runtime_error("cannot write " + output.string());
+}
+
 } // namespace
 
 int main(int count, char** arguments) {
@@ -142,8 +200,11 @@ int main(int count, char** arguments) {
       DescribeSprite(arguments[2], arguments[3]);
     } else if (mode == "atlas") {
       PackAtlas(arguments[2], {arguments + 3, arguments + count});
+    } else if (mode == "parts") {
+      PackParts(arguments[2], {arguments + 3, arguments + count});
     } else {
-      std::cerr << "usage: pack_art sprite IN.svg OUT.sprite | atlas OUT.atlas IN.sprite...\n";
+      std::cerr
+          << "usage: pack_art sprite IN.svg OUT.sprite | atlas OUT.atlas IN.sprite... | parts OUT.plist IN.sprite...\n";
       return 2;
     }
   } catch (const std::exception& error) {

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Skeletal {
+
+/// Registers the skeletal runtime's component types.
+void RegisterSkeletalTypes();
+
+} // namespace Skeletal

@@ -58,6 +58,10 @@ TEST_F(SaveStateTest, ANewPlayerIsSavedWithinASecondAndComesBackNextTime) {
   EXPECT_FALSE(std::filesystem::exists(File()));
   Player::instance->inventory.SetCash(999);
   Player::instance->CompletedTutorials.push_back("FirstLevel");
+  SavedCharacterInfo look;
+  look.characterName = "Mara";
+  look.hair = "curls";
+  Player::instance->CharacterStates()["mara"] = look;
   for (int frame = 0; frame < 60; ++frame)
     Engine::Loop::Frame(0.02f);
   const std::string text = Engine::Files::Read(File()).value();
@@ -69,6 +73,7 @@ TEST_F(SaveStateTest, ANewPlayerIsSavedWithinASecondAndComesBackNextTime) {
   Load();
   EXPECT_EQ(Player::instance->inventory.Cash(), 999);
   EXPECT_EQ(Player::instance->CompletedTutorials, std::vector<std::string>{"FirstLevel"});
+  EXPECT_EQ(Player::instance->CharacterStates().at("mara").hair, "curls");
 }
 
 TEST_F(SaveStateTest, ADamagedFileIsKeptAsideAndTheGameStartsAnew) {

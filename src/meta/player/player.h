@@ -1,5 +1,6 @@
 #pragma once
 
+#include "characters/content/saved_character_info.h"
 #include "match3/session/match3_manager.h"
 #include "meta/player/inventory.h"
 #include "meta/player/player_config.h"
@@ -55,6 +56,7 @@ public:
   SpotChoices& DesignSpotItemChoices() { return _designSpotItemChoices; }
   SpotChoices& ClientApparelSpotChoices() { return _clientApparelSpotChoices; }
   std::map<std::string, std::vector<std::string>>& ItemsInLocation() { return _itemsInLocation; }
+  std::map<std::string, SavedCharacterInfo>& CharacterStates() { return _characterStates; }
   /// Absent until the save state or the avatar creator supplies it.
   std::optional<std::map<std::string, int>>& AvatarChoices() { return _avatarChoices; }
 
@@ -77,6 +79,7 @@ private:
   std::map<std::string, std::vector<std::string>> _unlockedDesignSpots;
   SpotChoices _designSpotItemChoices;
   SpotChoices _clientApparelSpotChoices;
+  std::map<std::string, SavedCharacterInfo> _characterStates;
   std::map<std::string, std::vector<std::string>> _itemsInLocation;
   std::optional<std::map<std::string, int>> _avatarChoices;
   std::vector<double> _lifeRefillTimestamps;

@@ -30,6 +30,7 @@ void SaveStateManager::SaveState::Describe(Engine::Fields<SaveState>& fields) {
       .Field("unlockedDesignSpots", &SaveState::unlockedDesignSpots)
       .Field("designSpotItemChoices", &SaveState::designSpotItemChoices)
       .Field("clientApparelSpotChoices", &SaveState::clientApparelSpotChoices)
+      .Field("characterStates", &SaveState::characterStates)
       .Field("itemsInLocation", &SaveState::itemsInLocation)
       .Field("avatarChoices", &SaveState::avatarChoices)
       .Field("completedTutorials", &SaveState::completedTutorials)
@@ -135,6 +136,7 @@ void SaveStateManager::Apply(const SaveState& state) {
   player.UnlockedDesignSpots() = state.unlockedDesignSpots;
   player.DesignSpotItemChoices() = state.designSpotItemChoices;
   player.ClientApparelSpotChoices() = state.clientApparelSpotChoices;
+  player.CharacterStates() = state.characterStates;
   player.ItemsInLocation() = state.itemsInLocation;
   player.AvatarChoices() = state.avatarChoices;
   player.CompletedTutorials = state.completedTutorials;
@@ -173,6 +175,7 @@ SaveStateManager::SaveState SaveStateManager::Build() const {
   state.unlockedDesignSpots = player.UnlockedDesignSpots();
   state.designSpotItemChoices = player.DesignSpotItemChoices();
   state.clientApparelSpotChoices = player.ClientApparelSpotChoices();
+  state.characterStates = player.CharacterStates();
   state.itemsInLocation = player.ItemsInLocation();
   state.avatarChoices = player.AvatarChoices().value_or(std::map<std::string, int>{});
   state.completedTutorials = player.CompletedTutorials;

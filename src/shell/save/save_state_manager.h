@@ -1,5 +1,6 @@
 #pragma once
 
+#include "characters/content/saved_character_codec.h"
 #include "engine/core/event.h"
 #include "engine/core/json.h"
 #include "engine/scene/type.h"
@@ -43,6 +44,7 @@ public:
     std::map<std::string, std::vector<std::string>> unlockedDesignSpots;
     std::map<std::string, std::map<std::string, std::string>> designSpotItemChoices;
     std::map<std::string, std::map<std::string, std::string>> clientApparelSpotChoices;
+    std::map<std::string, SavedCharacterInfo> characterStates;
     std::map<std::string, std::vector<std::string>> itemsInLocation;
     std::map<std::string, int> avatarChoices;
     std::vector<std::string> completedTutorials;

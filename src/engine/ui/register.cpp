@@ -13,11 +13,13 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_input.h"
+#include "engine/ui/world_raycaster.h"
 
 namespace Engine {
 
 void RegisterUiTypes() {
   Types::Register<Canvas>();
+  Types::Register<WorldRaycaster>();
   Types::Register<CanvasGroup>();
   Types::Register<AnchoredRect>();
   Types::Register<ClipRect>();

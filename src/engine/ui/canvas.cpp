@@ -1,5 +1,7 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/render/sorting_layers.h"
+
 #include "engine/core/screen.h"
 #include "engine/scene/loop.h"
 #include "engine/ui/anchored_rect.h"
@@ -157,7 +159,7 @@ bool Canvas::IsOverlay() const {
 }
 
 DrawOrder Canvas::Order(const View&) const {
-  return {.layer = sortingLayer, .order = sortingOrder, .depth = IsOverlay() ? 0 : Host().planeDistance};
+  return {.layer = SortingLayers::ValueOf(sortingLayer), .order = sortingOrder, .depth = IsOverlay() ? 0 : Host().planeDistance};
 }
 
 void Canvas::WalkObject(const Object& object, Visit state, const std::function<void(const Visit&)>& visit) const {

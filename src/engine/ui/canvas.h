@@ -83,7 +83,8 @@ public:
   void Raycast(Vec2 screen, std::vector<RaycastHit>& hits) const override;
 
   CanvasMode mode = CanvasMode::Overlay;
-  int sortingLayer = 0;
+  /// A sorting layer by name, as sprites name theirs.
+  std::string sortingLayer = "Default";
   int sortingOrder = 0;
   bool overrideSorting = false;
   float planeDistance = 100;

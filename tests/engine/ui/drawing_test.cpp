@@ -1,3 +1,4 @@
+#include "engine/render/sorting_layers.h"
 #include "engine/ui/anchored_rect.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
@@ -152,7 +153,8 @@ using namespace Engine;
 using namespace Testing;
 
 TEST_F(UiDrawingTest, ACameraCanvasFillsTheCamerasViewAndItsObjectsLieWhereTheyAreDrawn) {
-  LoadObjects(R"([{"name": "Canvas", "components": [{"type": "Canvas", "mode": "Camera", "sortingLayer": 2,
+  SortingLayers::Set({"Default", "Board", "UI"});
+  LoadObjects(R"([{"name": "Canvas", "components": [{"type": "Canvas", "mode": "Camera", "sortingLayer": "UI",
                                                      "sortingOrder": 5, "planeDistance": 10}],
     "children": [{"name": "Corner", "components": [{"type": "AnchoredRect", "anchorMin": [1, 1],
                   "anchorMax": [1, 1], "pivot": [1, 1], "size": [108, 192]}, {"type": "Image"}]}]}])");

@@ -25,6 +25,15 @@ macro(build_atlas stem)
   list(APPEND content_files ${built_content}/${stem}.atlas ${built_content}/${stem}.atlas.png)
 endmacro()
 
+# A sound or a piece of music, synthesised from its recipe.
+macro(build_sound stem)
+  add_custom_command(OUTPUT ${built_content}/${stem}.wav
+    DEPENDS ${source_content}/${stem}.sound make_sound
+    COMMAND make_sound ${source_content}/${stem}.sound ${built_content}/${stem}.wav
+    COMMENT "Making the sound ${stem}" VERBATIM)
+  list(APPEND content_files ${built_content}/${stem}.wav)
+endmacro()
+
 file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${source_content} content/*)
 foreach(name ${sources})
   set(source ${source_content}/${name})
@@ -34,6 +43,8 @@ foreach(name ${sources})
     build_sprite(${stem})
   elseif(name MATCHES "\\.atlas$")
     build_atlas(${stem})
+  elseif(name MATCHES "\\.sound$")
+    build_sound(${stem})
   else()
     add_custom_command(OUTPUT ${output} DEPENDS ${source} COMMAND cp ${source} ${output} COMMENT "Copying ${name}")
     list(APPEND content_files ${output})

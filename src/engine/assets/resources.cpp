@@ -74,6 +74,19 @@ std::optional<std::string> LoadText(std::string_view key) {
   return Files::Read(*file);
 }
 
+std::vector<std::pair<std::string, std::filesystem::path>> FilesUnder(std::string_view folder) {
+  Catalogue& catalogue = Shared();
+  const std::lock_guard lock(catalogue.mutex);
+  std::vector<std::pair<std::string, std::filesystem::path>> files;
+  const std::string prefix = folder.empty() ? std::string() : std::string(folder) + "/";
+  for (auto entry = catalogue.files.lower_bound(prefix); entry != catalogue.files.end(); ++entry) {
+    if (!entry->first.starts_with(prefix)) break;
+    for (const auto& [extension, file] : entry->second)
+      files.emplace_back(entry->first, file);
+  }
+  return files;
+}
+
 std::vector<std::string> List(std::string_view folder) {
   Catalogue& catalogue = Shared();
   const std::lock_guard lock(catalogue.mutex);

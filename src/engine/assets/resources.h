@@ -26,6 +26,9 @@ std::optional<std::filesystem::path> Find(std::string_view key, const std::vecto
 /// none. Throws `IoError` if the file is there but cannot be read.
 std::optional<std::string> LoadText(std::string_view key);
 
+/// Every file under a folder, at any depth, with its key, sorted by key and then by extension.
+std::vector<std::pair<std::string, std::filesystem::path>> FilesUnder(std::string_view folder);
+
 /// The keys directly inside a folder of the catalogue ("Levels"), sorted.
 std::vector<std::string> List(std::string_view folder);
 

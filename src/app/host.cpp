@@ -1,0 +1,69 @@
+#include "app/host.h"
+
+#include "app/registration.h"
+#include "engine/assets/resources.h"
+#include "engine/async/pool.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/scene/loop.h"
+#include "engine/scene/scene.h"
+
+namespace App {
+
+Host::Host(HostOptions given) : options(std::move(given)) {
+  CompleteHostOptions(options);
+  Engine::Application::Configure({.productName = "Larkhaven",
+                                  .identifier = "com.quillbrook.larkhaven",
+                                  .version = "1.0.0",
+                                  .dataPath = options.dataDir,
+                                  .development = options.development});
+  std::vector<std::filesystem::path> content{BuiltContentFolder()};
+  if (!options.contentDir.empty()) content.push_back(options.contentDir);
+  Engine::Resources::Mount(std::move(content));
+  RegisterAllTypes();
+}
+
+Host::~Host() {
+  if (!quit) Quit();
+  Engine::Loop::Reset();
+  Engine::Pool::Shutdown();
+  Engine::Preferences::Close();
+}
+
+void Host::Start() {
+  Engine::Log::Info("Starting in the scene {0}, with data in {1}.", options.scene, options.dataDir);
+  Engine::Scenes::Load(options.scene);
+}
+
+void Host::Frame(float seconds) {
+  Engine::Loop::Frame(seconds);
+  if (Engine::Application::IsQuitRequested() && !quit) Quit();
+}
+
+void Host::Pause() {
+  if (paused) return;
+  Focus(false);
+  paused = true;
+  Engine::Loop::Pause(true);
+}
+
+void Host::Resume() {
+  if (!paused) return;
+  paused = false;
+  Engine::Loop::Pause(false);
+  Focus(true);
+}
+
+void Host::Focus(bool focused) {
+  Engine::Loop::Focus(focused);
+}
+
+void Host::Quit() {
+  if (quit) return;
+  Pause();
+  quit = true;
+  Engine::Loop::Quit();
+}
+
+} // namespace App

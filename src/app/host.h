@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/options.h"
+
+namespace App {
+
+/// Runs the game with or without a window: sets the application up, mounts the content, registers every component
+/// type, loads the first scene, and then runs one frame at a time.
+class Host {
+public:
+  explicit Host(HostOptions options);
+  Host(const Host&) = delete;
+  ~Host();
+
+  const HostOptions& Options() const { return options; }
+
+  /// Loads the first scene. Throws what the load throws.
+  void Start();
+
+  void Frame(float seconds);
+
+  /// Minimising loses focus and pauses; restoring does the reverse.
+  void Pause();
+  void Resume();
+  void Focus(bool focused);
+  /// Pauses, then quits.
+  void Quit();
+
+  bool IsPaused() const { return paused; }
+  bool HasQuit() const { return quit; }
+
+private:
+  HostOptions options;
+  bool paused = false;
+  bool quit = false;
+};
+
+} // namespace App

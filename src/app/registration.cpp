@@ -1,0 +1,11 @@
+#include "app/registration.h"
+
+#include "framework/register.h"
+
+namespace App {
+
+void RegisterAllTypes() {
+  Quillbrook::RegisterFrameworkTypes();
+}
+
+} // namespace App

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/math.h"
+
+/// The size of what the game draws into, in pixels: the window, or the offscreen frame. Set by the host.
+namespace Engine::Screen {
+
+int Width();
+int Height();
+Vec2 Size();
+void SetSize(int width, int height);
+
+/// Dots per inch of the display, for scaling by physical size; 160 when the host does not know.
+float Dpi();
+void SetDpi(float dpi);
+
+} // namespace Engine::Screen

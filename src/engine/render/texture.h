@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+/// Pixels for drawing: 8-bit RGBA, straight alpha, rows from the top. The renderer uploads a texture when it first
+/// draws it, and again after its pixels change. Textures are shared: one loaded key is one texture while it is used.
+class Texture {
+public:
+  enum class Filter { Smooth, Pixelated };
+
+  Texture(int width, int height, std::vector<uint8_t> rgba, std::string name = {});
+  Texture(const Texture&) = delete;
+  ~Texture();
+
+  /// The picture made from "<key>.png" in the content, or null if there is none. Throws `FormatError` for a file
+  /// that is not a picture.
+  static std::shared_ptr<const Texture> Load(std::string_view key);
+
+  /// A texture of one colour, for fades and plain shapes.
+  static std::shared_ptr<const Texture> White();
+
+  int Width() const { return width; }
+  int Height() const { return height; }
+  const std::string& Name() const { return name; }
+  const std::vector<uint8_t>& Pixels() const { return pixels; }
+
+  /// Replaces the pixels, as text does when it is set again.
+  void SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba);
+
+  Filter GetFilter() const { return filter; }
+  void SetFilter(Filter value) { filter = value; }
+
+  /// Names the texture for the renderer for as long as it lives.
+  uint64_t Id() const { return id; }
+  /// Grows each time the pixels change.
+  uint64_t Version() const { return version; }
+
+  /// The ids of textures that have gone since the last call, so that the renderer can free what it uploaded.
+  static std::vector<uint64_t> TakeReleased();
+
+private:
+  int width;
+  int height;
+  std::vector<uint8_t> pixels;
+  std::string name;
+  Filter filter = Filter::Smooth;
+  uint64_t id;
+  uint64_t version = 1;
+};
+
+} // namespace Engine

@@ -1,0 +1,141 @@
+#include "engine/scene/loop.h"
+
+#include "engine/async/delay.h"
+#include "engine/async/main_thread.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/input/input.h"
+#include "engine/scene/loader.h"
+#include "engine/scene/object_access.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/time.h"
+
+#include <array>
+
+namespace Engine::Loop {
+
+namespace {
+
+/// Fixed steps that one frame may run at most, so that a slow frame does not make the next one slower still.
+constexpr int mostFixedSteps = 8;
+
+struct State {
+  std::array<Event<>, 6> systems;
+  double fixedTime = 0;
+};
+
+State& TheLoop() {
+  static auto& state = *new State;
+  return state;
+}
+
+void RunStage(Stage stage) {
+  Log::Guarded([&] { TheLoop().systems[static_cast<size_t>(stage)](); });
+}
+
+template <class Callback>
+void ForEachStarted(Callback callback) {
+  LiveComponents::ForEach([&](Component& component) {
+    if (ObjectAccess::IsStarted(component)) Log::Guarded([&] { callback(component); });
+  });
+}
+
+void RunStarts() {
+  // A start may enable more components; they start in the same pass.
+  for (size_t before = 0; before != LiveComponents::Count();) {
+    before = LiveComponents::Count();
+    LiveComponents::ForEach([](Component& component) {
+      if (ObjectAccess::IsStarted(component)) return;
+      ObjectAccess::MarkStarted(component);
+      Log::Guarded([&] { ObjectAccess::Start(component); });
+    });
+  }
+}
+
+} // namespace
+
+HandlerId AddSystem(Stage stage, std::function<void()> system) {
+  return TheLoop().systems[static_cast<size_t>(stage)].Add(std::move(system));
+}
+
+void RemoveSystem(Stage stage, HandlerId system) {
+  TheLoop().systems[static_cast<size_t>(stage)].Remove(system);
+}
+
+void Frame(float seconds) {
+  State& state = TheLoop();
+  Time::BeginFrame(seconds);
+  MainThread::RunPending();
+  Input::BeginFrame();
+  RunStage(Stage::Input);
+  RunStarts();
+
+  state.fixedTime += Time::DeltaTime();
+  for (int step = 0; state.fixedTime >= Time::fixedDeltaTime; ++step) {
+    if (step == mostFixedSteps) {
+      state.fixedTime = 0;
+      break;
+    }
+    state.fixedTime -= Time::fixedDeltaTime;
+    ForEachStarted([](Component& component) { ObjectAccess::FixedStep(component); });
+  }
+
+  ForEachStarted([](Component& component) { ObjectAccess::Frame(component); });
+  Routines::Run(Routines::Pass::AfterFrame);
+  RunStage(Stage::Update);
+  ForEachStarted([](Component& component) { ObjectAccess::LateFrame(component); });
+  RunStage(Stage::Layout);
+  RunStage(Stage::Render);
+  if (state.systems[static_cast<size_t>(Stage::Gui)].HasHandlers()) {
+    RunStage(Stage::Gui);
+  } else {
+    CallGui();
+  }
+  Routines::Run(Routines::Pass::EndOfFrame);
+  RunStage(Stage::EndOfFrame);
+
+  Destruction::RunDue();
+  Scenes::RunPending();
+  LiveComponents::Compact();
+  Log::Guarded([] { Preferences::Save(); });
+}
+
+void CallGui() {
+  ForEachStarted([](Component& component) { ObjectAccess::Gui(component); });
+}
+
+void Pause(bool paused) {
+  LiveComponents::ForEach([&](Component& component) { Log::Guarded([&] { component.OnPause(paused); }); });
+  Log::Guarded([] { Preferences::Save(); });
+}
+
+void Focus(bool focused) {
+  LiveComponents::ForEach([&](Component& component) { Log::Guarded([&] { component.OnFocus(focused); }); });
+}
+
+void Quit() {
+  LiveComponents::ForEach([](Component& component) { Log::Guarded([&] { component.OnQuit(); }); });
+  Log::Guarded([] { Application::Quitting(); });
+  Log::Guarded([] { Preferences::Save(); });
+}
+
+void LowMemory() {
+  LiveComponents::ForEach([](Component& component) { Log::Guarded([&] { component.OnLowMemory(); }); });
+  Log::Guarded([] { Application::LowMemory(); });
+}
+
+void Reset() {
+  Scenes::UnloadAll();
+  Routines::StopAll();
+  Destruction::RunDue();
+  Templates::Clear();
+  LiveComponents::Compact();
+  MainThread::DropPending();
+  DropDelays();
+  Time::Reset();
+  TheLoop().fixedTime = 0;
+}
+
+} // namespace Engine::Loop

@@ -1,0 +1,81 @@
+#pragma once
+
+// The templates of object.h.
+
+namespace Engine {
+
+namespace Detail {
+
+template <class T>
+void Collect(const Object& object, bool includeInactive, std::vector<T*>& found, bool firstOnly) {
+  if (!includeInactive && !object.IsActiveSelf()) return;
+  for (const auto& component : object.Components()) {
+    if (auto* match = dynamic_cast<T*>(component.get())) {
+      found.push_back(match);
+      if (firstOnly) return;
+    }
+  }
+  for (const auto& child : object.Children()) {
+    Collect(*child, includeInactive, found, firstOnly);
+    if (firstOnly && !found.empty()) return;
+  }
+}
+
+} // namespace Detail
+
+template <class T, class... Arguments>
+T& Object::AddComponent(Arguments&&... arguments) {
+  return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Arguments>(arguments)...)));
+}
+
+template <class T>
+T* Object::GetComponent() const {
+  for (const auto& component : components) {
+    if (auto* match = dynamic_cast<T*>(component.get())) return match;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::GetComponents() const {
+  std::vector<T*> found;
+  for (const auto& component : components) {
+    if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+  }
+  return found;
+}
+
+template <class T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+  std::vector<T*> found;
+  Detail::Collect(*this, includeInactive, found, true);
+  return found.empty() ? nullptr : found.front();
+}
+
+template <class T>
+std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> found;
+  Detail::Collect(*this, includeInactive, found, false);
+  return found;
+}
+
+template <class T>
+T* Object::GetComponentInParent() const {
+  for (const Object* at = this; at; at = at->parent) {
+    if (T* found = at->GetComponent<T>()) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindComponents(bool includeInactive) {
+  std::vector<T*> found;
+  for (Object* object : AllObjects(includeInactive)) {
+    for (const auto& component : object->Components()) {
+      if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+    }
+  }
+  return found;
+}
+
+} // namespace Engine

@@ -1,0 +1,18 @@
+#include "framework/register.h"
+
+#include "framework/steps/execution_step_queue_manager.h"
+#include "framework/steps/life_cycle_manager.h"
+#include "framework/ui/menu_manager.h"
+
+namespace Quillbrook {
+
+void RegisterFrameworkTypes() {
+  using namespace Util;
+  Engine::Types::Register<ExecutionStep>();
+  Engine::Types::Register<ExecutionStepQueue>();
+  Engine::Types::Register<ExecutionStepQueueManager>();
+  Engine::Types::Register<LifeCycleManager>();
+  Engine::Types::Register<UI::MenuManager>();
+}
+
+} // namespace Quillbrook

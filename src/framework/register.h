@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Quillbrook {
+
+/// Registers the framework's component types.
+void RegisterFrameworkTypes();
+
+} // namespace Quillbrook

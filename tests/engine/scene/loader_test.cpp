@@ -1,0 +1,125 @@
+#include "engine/scene/calls.h"
+#include "scene_fixture.h"
+
+namespace {
+
+using namespace Engine;
+using namespace Testing;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using LoaderTest = SceneTest;
+
+TEST_F(LoaderTest, CallbacksRunAfterEveryReferenceOfTheSceneIsSet) {
+  Write("Scenes/Harbour", R"({
+    // Comments are allowed.
+    "objects": [
+      {"name": "First", "components": [{"type": "Testing.Probe", "label": "first", "other": "#second"}]},
+      {"name": "Second", "id": "second", "position": [1, 2],
+       "components": [{"type": "Probe", "label": "second", "friends": ["#second", "#mast/Top"]}],
+       "children": [{"name": "Mast", "id": "mast", "children": [{"name": "Top"}]}]}
+    ]})");
+  Remount();
+  Scene& scene = Scenes::Load("Harbour");
+
+  EXPECT_THAT(journal, ElementsAre("first:Create", "first:Enable", "second:Create", "second:Enable"));
+  const Probe* first = scene.Roots()[0]->GetComponent<Probe>();
+  EXPECT_EQ(first->otherLabelAtCreate, "second");
+  const Probe* second = scene.Roots()[1]->GetComponent<Probe>();
+  EXPECT_EQ(second->GetObject().LocalPosition(), Vec3(1, 2, 0));
+  EXPECT_EQ(second->friends[1]->Path(), "Second/Mast/Top");
+}
+
+TEST_F(LoaderTest, TemplatesContainAndExtendOthersAndTheirReferencesFollowTheCopy) {
+  Write("Prefabs/Buoy", R"({"name": "Buoy", "id": "self",
+    "components": [{"type": "Probe", "label": "buoy", "friends": ["#self", "#light"]}],
+    "children": [{"name": "Light", "id": "light"}]})");
+  Write("Prefabs/RedBuoy", R"({"extends": "Prefabs/Buoy", "name": "RedBuoy",
+    "override": {"": {"components": {"Probe": {"label": "red"}}}, "Light": {"active": false}}})");
+  Write("Prefabs/Pier", R"({"name": "Pier", "children": [{"template": "Prefabs/RedBuoy", "id": "buoy"}],
+    "components": [{"type": "Probe", "label": "pier", "other": "#buoy"}]})");
+  Remount();
+
+  const Ref<Object> pier = Instantiate(Templates::Load("Prefabs/Pier"));
+  const Object* buoy = pier->Find("RedBuoy");
+  ASSERT_NE(buoy, nullptr);
+  const Probe* red = buoy->GetComponent<Probe>();
+  EXPECT_EQ(red->label, "red");
+  EXPECT_EQ(red->friends[0].Get(), buoy) << "the copy points at itself, not at the template";
+  EXPECT_EQ(red->friends[1].Get(), buoy->Find("Light"));
+  EXPECT_FALSE(buoy->Find("Light")->IsActiveSelf());
+  EXPECT_EQ(pier->GetComponent<Probe>()->other.Get(), red);
+
+  const Ref<Object> second = Instantiate(*pier);
+  EXPECT_EQ(second->GetComponent<Probe>()->other->GetObject().Parent(), second.Get());
+  EXPECT_TRUE(Templates::Load("Prefabs/Buoy").IsTemplate());
+}
+
+TEST_F(LoaderTest, ButtonsAndEventsNameTheOperationsTheyCall) {
+  Write("Scenes/Calls", R"({"objects": [
+    {"name": "Bell", "id": "bell", "components": [{"type": "Probe", "label": "bell"}]}]})");
+  Remount();
+  Scene& scene = Scenes::Load("Calls");
+  LoadContext context("test");
+  OperationCall call;
+  context.AddId("bell", *scene.Roots()[0]);
+  Codec<OperationCall>::Read(Json::parse(R"({"target": "#bell", "operation": "Say", "argument": "ding"})"), call,
+                             context);
+  context.RunDeferred();
+  journal.clear();
+  InvokeAll({call, call});
+  EXPECT_THAT(journal, ElementsAre("bell:ding", "bell:ding"));
+}
+
+TEST_F(LoaderTest, ABrokenFileNamesItselfAndThePlace) {
+  Write("Prefabs/Loop", R"({"name": "Loop", "children": [{"template": "Prefabs/Loop"}]})");
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {R"({"objects": [{"name": "A",)", "Scenes/Broken.json: Malformed JSON at line 1"},
+      {R"({"objects": [{"components": [{"type": "Sail"}]}]})",
+       "Scenes/Broken.json: /objects/0/components/0: There is no component type \"Sail\"."},
+      {R"({"objects": [{"components": [{"type": "Probe", "colour": 1}]}]})",
+       "Scenes/Broken.json: /objects/0/components/0/colour: Probe has no field \"colour\"."},
+      {R"({"objects": [{"components": [{"type": "Probe", "speed": "fast"}]}]})",
+       "/objects/0/components/0/speed: Expected a number, found a text."},
+      {R"({"objects": [{"components": [{"type": "Probe", "other": "#nobody"}]}]})",
+       "/objects/0/components/0/other: There is no object with the id \"nobody\"."},
+      {R"({"objects": [{"colour": "red"}]})", "/objects/0: An object has no member \"colour\"."},
+      {R"({"objects": [{"template": "Prefabs/Nowhere"}]})", "/objects/0/template: There is no template"},
+      {R"({"objects": [{"template": "Prefabs/Loop"}]})", "Prefabs/Loop.json: the template contains itself"},
+  };
+  for (const auto& [text, message] : cases) {
+    Write("Scenes/Broken", text);
+    Remount();
+    try {
+      Scenes::Load("Broken");
+      ADD_FAILURE() << "loaded: " << text;
+    } catch (const FormatError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(message)) << text;
+    }
+    EXPECT_EQ(Scenes::Find("Broken"), nullptr);
+  }
+  EXPECT_THAT(journal, testing::IsEmpty()) << "nothing of a broken scene runs";
+}
+
+TEST_F(LoaderTest, LoadingAloneEndsTheOtherScenesButNotWhatIsKept) {
+  Write("Scenes/Town", R"({"objects": [{"name": "Town", "components": [{"type": "Probe", "label": "town"}]}]})");
+  Write("Scenes/Level", R"({"objects": [{"name": "Board", "components": [{"type": "Probe", "label": "board"}]}]})");
+  Remount();
+  Scenes::Load("Town");
+  const Ref<Object> keeper = CreateObject("Keeper");
+  Scenes::KeepAcrossLoads(*keeper);
+  Scenes::Load("Level", LoadMode::Additive);
+  EXPECT_EQ(Scenes::Loaded().size(), 3u);
+  Scenes::Load("Town");
+  EXPECT_TRUE(keeper);
+  EXPECT_EQ(Scenes::Find("Level"), nullptr);
+  EXPECT_THAT(journal, testing::Contains("board:Destroy"));
+
+  const SceneOperation later = Scenes::LoadAsync("Level");
+  EXPECT_FALSE(later.IsDone());
+  Frames(1);
+  ASSERT_TRUE(later.IsDone());
+  EXPECT_EQ(later.GetScene()->Name(), "Level");
+}
+
+} // namespace

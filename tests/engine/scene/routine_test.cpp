@@ -1,0 +1,163 @@
+#include "engine/scene/routine.h"
+#include "engine/scene/time.h"
+#include "scene_fixture.h"
+
+namespace {
+
+using namespace Engine;
+using namespace Testing;
+using testing::ElementsAre;
+
+using RoutineTest = SceneTest;
+
+Routine Waits(std::string name, float seconds) {
+  journal.push_back(name + " begins");
+  co_await Seconds(seconds);
+  journal.push_back(name + " ends");
+}
+
+Routine NestsTwo(std::string name) {
+  journal.push_back(name + " begins");
+  co_await Waits(name + ".1", 0.1f);
+  journal.push_back(name + " between");
+  co_await Waits(name + ".2", 0.1f);
+  journal.push_back(name + " ends");
+}
+
+Routine DeactivatesItsOwner(Object* owner) {
+  journal.push_back("running");
+  owner->SetActive(false);
+  journal.push_back("still running to its next wait");
+  co_await NextFrame();
+  journal.push_back("never");
+}
+
+Routine DestroysItsOwner(Object* owner) {
+  co_await NextFrame();
+  Destroy(owner);
+  co_await NextFrame();
+  journal.push_back("never");
+}
+
+Routine StopsItself(Component* owner, RoutineHandle* self) {
+  co_await NextFrame();
+  owner->StopRoutine(*self);
+  journal.push_back("stopped, to its next wait");
+  co_await NextFrame();
+  journal.push_back("never");
+}
+
+Routine Throws() {
+  co_await NextFrame();
+  throw std::runtime_error("rope snapped");
+}
+
+struct Host : SceneTest {
+  Host() {
+    Scenes::Create("Test");
+    object = CreateObject("Host");
+    probe = &object->AddComponent<Probe>();
+    journal.clear();
+  }
+
+  Ref<Object> object;
+  Probe* probe;
+};
+
+using RoutineRules = Host;
+
+TEST_F(RoutineRules, RunAtOnceToTheirFirstWaitAndResumeInStartOrder) {
+  probe->StartRoutine(Waits("slow", 0.5f));
+  probe->StartRoutine(Waits("quick", 0.2f));
+  probe->StartRoutine(Waits("also slow", 0.5f));
+  EXPECT_THAT(journal, ElementsAre("slow begins", "quick begins", "also slow begins"));
+  journal.clear();
+  for (int frame = 0; frame < 6; ++frame) {
+    Loop::Frame(0.1f);
+    std::erase_if(journal, [](const std::string& line) { return line.starts_with("probe:"); });
+  }
+  EXPECT_THAT(journal, ElementsAre("quick ends", "slow ends", "also slow ends"));
+}
+
+TEST_F(RoutineRules, WaitInScaledTime) {
+  Time::SetScale(0);
+  probe->StartRoutine(Waits("paused", 0.1f));
+  Frames(30);
+  EXPECT_EQ(std::ranges::count(journal, "paused ends"), 0);
+  Time::SetScale(2);
+  Loop::Frame(0.05f);
+  EXPECT_EQ(std::ranges::count(journal, "paused ends"), 1);
+  Time::SetScale(1);
+}
+
+TEST_F(RoutineRules, ANestedRoutineIsAwaitedAndItsParentGoesOnInTheSameFrame) {
+  probe->StartRoutine(NestsTwo("turn"));
+  journal.clear();
+  Loop::Frame(0.15f);
+  std::erase_if(journal, [](const std::string& line) { return line.starts_with("probe:"); });
+  EXPECT_THAT(journal, ElementsAre("turn.1 ends", "turn between", "turn.2 begins"));
+}
+
+TEST_F(RoutineRules, EndWhenTheirOwnerIsDeactivatedEvenFromInside) {
+  probe->StartRoutine(DeactivatesItsOwner(object.Get()));
+  object->SetActive(true);
+  Frames(3);
+  EXPECT_THAT(journal, testing::Contains("still running to its next wait"));
+  EXPECT_THAT(journal, testing::Not(testing::Contains("never")));
+  EXPECT_EQ(Routines::Count(), 0u);
+}
+
+TEST_F(RoutineRules, EndWhenTheirOwnerIsDestroyedEvenFromInside) {
+  probe->StartRoutine(DestroysItsOwner(object.Get()));
+  Frames(3);
+  EXPECT_FALSE(object);
+  EXPECT_THAT(journal, testing::Not(testing::Contains("never")));
+  EXPECT_EQ(Routines::Count(), 0u);
+}
+
+TEST_F(RoutineRules, CanBeStoppedFromInside) {
+  RoutineHandle self;
+  self = probe->StartRoutine(StopsItself(probe, &self));
+  Frames(3);
+  EXPECT_THAT(journal, testing::Contains("stopped, to its next wait"));
+  EXPECT_THAT(journal, testing::Not(testing::Contains("never")));
+  EXPECT_FALSE(self.IsRunning());
+}
+
+TEST_F(RoutineRules, StoppingAParentStopsTheNestedRoutineItWaitsFor) {
+  const RoutineHandle turn = probe->StartRoutine(NestsTwo("turn"));
+  probe->StopRoutine(turn);
+  Frames(20);
+  EXPECT_THAT(journal, testing::Not(testing::Contains("turn.1 ends")));
+  EXPECT_EQ(Routines::Count(), 0u);
+}
+
+TEST_F(RoutineRules, AnExceptionIsLoggedAndEndsOnlyThatRoutine) {
+  probe->StartRoutine(Throws());
+  const RoutineHandle other = probe->StartRoutine(Waits("other", 0.05f));
+  Frames(10, 0.02f);
+  EXPECT_THAT(log.TakeErrors(), ElementsAre(testing::HasSubstr("rope snapped")));
+  EXPECT_THAT(journal, testing::Contains("other ends"));
+}
+
+TEST_F(RoutineRules, DoNotStartOnAnInactiveObject) {
+  object->SetActive(false);
+  EXPECT_FALSE(probe->StartRoutine(Waits("inactive", 0)));
+  EXPECT_THAT(journal, testing::Not(testing::Contains("inactive begins")));
+}
+
+TEST_F(RoutineRules, AwaitATaskWithoutHoldingTheThread) {
+  TaskSource<int> source;
+  int result = 0;
+  struct Awaiting {
+    static Routine Run(Task<int> task, int* result) { *result = co_await task; }
+  };
+  probe->StartRoutine(Awaiting::Run(source.GetTask(), &result));
+  Frames(2);
+  EXPECT_EQ(result, 0);
+  source.SetResult(7);
+  Frames(1);
+  EXPECT_EQ(result, 7);
+}
+
+} // namespace

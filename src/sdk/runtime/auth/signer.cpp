@@ -1,6 +1,8 @@
 #include "sdk/runtime/auth/signer.h"
 
+#include "sdk/runtime/auth/orvel4_signer.h"
 #include "sdk/runtime/client/request.h"
+#include "sdk/runtime/config/region_finder.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/util/sdk_utils.h"
 
@@ -32,14 +34,17 @@ bool AbstractOrvelSigner::UseV4Signing(bool useSignerV4Setting, const DefaultReq
   std::shared_ptr<const RegionEndpoint> region;
   if (!request.AuthenticationRegion.value_or("").empty()) {
     region = RegionEndpoint::GetBySystemName(*request.AuthenticationRegion);
+  } else if (!config.ServiceURL().value_or("").empty()) {
+    if (const auto named = Util::OrvelSDKUtils::DetermineRegion(*config.ServiceURL())) {
+      region = RegionEndpoint::GetBySystemName(*named);
+    }
   } else {
-    // The region that a service URL names is the region finder's to say; until it is installed the configured
-    // region stands for both cases.
     region = config.GetRegionEndpoint();
   }
   if (!region) return false;
   const auto endpoint = region->GetEndpointForService(config.RegionEndpointServiceName(), config.UseDualstackEndpoint);
-  return endpoint && (endpoint->SignatureVersionOverride.value_or("").empty() || endpoint->SignatureVersionOverride == "4");
+  return endpoint &&
+         (endpoint->SignatureVersionOverride.value_or("").empty() || endpoint->SignatureVersionOverride == "4");
 }
 
 std::shared_ptr<AbstractOrvelSigner> AbstractOrvelSigner::Orvel4SignerInstance() {
@@ -47,8 +52,7 @@ std::shared_ptr<AbstractOrvelSigner> AbstractOrvelSigner::Orvel4SignerInstance()
   if (!version4) {
     auto& factory = Version4();
     const std::lock_guard factoryLock(factory.mutex);
-    if (!factory.make) throw OrvelClientException("No version-4 signer is available in this build.");
-    version4 = factory.make();
+    version4 = factory.make ? factory.make() : std::make_shared<Orvel4Signer>();
   }
   return version4;
 }
@@ -59,10 +63,9 @@ std::shared_ptr<AbstractOrvelSigner> AbstractOrvelSigner::SelectSigner(const Def
   return shared_from_this();
 }
 
-std::shared_ptr<AbstractOrvelSigner> AbstractOrvelSigner::SelectSigner(std::shared_ptr<AbstractOrvelSigner> defaultSigner,
-                                                                       bool useSignerV4Setting,
-                                                                       const DefaultRequest& request,
-                                                                       const ClientConfig& config) {
+std::shared_ptr<AbstractOrvelSigner>
+AbstractOrvelSigner::SelectSigner(std::shared_ptr<AbstractOrvelSigner> defaultSigner, bool useSignerV4Setting,
+                                  const DefaultRequest& request, const ClientConfig& config) {
   if (UseV4Signing(useSignerV4Setting, request, config)) return Orvel4SignerInstance();
   return defaultSigner;
 }
@@ -123,9 +126,8 @@ std::string ComputeSHA256Hash(std::string_view data) {
 
 std::string ToBase64(std::string_view bytes) {
   std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-  const int written =
-      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), reinterpret_cast<const unsigned char*>(bytes.data()),
-                      int(bytes.size()));
+  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                      reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
   text.resize(size_t(written));
   return text;
 }

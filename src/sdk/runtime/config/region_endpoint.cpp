@@ -1,6 +1,7 @@
 #include "sdk/runtime/config/region_endpoint.h"
 
 #include "sdk/runtime/config/profile_settings.h"
+#include "sdk/runtime/config/regions.h"
 
 #include <map>
 #include <mutex>
@@ -17,7 +18,7 @@ struct Regions {
 };
 
 Regions& Shared() {
-  static auto& regions = *new Regions;
+  static auto& regions = *new Regions{.provider = DefaultRegionProvider()};
   return regions;
 }
 

@@ -2,6 +2,7 @@
 
 #include "sdk/runtime/config/profile_settings.h"
 #include "sdk/runtime/config/regions.h"
+#include "sdk/runtime/credentials/profile_store_chain.h"
 
 #include <map>
 #include <mutex>
@@ -18,7 +19,7 @@ struct Regions {
 };
 
 Regions& Shared() {
-  static auto& regions = *new Regions{.provider = DefaultRegionProvider()};
+  static auto& regions = *new Regions{.provider = DefaultRegionProvider(), .profiles = ChainProfileSettingsSource()};
   return regions;
 }
 

@@ -132,7 +132,9 @@ std::optional<std::vector<std::string>> HostInstanceMetadata::GetItems(const std
       const auto body = Utils::ExecuteHttpRequest(address, "GET", "", MetadataTimeout, Proxy, TokenHeaders(token));
       if (slurp) return std::vector<std::string>{body};
       std::vector<std::string> items;
-      for (const auto& line : Engine::Text::Split(body, '\n'))
+      auto lines = Engine::Text::Split(body, '\n');
+      if (!lines.empty() && Engine::Text::Trim(lines.back()).empty()) lines.pop_back();
+      for (const auto& line : lines)
         items.emplace_back(Engine::Text::Trim(line));
       return items;
     } catch (...) {

@@ -1,8 +1,7 @@
-#include "sdk_fixture.h"
-
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/util/sdk_utils.h"
+#include "sdk_fixture.h"
 
 #include <brotli/encode.h>
 #include <zlib.h>
@@ -83,7 +82,8 @@ TEST_F(Calls, ARequestWithoutItsPayloadFailsBeforeAnythingIsSent) {
 }
 
 TEST_F(Calls, AHeaderValueWithALineBreakFailsTheCallBeforeAnythingIsSent) {
-  for (const auto& device : {std::string("Pixel\r\nX-Admin: yes"), std::string("Pixel\nX"), std::string("Pix\0el", 6)}) {
+  for (const auto& device :
+       {std::string("Pixel\r\nX-Admin: yes"), std::string("Pixel\nX"), std::string("Pix\0el", 6)}) {
     OrvelConfigs::SetDeviceName(device);
     const auto failure = FailureOf(client->DoActionsAsync(SomeAction()));
     EXPECT_TRUE(Engine::ErrorAs<Runtime::OrvelClientException>(failure)) << Engine::DescribeError(failure);
@@ -124,8 +124,8 @@ TEST_F(Calls, OnlyThrottlingClientErrorsAreRetried) {
     std::string code;
     size_t attempts;
   };
-  for (const auto& [code, attempts] : std::vector<Case>{{"ThrottlingException", 2}, {"throttlingexception", 2},
-                                                        {"BadRequestException", 1}}) {
+  for (const auto& [code, attempts] :
+       std::vector<Case>{{"ThrottlingException", 2}, {"throttlingexception", 2}, {"BadRequestException", 1}}) {
     const auto before = server.Requests().size();
     server.Script(ScriptedServer::Answer(400, R"({"__type":")" + code + R"("})"));
     server.Script(results);
@@ -143,23 +143,48 @@ TEST_F(Calls, ErrorsBecomeTheOperationsExceptions) {
     bool (*isExpected)(const std::exception_ptr&);
     std::string code, message;
   };
-  const auto is = []<class E>(E*) { return +[](const std::exception_ptr& e) { return Engine::ErrorAs<E>(e) != nullptr; }; };
+  const auto is = []<class E>(E*) {
+    return +[](const std::exception_ptr& e) { return Engine::ErrorAs<E>(e) != nullptr; };
+  };
   const std::vector<Case> cases = {
-      {404, R"({"__type":"quaywright#NotFoundException","message":"no such user"})", {},
-       is((NotFoundException*)nullptr), "NotFoundException", "no such user"},
-      {400, "", {{"x-orvel-ErrorType", "InvalidInputException:Sender"}}, is((InvalidInputException*)nullptr),
-       "InvalidInputException", "The service returned an error with Error Code InvalidInputException."},
-      {400, R"({"code":"ForbiddenException","__type":"ActionRejectedError"})", {},
-       is((ActionRejectedErrorException*)nullptr), "ActionRejectedError", ""},
-      {403, R"({"code":"forbiddenexception"})", {{"x-orvel-error-message", "from the header"}},
+      {404,
+       R"({"__type":"quaywright#NotFoundException","message":"no such user"})",
+       {},
+       is((NotFoundException*)nullptr),
+       "NotFoundException",
+       "no such user"},
+      {400,
+       "",
+       {{"x-orvel-ErrorType", "InvalidInputException:Sender"}},
+       is((InvalidInputException*)nullptr),
+       "InvalidInputException",
+       "The service returned an error with Error Code InvalidInputException."},
+      {400,
+       R"({"code":"ForbiddenException","__type":"ActionRejectedError"})",
+       {},
+       is((ActionRejectedErrorException*)nullptr),
+       "ActionRejectedError",
+       ""},
+      {403,
+       R"({"code":"forbiddenexception"})",
+       {{"x-orvel-error-message", "from the header"}},
        +[](const std::exception_ptr& e) {
          return Engine::ErrorAs<OrvelQuaywrightException>(e) && !Engine::ErrorAs<ForbiddenException>(e);
        },
-       "forbiddenexception", "from the header"},
-      {409, "not json at all", {}, is((OrvelQuaywrightException*)nullptr), "",
+       "forbiddenexception",
+       "from the header"},
+      {409,
+       "not json at all",
+       {},
+       is((OrvelQuaywrightException*)nullptr),
+       "",
        "The service returned an error with HTTP Body: not json at all"},
-      {409, R"(  <Error><Code>UnauthorizedException</Code><Message>from xml</Message></Error>)", {},
-       is((UnauthorizedException*)nullptr), "UnauthorizedException", "from xml"},
+      {409,
+       R"(  <Error><Code>UnauthorizedException</Code><Message>from xml</Message></Error>)",
+       {},
+       is((UnauthorizedException*)nullptr),
+       "UnauthorizedException",
+       "from xml"},
       {409, R"({"message":"cut)", {}, is((OrvelQuaywrightException*)nullptr), "", ""},
   };
   for (const auto& test : cases) {
@@ -293,8 +318,10 @@ TEST_F(Calls, ADroppedOrDisposedClientFinishesItsCallsAndRefusesNewOnes) {
 TEST_F(Calls, ConcurrentCallsOfOneClientEachGetTheirOwnAnswer) {
   server.Script(16, results);
   std::vector<Engine::Task<std::shared_ptr<DoActionsResponse>>> tasks;
-  for (int i = 0; i < 16; ++i) tasks.push_back(client->DoActionsAsync(SomeAction()));
-  for (auto& task : tasks) EXPECT_EQ(task.Get()->Results.size(), 1u);
+  for (int i = 0; i < 16; ++i)
+    tasks.push_back(client->DoActionsAsync(SomeAction()));
+  for (auto& task : tasks)
+    EXPECT_EQ(task.Get()->Results.size(), 1u);
 }
 
 TEST_F(Calls, ListingSnapshotsSendsItsQueryAndPagesOnce) {
@@ -303,10 +330,11 @@ TEST_F(Calls, ListingSnapshotsSendsItsQueryAndPagesOnce) {
   ListSnapshotsRequest request;
   request.Amount = 100;
   request.Payload.emplace().Filter.emplace();
-  const auto paginator = client->ListSnapshotsPaginated(request);
+  const auto paginator = client->Paginators().ListSnapshots(request);
   auto snapshots = paginator->Snapshots().GetAsyncEnumerator();
   std::vector<std::string> names;
-  while (snapshots->MoveNextAsync().Get()) names.push_back(snapshots->Current() ? *snapshots->Current()->Name : "-");
+  while (snapshots->MoveNextAsync().Get())
+    names.push_back(snapshots->Current() ? *snapshots->Current()->Name : "-");
   EXPECT_THAT(names, testing::ElementsAre("a", "-", "b"));
 
   const auto sent = server.Requests();
@@ -325,6 +353,64 @@ TEST_F(Calls, RedirectsAreReturnedWhenTheyAreNotFollowed) {
   const auto unfollowed = std::make_shared<OrvelQuaywrightClient>(config);
   server.Script(ScriptedServer::Answer(302, "", {{"Location", "/elsewhere"}}));
   EXPECT_EQ(unfollowed->DoActionsAsync(SomeAction()).Get(), nullptr);
+}
+
+TEST_F(Calls, EventsSeeEachCallAndAnExceptionHandlerMaySwallowAFailure) {
+  std::vector<std::string> seen;
+  client->BeforeMarshallingEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::PreRequestEventArgs& args) {
+    seen.push_back("marshalling " + args.Request.RequestName());
+  });
+  client->BeforeRequestEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::WebServiceRequestEventArgs& args) {
+    args.Headers["X-Extra"] = "1";
+    seen.push_back("request " + args.ServiceName);
+  });
+  client->AfterResponseEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::WebServiceResponseEventArgs& args) {
+    seen.push_back("response " + args.ResponseHeaders.at("Content-Length"));
+  });
+  server.Script(results);
+  client->DoActionsAsync(SomeAction()).Get();
+  EXPECT_THAT(seen, testing::ElementsAre("marshalling DoActionsRequest", "request Orvel.Quaywright", "response 27"));
+  EXPECT_EQ(server.Requests().at(0).headers.at("X-Extra"), "1");
+
+  const auto swallow = OrvelConfigs::ExceptionEventHandler().Add(
+      [](const Runtime::OrvelServiceClient&, Runtime::WebServiceExceptionEventArgs& args) {
+        args.ShouldRethrow = !Engine::ErrorAs<NotFoundException>(args.Exception);
+      });
+  server.Script(ScriptedServer::Answer(404, R"({"__type":"NotFoundException"})"));
+  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get(), nullptr);
+  OrvelConfigs::ExceptionEventHandler().Remove(swallow);
+}
+
+TEST_F(Calls, ManyClientsCallAtOnceWhileSomeCallsAreCancelledAndClientsDropped) {
+  const auto caller = std::this_thread::get_id();
+  std::atomic<int> marshalledHere = 0;
+  server.Script(48, {.bytes = results.bytes, .delay = 5ms});
+  std::vector<std::stop_source> stops(48);
+  std::vector<Engine::Task<std::shared_ptr<DoActionsResponse>>> calls;
+  for (int i = 0; i < 48; ++i) {
+    auto caller_client = std::make_shared<OrvelQuaywrightClient>();
+    caller_client->BeforeMarshallingEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::PreRequestEventArgs&) {
+      if (std::this_thread::get_id() == caller) ++marshalledHere;
+    });
+    calls.push_back(caller_client->DoActionsAsync(SomeAction(), stops[size_t(i)].get_token()));
+    if (i % 3 == 0) caller_client->Dispose();
+  }
+  for (size_t i = 0; i < stops.size(); i += 2)
+    stops[i].request_stop();
+  int done = 0, cancelled = 0;
+  for (auto& call : calls) {
+    const auto failure = FailureOf(call);
+    if (!failure) {
+      ++done;
+    } else if (Engine::ErrorAs<Engine::Cancelled>(failure)) {
+      ++cancelled;
+    } else {
+      ADD_FAILURE() << Engine::DescribeError(failure);
+    }
+  }
+  EXPECT_EQ(done + cancelled, 48);
+  EXPECT_GE(done, 24);
+  EXPECT_EQ(marshalledHere, 48) << "a call runs on its caller's thread up to its first wait";
 }
 
 } // namespace

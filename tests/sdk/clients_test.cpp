@@ -1,8 +1,7 @@
-#include "sdk_fixture.h"
-
 #include "sdk/clients/crossapp/crossapp_client.h"
 #include "sdk/clients/logging/logging_client.h"
 #include "sdk/clients/userid/userid_client.h"
+#include "sdk_fixture.h"
 
 namespace {
 
@@ -90,13 +89,12 @@ TEST_F(Clients, LoggingBatchesWriteEveryKindThatIsSet) {
   request.Payload.emplace().Os = Logging::Os::Android;
   request.Payload->Events.push_back(Event{.SessionStart = SessionStartEvent{.ClientEpoch = 0, .GameLang = "en"}});
   request.Payload->Events.push_back(Event{});
-  request.Payload->Events.push_back(Event{.SkAdNetwork = SkAdNetworkEvent{.DidWin = true},
-                                          .User = UserEvent{.Extra = UserEventExtra{}}});
+  request.Payload->Events.push_back(
+      Event{.SkAdNetwork = SkAdNetworkEvent{.DidWin = true}, .User = UserEvent{.Extra = UserEventExtra{}}});
   server.Script(ScriptedServer::Answer(200, "not read"));
   EXPECT_TRUE(client->LogEventsAsync(request).Get());
-  EXPECT_EQ(server.Requests().at(0).body,
-            R"({"events":[{"sessionStart":{"clientEpoch":0,"gameLang":"en"}},{},)"
-            R"({"skAdNetwork":{"did-win":true},"user":{"extra":{}}}],"os":"android"})");
+  EXPECT_EQ(server.Requests().at(0).body, R"({"events":[{"sessionStart":{"clientEpoch":0,"gameLang":"en"}},{},)"
+                                          R"({"skAdNetwork":{"did-win":true},"user":{"extra":{}}}],"os":"android"})");
 
   request.Payload->Events.push_back(std::nullopt);
   EXPECT_TRUE(Engine::ErrorAs<Runtime::OrvelClientException>(FailureOf(client->LogEventsAsync(request))));

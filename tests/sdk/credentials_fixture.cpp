@@ -7,7 +7,7 @@
 #include "sdk/runtime/credentials/credentials_factory.h"
 #include "sdk/runtime/credentials/instance_metadata.h"
 #include "sdk/runtime/errors/clock_skew.h"
-#include "sdk/runtime/util/http_utils.h"
+#include "sdk/runtime/util/sdk_utils.h"
 
 #include <cstdlib>
 

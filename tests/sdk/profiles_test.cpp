@@ -217,7 +217,7 @@ TEST_F(Profiles, TheFactoryBuildsTheProviderThatAProfileDescribes) {
   EXPECT_EQ(get("session")->GetCredentials()->Token(), "T");
   const auto process = std::dynamic_pointer_cast<ProcessOrvelCredentials>(get("process"));
   ASSERT_TRUE(process) << "credential_process is read as the option";
-  EXPECT_THAT(process->StartInfo().Arguments, ElementsAre("-c", "echo hello"));
+  EXPECT_EQ(process->Command(), "echo hello");
 
   const auto message = [&](const std::string& name) {
     try {

@@ -197,7 +197,7 @@ TEST_F(Providers, HostMetadataGoesWithoutATokenOnceTheTokenEndpointIsMissing) {
   EXPECT_FALSE(requests[3].headers.contains("x-orvel-metadata-token"));
 
   server.Script(ScriptedServer::Answer(401, ""));
-  EXPECT_THROW(HostInstanceMetadata::GetData("/secret"), Util::OrvelSDKUtils::HttpRequestError);
+  EXPECT_THROW(HostInstanceMetadata::GetData("/secret"), HttpErrorResponseException);
   server.Script(ScriptedServer::Answer(200, "again"));
   server.Script(ScriptedServer::Answer(200, "value"));
   EXPECT_EQ(HostInstanceMetadata::GetData("/after"), "value");

@@ -1,12 +1,12 @@
-#include "sdk_fixture.h"
-
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/config/client_config.h"
+#include "sdk/runtime/http/transport.h"
 #include "sdk/runtime/util/background_invoker.h"
 #include "sdk/runtime/util/hashing.h"
 #include "sdk/runtime/util/lru_cache.h"
 #include "sdk/runtime/util/sdk_utils.h"
+#include "sdk_fixture.h"
 
 #include <latch>
 
@@ -23,7 +23,8 @@ struct Third : PipelineHandler {};
 
 std::vector<std::string> Names(const RuntimePipeline& pipeline) {
   std::vector<std::string> names;
-  for (auto* handler : pipeline.Handlers()) names.push_back(Engine::ShortTypeName(typeid(*handler)));
+  for (auto* handler : pipeline.Handlers())
+    names.push_back(Engine::ShortTypeName(typeid(*handler)));
   return names;
 }
 
@@ -134,18 +135,21 @@ TEST(RetryCapacity, RefillsFromEmptyAndNeverBeyondItsMaximum) {
   CapacityManager manager(100, 5, 1, 10);
   const auto capacity = manager.GetRetryCapacity("https://x");
   EXPECT_EQ(manager.GetRetryCapacity("https://x"), capacity);
-  for (int i = 0; i < 100; ++i) EXPECT_TRUE(manager.TryAcquireCapacity(*capacity, CapacityType::Retry));
+  for (int i = 0; i < 100; ++i)
+    EXPECT_TRUE(manager.TryAcquireCapacity(*capacity, CapacityType::Retry));
   EXPECT_FALSE(manager.TryAcquireCapacity(*capacity, CapacityType::Retry));
   manager.ReleaseCapacity(CapacityType::Retry, *capacity);
   EXPECT_EQ(capacity->AvailableCapacity, 5) << "an empty capacity refills";
-  for (int i = 0; i < 200; ++i) manager.ReleaseCapacity(CapacityType::Timeout, *capacity);
+  for (int i = 0; i < 200; ++i)
+    manager.ReleaseCapacity(CapacityType::Timeout, *capacity);
   EXPECT_EQ(capacity->AvailableCapacity, 500);
   CapacityManager::Reset();
 }
 
 TEST(RetryDelays, FollowTheirModes) {
   std::vector<int> legacy;
-  for (int retry = 1; retry <= 5; ++retry) legacy.push_back(DefaultRetryPolicy::CalculateRetryDelay(retry, 30000));
+  for (int retry = 1; retry <= 5; ++retry)
+    legacy.push_back(DefaultRetryPolicy::CalculateRetryDelay(retry, 30000));
   EXPECT_THAT(legacy, testing::ElementsAre(400, 1600, 6400, 25600, 30000));
   EXPECT_EQ(DefaultRetryPolicy::CalculateRetryDelay(12, 30000), 30000);
   StandardRetryPolicy::SetRandomSource([] { return 0.99; });
@@ -167,14 +171,16 @@ TEST_F(Throttling, AThrottledBucketStillGivesALoneCallerItsToken) {
   auto now = OrvelConfigs::UtcNow();
   OrvelConfigs::SetUtcNowSource([&now] { return now += 1s; });
   EXPECT_TRUE(bucket.TryAcquireTokenAsync(1, false, stop.get_token()).Get());
-  for (const auto pause : Pauses()) EXPECT_GE(pause, 1ms);
+  for (const auto pause : Pauses())
+    EXPECT_GE(pause, 1ms);
   EXPECT_FALSE(bucket.TryAcquireTokenAsync(0, false, stop.get_token()).Get());
 }
 
 TEST(JsonReading, TracksThePathAndDepthOfEveryToken) {
   JsonUnmarshallerContext context(R"({"a":{"b":1}})", false, nullptr, false);
   std::vector<std::pair<std::string, int>> seen;
-  while (context.Read()) seen.emplace_back(context.CurrentPath(), context.CurrentDepth());
+  while (context.Read())
+    seen.emplace_back(context.CurrentPath(), context.CurrentDepth());
   using Step = std::pair<std::string, int>;
   EXPECT_THAT(seen, testing::ElementsAre(Step{"/", 1}, Step{"/a", 1}, Step{"/a/", 2}, Step{"/a/b", 2}, Step{"/a/", 2},
                                          Step{"/", 1}, Step{"", 0}));
@@ -225,6 +231,8 @@ TEST(JsonReading, TakesKnownMembersDirectlyInsideTheirObjectAndPassesOverTheRest
   EXPECT_THROW(Read(R"({"result":{"no":1}})"), OrvelClientException);
   EXPECT_THROW(Read(R"({"count":"many"})"), Engine::FormatError);
   EXPECT_THROW(Read(R"({"items":[{"result":"1"})"), Engine::FormatError);
+  EXPECT_THROW(Read(R"({"nested":"no","result":"kept for the outer object"})"), Engine::FormatError);
+  EXPECT_THROW(Read(R"({"items":{"result":"1"}})"), Engine::FormatError);
 }
 
 TEST(JsonWriting, WritesSetMembersInTableOrder) {
@@ -291,11 +299,14 @@ TEST(Metrics, RecordMisuseAndPrintOnOneLine) {
   EXPECT_EQ(metrics.ToString(), "Metrics logging disabled");
   EXPECT_EQ(metrics.ToJSON(), "{ }");
   metrics.SetEnabled(true);
-  { auto first = metrics.StartEvent(Metric::HttpRequestTime), second = metrics.StartEvent(Metric::HttpRequestTime); }
+  {
+    auto first = metrics.StartEvent(Metric::HttpRequestTime), second = metrics.StartEvent(Metric::HttpRequestTime);
+  }
   EXPECT_EQ(metrics.StopEvent(Metric::RetryPauseTime).ElapsedTicks(), 0);
-  EXPECT_THAT(metrics.GetErrors(), testing::AllOf(testing::HasSubstr("Logged 3 metrics errors: "),
-                                                  testing::HasSubstr("Starting multiple events for the same metric"),
-                                                  testing::HasSubstr("Trying to stop event that has not been started")));
+  EXPECT_THAT(metrics.GetErrors(),
+              testing::AllOf(testing::HasSubstr("Logged 3 metrics errors: "),
+                             testing::HasSubstr("Starting multiple events for the same metric"),
+                             testing::HasSubstr("Trying to stop event that has not been started")));
   metrics.AddProperty(Metric::StatusCode, "503");
   metrics.AddProperty(Metric::StatusCode, "200\n");
   EXPECT_THAT(metrics.ToString(), testing::StartsWith("StatusCode = 503, 200\\n; "));
@@ -345,11 +356,122 @@ TEST(BackgroundInvoker, RunsInOrderDropsBeyondItsQueueAndSurvivesFailures) {
     }
     release.count_down();
     invoker.Stop();
-    for (int wait = 0; invoker.IsRunning() && wait < 1000; ++wait) std::this_thread::sleep_for(1ms);
+    for (int wait = 0; invoker.IsRunning() && wait < 1000; ++wait)
+      std::this_thread::sleep_for(1ms);
   }
   const std::lock_guard lock(mutex);
   ASSERT_EQ(ran.size(), 99u) << "the queue holds 100 items, one of which fails";
   EXPECT_TRUE(std::ranges::is_sorted(ran));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SdkUtils, RunAProcessAndReadBothOfItsStreams) {
+  const auto result = Orvel::Util::OrvelSDKUtils::RunProcess("printf out; printf err >&2; exit 3");
+  EXPECT_EQ(result.ExitCode, 3);
+  EXPECT_EQ(result.StandardOutput, "out");
+  EXPECT_EQ(result.StandardError, "err");
+  EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsAbsolutePath("/etc"));
+  EXPECT_FALSE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:\\x"));
+  EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:x"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Settings, ParseEnumerationsByNameIgnoringCase) {
+  using Orvel::LoggingOptions;
+  using Orvel::OrvelConfigs;
+  EXPECT_EQ(OrvelConfigs::ParseEnum<LoggingOptions>("console, systemdiagnostics"),
+            LoggingOptions::Console | LoggingOptions::SystemDiagnostics);
+  LoggingOptions parsed{};
+  EXPECT_FALSE(OrvelConfigs::TryParseEnum("", parsed));
+  try {
+    OrvelConfigs::ParseEnum<Orvel::ResponseLoggingOption>("sometimes");
+    FAIL();
+  } catch (const Engine::ArgumentError& error) {
+    EXPECT_THAT(error.what(), testing::EndsWith("Valid values are: Never, OnError, Always"));
+  }
+  EXPECT_EQ(OrvelConfigs::GetConfigEnum<Orvel::ResponseLoggingOption>("OrvelResponseLogging"),
+            Orvel::ResponseLoggingOption::Never);
+  EXPECT_TRUE(OrvelConfigs::GetConfigBool("OrvelCache", true));
+}
+
+} // namespace
+
+namespace {
+
+struct Recording : Orvel::TraceListener {
+  std::string Name() const override { return "recording"; }
+  void Trace(Orvel::TraceEventType type, int, const std::string& message) override {
+    lines.push_back(std::to_string(int(type)) + " " + message);
+  }
+  std::vector<std::string> lines;
+};
+
+class SdkLog : public Testing::SdkTest {};
+
+TEST_F(SdkLog, SinksFollowTheLoggingSettingsAtOnce) {
+  using Orvel::LoggingOptions;
+  using Orvel::OrvelConfigs;
+  using Orvel::Runtime::Logger;
+  const auto listener = std::make_shared<Recording>();
+  OrvelConfigs::AddTraceListener("Orvel", listener);
+  const auto logger = Logger::GetLogger(typeid(Orvel::Runtime::RetryPolicy));
+  testing::internal::CaptureStdout();
+  logger->InfoFormat("silent {0}", 1);
+  OrvelConfigs::SetLogging(LoggingOptions::Console | LoggingOptions::SystemDiagnostics);
+  logger->InfoFormat("loud {0}", 2);
+  logger->Error(std::make_exception_ptr(Engine::IoError("disk")), "failed");
+  OrvelConfigs::SetLogging(LoggingOptions::None);
+  const auto console = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(console, testing::HasSubstr("RetryPolicy "));
+  EXPECT_THAT(console, testing::HasSubstr("|INFO|loud 2\n"));
+  EXPECT_THAT(console, testing::HasSubstr("|ERROR|failed --> Engine.IoError: disk\n"));
+  EXPECT_THAT(console, testing::Not(testing::HasSubstr("silent")));
+  EXPECT_THAT(listener->lines, testing::ElementsAre("8 loud 2", testing::StartsWith("2 failed")));
+  EXPECT_THROW(OrvelConfigs::AddTraceListener("", listener), Engine::ArgumentError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HttpClients, AreSharedByEqualSettingsAndHandedOutInTurn) {
+  using Orvel::Quaywright::OrvelQuaywrightConfig;
+  const auto shared = [](OrvelQuaywrightConfig config) {
+    return Orvel::Runtime::HttpRequestMessageFactory(std::make_shared<const OrvelQuaywrightConfig>(std::move(config)));
+  };
+  OrvelQuaywrightConfig plain;
+  plain.SetHttpClientCacheSize(1);
+  auto first = shared(plain), second = shared(plain);
+  EXPECT_EQ(first.ClientFor(), second.ClientFor());
+
+  OrvelQuaywrightConfig timed = plain;
+  timed.SetTimeout(std::chrono::seconds(30));
+  auto third = shared(timed);
+  EXPECT_NE(third.ClientFor(), first.ClientFor());
+
+  OrvelQuaywrightConfig four;
+  four.SetHttpClientCacheSize(4);
+  auto turns = shared(four);
+  std::set<std::shared_ptr<Orvel::Runtime::HttpClient>> clients;
+  const auto firstTurn = turns.ClientFor();
+  for (int i = 0; i < 3; ++i)
+    clients.insert(turns.ClientFor());
+  EXPECT_EQ(clients.size(), 3u);
+  EXPECT_FALSE(clients.contains(firstTurn));
+  EXPECT_EQ(turns.ClientFor(), firstTurn);
+
+  OrvelQuaywrightConfig uncached;
+  uncached.CacheHttpClient = false;
+  auto fresh = shared(uncached);
+  EXPECT_NE(fresh.ClientFor(), fresh.ClientFor());
+  EXPECT_EQ(Orvel::Runtime::ClientConfig::CreateConfigUniqueString(timed),
+            "AllowAutoRedirect:TrueCacheSize:1Timeout:30000");
 }
 
 } // namespace

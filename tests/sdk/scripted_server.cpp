@@ -26,13 +26,16 @@ ScriptedServer::~ScriptedServer() {
   {
     const std::lock_guard lock(mutex);
     stopping = true;
-    for (const int connection : connections) shutdown(connection, SHUT_RDWR);
+    for (const int connection : connections)
+      shutdown(connection, SHUT_RDWR);
   }
   shutdown(listener, SHUT_RDWR);
   close(listener);
   acceptor.join();
-  for (auto& server : servers) server.join();
-  for (const int connection : connections) close(connection);
+  for (auto& server : servers)
+    server.join();
+  for (const int connection : connections)
+    close(connection);
 }
 
 ScriptedServer::Reply ScriptedServer::Answer(int status, std::string body,
@@ -53,7 +56,8 @@ void ScriptedServer::Script(Reply reply) {
 }
 
 void ScriptedServer::Script(int count, const Reply& reply) {
-  for (int i = 0; i < count; ++i) Script(reply);
+  for (int i = 0; i < count; ++i)
+    Script(reply);
 }
 
 std::vector<ScriptedServer::Received> ScriptedServer::Requests() {

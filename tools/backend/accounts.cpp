@@ -1,8 +1,7 @@
-#include "routes.h"
-
 #include "engine/core/files.h"
 #include "engine/core/random.h"
 #include "engine/core/text.h"
+#include "routes.h"
 
 #include <openssl/evp.h>
 
@@ -18,7 +17,8 @@ std::string HashCredential(const std::string& credential, const std::string& sal
   PKCS5_PBKDF2_HMAC(credential.data(), int(credential.size()), reinterpret_cast<const unsigned char*>(salt.data()),
                     int(salt.size()), hashRounds, EVP_sha256(), sizeof out, out);
   std::string hex;
-  for (const unsigned char byte : out) hex += fmt::format("{:02x}", byte);
+  for (const unsigned char byte : out)
+    hex += fmt::format("{:02x}", byte);
   return hex;
 }
 
@@ -95,9 +95,9 @@ Engine::Json Login(Context& context, Call& call) {
   return context.database.Transaction([&] {
     std::optional<std::string> uid;
     for (const auto& credential : credentials) {
-      const auto rows = context.database.Query(
-          "SELECT uid, salt, credential_hash, reset FROM logins WHERE type = ? AND login_id = ?",
-          {credential.type, credential.id});
+      const auto rows =
+          context.database.Query("SELECT uid, salt, credential_hash, reset FROM logins WHERE type = ? AND login_id = ?",
+                                 {credential.type, credential.id});
       if (rows.empty()) continue;
       const auto& row = rows.front();
       if (credential.type == "Email") {
@@ -154,7 +154,8 @@ Engine::Json GetSupportCode(Context& context, Call& call) {
 Engine::Json StartEmailLink(Context& context, Call& call) {
   const auto email = Email(call);
   const auto credential = Text(call, "credential", true);
-  if (const auto owner = context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ?", {email});
+  if (const auto owner =
+          context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ?", {email});
       owner && *owner != *call.uid) {
     throw ServiceError(400, "InvalidInputException", "That address belongs to another account.");
   }
@@ -168,7 +169,8 @@ Engine::Json StartEmailLink(Context& context, Call& call) {
 Engine::Json RequestPasswordReset(Context& context, Call& call) {
   const auto email = Email(call);
   // The answer is the same whether or not the address has an account.
-  if (const auto uid = context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ?", {email})) {
+  if (const auto uid =
+          context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ?", {email})) {
     SendMail(context, email, "Reset your password for " + Text(call, "appName").value_or("the game"),
              "Open the link below; the next e-mail login with this address then sets its password.", "reset", *uid, "",
              "");

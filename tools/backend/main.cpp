@@ -1,5 +1,4 @@
 #include "backend.h"
-
 #include "engine/core/log.h"
 
 #include <CLI/CLI.hpp>
@@ -29,7 +28,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::signal(SIGINT, [](int) { stopRequested = true; });
     std::signal(SIGTERM, [](int) { stopRequested = true; });
-    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!stopRequested)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
   } catch (...) {
     Engine::Log::Exception(std::current_exception());

@@ -12,10 +12,10 @@ namespace Backend {
 
 /// One call as the routes see it.
 struct Call {
-  Engine::Json body;                          ///< the JSON object of the body; empty for a body-less call
-  std::optional<std::string> uid;             ///< the caller, once the token has been checked
-  std::map<std::string, std::string> query;   ///< query parameters
-  std::string match;                          ///< the path's variable part, where the route has one
+  Engine::Json body;                        ///< the JSON object of the body; empty for a body-less call
+  std::optional<std::string> uid;           ///< the caller, once the token has been checked
+  std::map<std::string, std::string> query; ///< query parameters
+  std::string match;                        ///< the path's variable part, where the route has one
 };
 
 /// What the routes share.

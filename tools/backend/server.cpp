@@ -1,12 +1,10 @@
 #include "backend.h"
 #include "certificate.h"
-#include "routes.h"
-
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/text.h"
+#include "routes.h"
 
-#include <brotli/encode.h>
 #include <httplib.h>
 #include <openssl/sha.h>
 
@@ -20,24 +18,13 @@ namespace {
 /// Bodies beyond this are refused with 413.
 constexpr size_t maximumBody = 1u << 20;
 
-std::string Brotli(const std::string& text) {
-  std::string out(BrotliEncoderMaxCompressedSize(text.size()), '\0');
-  size_t size = out.size();
-  if (!BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
-                             reinterpret_cast<const uint8_t*>(text.data()), &size,
-                             reinterpret_cast<uint8_t*>(out.data()))) {
-    throw Engine::Error("The answer could not be compressed.");
-  }
-  out.resize(size);
-  return out;
-}
-
-std::string HttpDate() {
+/// Now, in UTC, after a `strftime` pattern.
+std::string UtcNow(const char* pattern) {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
   gmtime_r(&now, &parts);
   char text[64];
-  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  std::strftime(text, sizeof text, pattern, &parts);
   return text;
 }
 
@@ -65,17 +52,13 @@ std::string Sha256Hex(std::string_view text) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
   std::string hex;
-  for (const unsigned char byte : digest) hex += fmt::format("{:02x}", byte);
+  for (const unsigned char byte : digest)
+    hex += fmt::format("{:02x}", byte);
   return hex;
 }
 
 std::string UtcText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
+  return UtcNow("%Y-%m-%dT%H:%M:%SZ");
 }
 
 Engine::Json SeedingActionRunner::Run(const ActionCall& call) {
@@ -110,28 +93,23 @@ struct Server::State {
     return status;
   }
 
-  void Respond(const httplib::Request& request, httplib::Response& response, int status, const Engine::Json& json) {
+  void Respond(const httplib::Request&, httplib::Response& response, int status, const Engine::Json& json) {
     response.status = status;
-    const auto text = Engine::WriteJson(json);
-    const bool brotli = Engine::Text::ToLower(request.get_header_value("Accept-Encoding")).find("br") != std::string::npos;
-    if (brotli) {
-      response.set_header("Content-Encoding", "br");
-      response.set_content(Brotli(text), "application/json");
-    } else {
-      response.set_content(text, "application/json");
-    }
+    // The server compresses the answer itself, in Brotli for a client that accepts it.
+    response.set_content(Engine::WriteJson(json), "application/json");
   }
 
   void Serve(const Route& route, const httplib::Request& request, httplib::Response& response) {
     const auto requestId = RandomHex(8);
     response.set_header("x-orvel-RequestId", requestId);
-    response.set_header("Date", HttpDate());
+    response.set_header("Date", UtcNow("%a, %d %b %Y %H:%M:%S GMT"));
     try {
       if (const auto status = TakeFailure(request.path)) {
         throw ServiceError(*status, "InternalFailureException", "This failure was asked for.");
       }
       Call call;
-      for (const auto& [name, value] : request.params) call.query[name] = value;
+      for (const auto& [name, value] : request.params)
+        call.query[name] = value;
       if (request.matches.size() > 1) call.match = request.matches[1];
       if (route.actsForUser) {
         const auto token = request.get_header_value("X-Token");
@@ -167,6 +145,10 @@ struct Server::State {
       } else {
         Respond(request, response, error.status, {{"__type", error.code}, {"message", error.what()}});
       }
+    } catch (const nlohmann::json::exception&) {
+      response.set_header("x-orvel-ErrorType", "BadRequestException:Sender");
+      Respond(request, response, 400,
+              {{"__type", "BadRequestException"}, {"message", "The body holds a value of the wrong kind."}});
     } catch (...) {
       Engine::Log::Exception(std::current_exception());
       Respond(request, response, 500,
@@ -182,10 +164,11 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
   state->certificate = EnsureCertificate(folder);
   state->database = std::make_unique<Database>(folder / "backend.db");
   CreateTables(*state->database);
-  state->http = std::make_unique<httplib::SSLServer>(state->certificate.certificate.c_str(),
-                                                     state->certificate.key.c_str());
+  state->http =
+      std::make_unique<httplib::SSLServer>(state->certificate.certificate.c_str(), state->certificate.key.c_str());
   if (!state->http->is_valid()) throw Engine::IoError("The backend's TLS set-up failed.");
   state->http->set_payload_max_length(maximumBody);
+  state->http->set_keep_alive_timeout(1);
   int port = state->options.port;
   if (port == 0) {
     port = state->http->bind_to_any_port("127.0.0.1");
@@ -194,10 +177,11 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
   }
   if (port <= 0) throw Engine::IoError("The backend cannot listen on 127.0.0.1.");
   state->url = "https://127.0.0.1:" + std::to_string(port);
-  state->context = std::make_unique<Context>(Context{*state->database, state->url, folder / "mails",
-                                                     folder / "events.jsonl", *state->options.actions});
+  state->context = std::make_unique<Context>(
+      Context{*state->database, state->url, folder / "mails", folder / "events.jsonl", *state->options.actions});
   auto routes = AccountRoutes();
-  for (auto& route : ServiceRoutes()) routes.push_back(std::move(route));
+  for (auto& route : ServiceRoutes())
+    routes.push_back(std::move(route));
   for (const auto& route : routes) {
     const auto handler = [this, route](const httplib::Request& request, httplib::Response& response) {
       state->Serve(route, request, response);

@@ -1,6 +1,5 @@
-#include "routes.h"
-
 #include "engine/core/text.h"
+#include "routes.h"
 
 #include <fstream>
 #include <mutex>
@@ -24,7 +23,8 @@ Engine::Json LogEvents(Context& context, Call& call) {
     for (const auto& event : *events) {
       if (!event.is_object()) throw ServiceError(400, "BadRequestException", "Each event is to be an object.");
       std::vector<std::string> kinds;
-      for (const auto& [kind, value] : event.items()) kinds.push_back(kind);
+      for (const auto& [kind, value] : event.items())
+        kinds.push_back(kind);
       const auto kind = Engine::Text::Join(kinds, ",");
       const auto body = Engine::WriteJson(event);
       context.database.Execute("INSERT INTO events (uid, received, os, kind, body) VALUES (?, ?, ?, ?, ?)",
@@ -86,8 +86,8 @@ Engine::Json CreateSnapshot(Context& context, Call& call) {
 
 /// Snapshots are the caller's own: another user's are never found.
 Engine::Json::const_reference OwnSnapshot(Context& context, const Call& call, Engine::Json& holder) {
-  const auto models =
-      context.database.Single("SELECT models FROM snapshots WHERE owner = ? AND name = ?", {*call.uid, SnapshotName(call)});
+  const auto models = context.database.Single("SELECT models FROM snapshots WHERE owner = ? AND name = ?",
+                                              {*call.uid, SnapshotName(call)});
   if (!models) throw ServiceError(404, "NotFoundException", "There is no snapshot of that name.");
   holder = Engine::ParseJson(*models);
   return holder;

@@ -27,8 +27,8 @@ std::shared_ptr<Runtime::AbstractOrvelSigner> OrvelLoggingClient::CreateSigner()
   return std::make_shared<Runtime::OrvelSigner>();
 }
 
-Engine::Task<std::shared_ptr<Model::LogEventsResponse>> OrvelLoggingClient::LogEventsAsync(Model::LogEventsRequest request,
-                                                                                          std::stop_token stop) {
+Engine::Task<std::shared_ptr<Model::LogEventsResponse>>
+OrvelLoggingClient::LogEventsAsync(Model::LogEventsRequest request, std::stop_token stop) {
   return InvokeAsync<Model::LogEventsResponse>(std::make_shared<Model::LogEventsRequest>(std::move(request)),
                                                logEvents.Options(), std::move(stop));
 }

@@ -89,10 +89,9 @@ struct SessionEndEvent {
   Number ClientEpoch;
   std::optional<SessionEndEventExtra> Extra;
   Number SessionEndEpoch, SessionId;
-  static constexpr auto Members =
-      std::tuple(Field("clientEpoch", &SessionEndEvent::ClientEpoch), Field("extra", &SessionEndEvent::Extra),
-                 Field("sessionEndEpoch", &SessionEndEvent::SessionEndEpoch),
-                 Field("sessionId", &SessionEndEvent::SessionId));
+  static constexpr auto Members = std::tuple(
+      Field("clientEpoch", &SessionEndEvent::ClientEpoch), Field("extra", &SessionEndEvent::Extra),
+      Field("sessionEndEpoch", &SessionEndEvent::SessionEndEpoch), Field("sessionId", &SessionEndEvent::SessionId));
 };
 
 struct UserEvent {
@@ -103,13 +102,12 @@ struct UserEvent {
   Text GameLang, HwUdid;
   Number InstallEpoch;
   Text OsVer, StoreLocale;
-  static constexpr auto Members =
-      std::tuple(Field("bundleId", &UserEvent::BundleId), Field("clientEpoch", &UserEvent::ClientEpoch),
-                 Field("clientVer", &UserEvent::ClientVer), Field("devName", &UserEvent::DevName),
-                 Field("devVer", &UserEvent::DevVer), Field("extra", &UserEvent::Extra),
-                 Field("gameLang", &UserEvent::GameLang), Field("hwUdid", &UserEvent::HwUdid),
-                 Field("installEpoch", &UserEvent::InstallEpoch), Field("osVer", &UserEvent::OsVer),
-                 Field("storeLocale", &UserEvent::StoreLocale));
+  static constexpr auto Members = std::tuple(
+      Field("bundleId", &UserEvent::BundleId), Field("clientEpoch", &UserEvent::ClientEpoch),
+      Field("clientVer", &UserEvent::ClientVer), Field("devName", &UserEvent::DevName),
+      Field("devVer", &UserEvent::DevVer), Field("extra", &UserEvent::Extra), Field("gameLang", &UserEvent::GameLang),
+      Field("hwUdid", &UserEvent::HwUdid), Field("installEpoch", &UserEvent::InstallEpoch),
+      Field("osVer", &UserEvent::OsVer), Field("storeLocale", &UserEvent::StoreLocale));
 };
 
 struct CustomEvent {
@@ -155,10 +153,11 @@ struct SkAdNetworkEvent {
   static constexpr auto Members = std::tuple(
       Field("ad-network-id", &SkAdNetworkEvent::AdNetworkId), Field("app-id", &SkAdNetworkEvent::AppId),
       Field("attribution-signature", &SkAdNetworkEvent::AttributionSignature),
-      Field("campaign-id", &SkAdNetworkEvent::CampaignId), Field("conversion-value", &SkAdNetworkEvent::ConversionValue),
-      Field("did-win", &SkAdNetworkEvent::DidWin), Field("fidelity-type", &SkAdNetworkEvent::FidelityType),
-      Field("redownload", &SkAdNetworkEvent::Redownload), Field("source-app-id", &SkAdNetworkEvent::SourceAppId),
-      Field("transaction-id", &SkAdNetworkEvent::TransactionId), Field("version", &SkAdNetworkEvent::Version));
+      Field("campaign-id", &SkAdNetworkEvent::CampaignId),
+      Field("conversion-value", &SkAdNetworkEvent::ConversionValue), Field("did-win", &SkAdNetworkEvent::DidWin),
+      Field("fidelity-type", &SkAdNetworkEvent::FidelityType), Field("redownload", &SkAdNetworkEvent::Redownload),
+      Field("source-app-id", &SkAdNetworkEvent::SourceAppId), Field("transaction-id", &SkAdNetworkEvent::TransactionId),
+      Field("version", &SkAdNetworkEvent::Version));
 };
 
 struct CrossAppLinkRequestEvent {
@@ -190,17 +189,19 @@ struct Event {
   std::optional<SessionStartEvent> SessionStart;
   std::optional<SkAdNetworkEvent> SkAdNetwork;
   std::optional<UserEvent> User;
-  static constexpr auto Members = std::tuple(
-      Field("crossAppLinkApproval", &Event::CrossAppLinkApproval),
-      Field("crossAppLinkRequest", &Event::CrossAppLinkRequest), Field("customEvent", &Event::CustomEvent),
-      Field("playerIdentifier", &Event::PlayerIdentifier), Field("sessionEnd", &Event::SessionEnd),
-      Field("sessionStart", &Event::SessionStart), Field("skAdNetwork", &Event::SkAdNetwork), Field("user", &Event::User));
+  static constexpr auto Members =
+      std::tuple(Field("crossAppLinkApproval", &Event::CrossAppLinkApproval),
+                 Field("crossAppLinkRequest", &Event::CrossAppLinkRequest), Field("customEvent", &Event::CustomEvent),
+                 Field("playerIdentifier", &Event::PlayerIdentifier), Field("sessionEnd", &Event::SessionEnd),
+                 Field("sessionStart", &Event::SessionStart), Field("skAdNetwork", &Event::SkAdNetwork),
+                 Field("user", &Event::User));
 };
 
 struct LogEventsPayload {
   std::vector<std::optional<Event>> Events;
   std::optional<Logging::Os> Os;
-  static constexpr auto Members = std::tuple(Field("events", &LogEventsPayload::Events), Field("os", &LogEventsPayload::Os));
+  static constexpr auto Members =
+      std::tuple(Field("events", &LogEventsPayload::Events), Field("os", &LogEventsPayload::Os));
 };
 
 /// A batch of events; the analytics queue's persisted record is one.

@@ -1,6 +1,7 @@
 #include "sdk/clients/quaywright/quaywright_client.h"
 
 #include "sdk/runtime/transform/operation.h"
+#include "sdk/runtime/transform/string_utils.h"
 
 namespace Orvel::Quaywright {
 
@@ -41,16 +42,11 @@ const JsonOperation<ListSnapshotsRequest, ListSnapshotsResponse> listSnapshots(
     {Code<BadRequestException>("BadRequestException"), Code<InternalFailureException>("InternalFailureException"),
      Code<InvalidInputException>("InvalidInputException"), Code<UnauthorizedException>("UnauthorizedException")},
     [](const ListSnapshotsRequest& request, Runtime::DefaultRequest& wire) {
-      if (request.Amount) wire.Parameters.Add("amount", std::to_string(*request.Amount));
-      if (request.NextToken) wire.Parameters.Add("nextToken", *request.NextToken);
+      if (request.Amount) wire.Parameters.Add("amount", Runtime::StringUtils::FromInt(request.Amount));
+      if (request.NextToken) wire.Parameters.Add("nextToken", Runtime::StringUtils::FromString(*request.NextToken));
     });
 
 const JsonOperation<LoadSnapshotRequest, LoadSnapshotResponse> loadSnapshot(service, "/quaywright/loadSnapshot");
-
-template <class Request>
-std::shared_ptr<Runtime::OrvelWebServiceRequest> Shared(Request request) {
-  return std::make_shared<Request>(std::move(request));
-}
 
 } // namespace
 
@@ -78,26 +74,31 @@ std::shared_ptr<Runtime::AbstractOrvelSigner> OrvelQuaywrightClient::CreateSigne
 
 Result<CreateSnapshotResponse> OrvelQuaywrightClient::CreateSnapshotAsync(CreateSnapshotRequest request,
                                                                           std::stop_token stop) {
-  return InvokeAsync<CreateSnapshotResponse>(Shared(std::move(request)), createSnapshot.Options(), std::move(stop));
+  return InvokeAsync<CreateSnapshotResponse>(Runtime::ShareRequest(std::move(request)), createSnapshot.Options(),
+                                             std::move(stop));
 }
 
 Result<DeleteSnapshotResponse> OrvelQuaywrightClient::DeleteSnapshotAsync(DeleteSnapshotRequest request,
                                                                           std::stop_token stop) {
-  return InvokeAsync<DeleteSnapshotResponse>(Shared(std::move(request)), deleteSnapshot.Options(), std::move(stop));
+  return InvokeAsync<DeleteSnapshotResponse>(Runtime::ShareRequest(std::move(request)), deleteSnapshot.Options(),
+                                             std::move(stop));
 }
 
 Result<DescribeSnapshotResponse> OrvelQuaywrightClient::DescribeSnapshotAsync(DescribeSnapshotRequest request,
                                                                               std::stop_token stop) {
-  return InvokeAsync<DescribeSnapshotResponse>(Shared(std::move(request)), describeSnapshot.Options(), std::move(stop));
+  return InvokeAsync<DescribeSnapshotResponse>(Runtime::ShareRequest(std::move(request)), describeSnapshot.Options(),
+                                               std::move(stop));
 }
 
 Result<DoActionsResponse> OrvelQuaywrightClient::DoActionsAsync(DoActionsRequest request, std::stop_token stop) {
-  return InvokeAsync<DoActionsResponse>(Shared(std::move(request)), doActions.Options(), std::move(stop));
+  return InvokeAsync<DoActionsResponse>(Runtime::ShareRequest(std::move(request)), doActions.Options(),
+                                        std::move(stop));
 }
 
 Result<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshotsAsync(ListSnapshotsRequest request,
                                                                         std::stop_token stop) {
-  return InvokeAsync<ListSnapshotsResponse>(Shared(std::move(request)), listSnapshots.Options(), std::move(stop));
+  return InvokeAsync<ListSnapshotsResponse>(Runtime::ShareRequest(std::move(request)), listSnapshots.Options(),
+                                            std::move(stop));
 }
 
 Result<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshotsAsync(std::shared_ptr<ListSnapshotsRequest> request,
@@ -105,37 +106,44 @@ Result<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshotsAsync(std::sha
   return InvokeAsync<ListSnapshotsResponse>(std::move(request), listSnapshots.Options(), std::move(stop));
 }
 
-Result<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshotAsync(LoadSnapshotRequest request, std::stop_token stop) {
-  return InvokeAsync<LoadSnapshotResponse>(Shared(std::move(request)), loadSnapshot.Options(), std::move(stop));
+Result<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshotAsync(LoadSnapshotRequest request,
+                                                                      std::stop_token stop) {
+  return InvokeAsync<LoadSnapshotResponse>(Runtime::ShareRequest(std::move(request)), loadSnapshot.Options(),
+                                           std::move(stop));
 }
 
 std::shared_ptr<CreateSnapshotResponse> OrvelQuaywrightClient::CreateSnapshot(CreateSnapshotRequest request) {
-  return Invoke<CreateSnapshotResponse>(Shared(std::move(request)), createSnapshot.Options());
+  return Invoke<CreateSnapshotResponse>(Runtime::ShareRequest(std::move(request)), createSnapshot.Options());
 }
 
 std::shared_ptr<DeleteSnapshotResponse> OrvelQuaywrightClient::DeleteSnapshot(DeleteSnapshotRequest request) {
-  return Invoke<DeleteSnapshotResponse>(Shared(std::move(request)), deleteSnapshot.Options());
+  return Invoke<DeleteSnapshotResponse>(Runtime::ShareRequest(std::move(request)), deleteSnapshot.Options());
 }
 
 std::shared_ptr<DescribeSnapshotResponse> OrvelQuaywrightClient::DescribeSnapshot(DescribeSnapshotRequest request) {
-  return Invoke<DescribeSnapshotResponse>(Shared(std::move(request)), describeSnapshot.Options());
+  return Invoke<DescribeSnapshotResponse>(Runtime::ShareRequest(std::move(request)), describeSnapshot.Options());
 }
 
 std::shared_ptr<DoActionsResponse> OrvelQuaywrightClient::DoActions(DoActionsRequest request) {
-  return Invoke<DoActionsResponse>(Shared(std::move(request)), doActions.Options());
+  return Invoke<DoActionsResponse>(Runtime::ShareRequest(std::move(request)), doActions.Options());
 }
 
 std::shared_ptr<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshots(ListSnapshotsRequest request) {
-  return Invoke<ListSnapshotsResponse>(Shared(std::move(request)), listSnapshots.Options());
+  return Invoke<ListSnapshotsResponse>(Runtime::ShareRequest(std::move(request)), listSnapshots.Options());
 }
 
 std::shared_ptr<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshot(LoadSnapshotRequest request) {
-  return Invoke<LoadSnapshotResponse>(Shared(std::move(request)), loadSnapshot.Options());
+  return Invoke<LoadSnapshotResponse>(Runtime::ShareRequest(std::move(request)), loadSnapshot.Options());
 }
 
-std::shared_ptr<ListSnapshotsPaginator> OrvelQuaywrightClient::ListSnapshotsPaginated(ListSnapshotsRequest request) {
-  return std::make_shared<ListSnapshotsPaginator>(
-      std::static_pointer_cast<OrvelQuaywrightClient>(shared_from_this()), std::move(request));
+QuaywrightPaginatorFactory OrvelQuaywrightClient::Paginators() {
+  return QuaywrightPaginatorFactory(std::static_pointer_cast<OrvelQuaywrightClient>(shared_from_this()));
+}
+
+std::shared_ptr<ListSnapshotsPaginator> QuaywrightPaginatorFactory::ListSnapshots(ListSnapshotsRequest request) const {
+  auto owner = client.lock();
+  if (!owner) throw Engine::Disposed("The client of this paginator factory is gone.");
+  return std::make_shared<ListSnapshotsPaginator>(std::move(owner), std::move(request));
 }
 
 /// The pages of one enumeration.
@@ -176,8 +184,8 @@ ListSnapshotsPaginator::ListSnapshotsPaginator(std::shared_ptr<OrvelQuaywrightCl
                                                ListSnapshotsRequest request)
     : client(std::move(client)), request(std::make_shared<ListSnapshotsRequest>(std::move(request))) {}
 
-std::unique_ptr<Runtime::IAsyncEnumerator<ListSnapshotsResponse>> ListSnapshotsPaginator::PaginateAsync(
-    std::stop_token stop) {
+std::unique_ptr<Runtime::IAsyncEnumerator<ListSnapshotsResponse>>
+ListSnapshotsPaginator::PaginateAsync(std::stop_token stop) {
   return std::make_unique<Pages>(*this, std::move(stop));
 }
 
@@ -185,7 +193,8 @@ Runtime::PaginatedResponse<ListSnapshotsResponse> ListSnapshotsPaginator::Respon
   return Runtime::PaginatedResponse<ListSnapshotsResponse>(shared_from_this());
 }
 
-Runtime::PaginatedResultKeyResponse<ListSnapshotsResponse, std::optional<Snapshot>> ListSnapshotsPaginator::Snapshots() {
+Runtime::PaginatedResultKeyResponse<ListSnapshotsResponse, std::optional<Snapshot>>
+ListSnapshotsPaginator::Snapshots() {
   return {shared_from_this(), [](const ListSnapshotsResponse& page) { return page.Snapshots; }};
 }
 

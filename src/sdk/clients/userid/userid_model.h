@@ -67,9 +67,9 @@ struct LoginInfo {
   Text Credential;
   Text LoginID;
   std::optional<LoginTypeId> LoginTypeID;
-  static constexpr auto Members = std::tuple(Field("credential", &LoginInfo::Credential),
-                                             Field("loginID", &LoginInfo::LoginID),
-                                             Field("loginTypeID", &LoginInfo::LoginTypeID));
+  static constexpr auto Members =
+      std::tuple(Field("credential", &LoginInfo::Credential), Field("loginID", &LoginInfo::LoginID),
+                 Field("loginTypeID", &LoginInfo::LoginTypeID));
 };
 
 struct LoginPayload {
@@ -84,10 +84,9 @@ struct RequestLinkEmailPayload {
   Text Credential;
   Text Email;
   Text SendFrom;
-  static constexpr auto Members =
-      std::tuple(Field("appName", &RequestLinkEmailPayload::AppName),
-                 Field("credential", &RequestLinkEmailPayload::Credential),
-                 Field("email", &RequestLinkEmailPayload::Email), Field("sendFrom", &RequestLinkEmailPayload::SendFrom));
+  static constexpr auto Members = std::tuple(
+      Field("appName", &RequestLinkEmailPayload::AppName), Field("credential", &RequestLinkEmailPayload::Credential),
+      Field("email", &RequestLinkEmailPayload::Email), Field("sendFrom", &RequestLinkEmailPayload::SendFrom));
 };
 
 struct ResetPasswordRequestPayload {
@@ -130,8 +129,9 @@ struct Account {
   std::optional<LoginTypeId> LoginTypeID;
   Text Token;
   Text Uid;
-  static constexpr auto Members = std::tuple(Field("isNew", &Account::IsNew), Field("loginTypeID", &Account::LoginTypeID),
-                                             Field("token", &Account::Token), Field("uid", &Account::Uid));
+  static constexpr auto Members =
+      std::tuple(Field("isNew", &Account::IsNew), Field("loginTypeID", &Account::LoginTypeID),
+                 Field("token", &Account::Token), Field("uid", &Account::Uid));
 };
 
 struct LoginResponse : Runtime::OrvelWebServiceResponse {

@@ -1,8 +1,7 @@
 #include "sdk/runtime/auth/credentials.h"
 
-#include "sdk/runtime/util/hashing.h"
-
 #include "engine/core/errors.h"
+#include "sdk/runtime/util/hashing.h"
 
 namespace Orvel::Runtime {
 

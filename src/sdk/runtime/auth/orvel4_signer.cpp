@@ -3,7 +3,6 @@
 #include "engine/core/format.h"
 #include "engine/core/scope_exit.h"
 #include "engine/core/text.h"
-#include "sdk/runtime/config/region_finder.h"
 #include "sdk/runtime/config/regions.h"
 #include "sdk/runtime/errors/clock_skew.h"
 #include "sdk/runtime/errors/exceptions.h"

@@ -2,7 +2,6 @@
 
 #include "sdk/runtime/auth/orvel4_signer.h"
 #include "sdk/runtime/client/request.h"
-#include "sdk/runtime/config/region_finder.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/util/sdk_utils.h"
 
@@ -35,9 +34,7 @@ bool AbstractOrvelSigner::UseV4Signing(bool useSignerV4Setting, const DefaultReq
   if (!request.AuthenticationRegion.value_or("").empty()) {
     region = RegionEndpoint::GetBySystemName(*request.AuthenticationRegion);
   } else if (!config.ServiceURL().value_or("").empty()) {
-    if (const auto named = Util::OrvelSDKUtils::DetermineRegion(*config.ServiceURL())) {
-      region = RegionEndpoint::GetBySystemName(*named);
-    }
+    region = RegionEndpoint::FindRegion(*config.ServiceURL());
   } else {
     region = config.GetRegionEndpoint();
   }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "sdk/runtime/client/request.h"
-
 #include "engine/async/task.h"
+#include "sdk/runtime/client/request.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,8 @@
 #include "sdk/runtime/client/pipeline.h"
 
+#include "engine/core/scope_exit.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/http/web_response.h"
-
-#include "engine/core/scope_exit.h"
 
 #include <brotli/decode.h>
 
@@ -27,12 +26,12 @@ void PipelineHandler::LogMetrics(ExecutionContext& context, Logger& logger) {
   logger.InfoFormat("Request metrics: {0}", request.Metrics.ToString());
 }
 
-RuntimePipeline::RuntimePipeline(std::vector<std::shared_ptr<PipelineHandler>> handlers,
-                                 std::shared_ptr<Logger> logger)
+RuntimePipeline::RuntimePipeline(std::vector<std::shared_ptr<PipelineHandler>> handlers, std::shared_ptr<Logger> logger)
     : logger(std::move(logger)) {
   if (handlers.empty()) throw Engine::ArgumentError("Value cannot be null. (Parameter 'handlers')");
   if (!this->logger) throw Engine::ArgumentError("Value cannot be null. (Parameter 'logger')");
-  for (auto& handler : handlers) AddHandler(std::move(handler));
+  for (auto& handler : handlers)
+    AddHandler(std::move(handler));
 }
 
 void RuntimePipeline::ThrowIfDisposed() const {
@@ -43,7 +42,8 @@ void RuntimePipeline::AddHandler(std::shared_ptr<PipelineHandler> handler) {
   if (!handler) throw Engine::ArgumentError("Value cannot be null. (Parameter 'handler')");
   ThrowIfDisposed();
   PipelineHandler* innermost = handler.get();
-  while (innermost->InnerHandler) innermost = innermost->InnerHandler.get();
+  while (innermost->InnerHandler)
+    innermost = innermost->InnerHandler.get();
   if (outermost) {
     outermost->OuterHandler = innermost;
     innermost->InnerHandler = std::move(outermost);
@@ -63,7 +63,8 @@ void RuntimePipeline::InsertInside(PipelineHandler& at, std::shared_ptr<Pipeline
   auto next = std::move(at.InnerHandler);
   handler->OuterHandler = &at;
   PipelineHandler* innermost = handler.get();
-  while (innermost->InnerHandler) innermost = innermost->InnerHandler.get();
+  while (innermost->InnerHandler)
+    innermost = innermost->InnerHandler.get();
   if (next) {
     next->OuterHandler = innermost;
     innermost->InnerHandler = std::move(next);
@@ -128,7 +129,8 @@ void RuntimePipeline::Replace(const std::type_info& type, std::shared_ptr<Pipeli
 
 std::vector<PipelineHandler*> RuntimePipeline::Handlers() const {
   std::vector<PipelineHandler*> list;
-  for (PipelineHandler* at = outermost.get(); at; at = at->InnerHandler.get()) list.push_back(at);
+  for (PipelineHandler* at = outermost.get(); at; at = at->InnerHandler.get())
+    list.push_back(at);
   return list;
 }
 
@@ -234,9 +236,8 @@ Engine::Task<> Unmarshaller::InvokeAsync(std::shared_ptr<ExecutionContext> conte
 
   auto processing = call.Metrics.StartEvent(Metric::ResponseProcessingTime);
   const auto& config = *call.ClientConfig;
-  const bool maintain = supportsResponseLogging &&
-                        (config.LogResponse || config.ReadEntireResponse ||
-                         OrvelConfigs::ResponseLogging() != ResponseLoggingOption::Never);
+  const bool maintain = supportsResponseLogging && (config.LogResponse || config.ReadEntireResponse ||
+                                                    OrvelConfigs::ResponseLogging() != ResponseLoggingOption::Never);
   std::optional<JsonUnmarshallerContext> reader;
   try {
     reader.emplace(http->ResponseBody().OpenResponse(),

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "sdk/runtime/client/contexts.h"
-#include "sdk/runtime/util/logger.h"
-
 #include "engine/async/task.h"
 #include "engine/core/type_name.h"
+#include "sdk/runtime/client/contexts.h"
+#include "sdk/runtime/util/logger.h"
 
 #include <functional>
 #include <memory>
@@ -103,7 +102,8 @@ public:
 /// Runs an action before the inner call and one after a successful inner call.
 class CallbackHandler : public PipelineHandler {
 public:
-  CallbackHandler(std::function<void(ExecutionContext&)> onPreInvoke, std::function<void(ExecutionContext&)> onPostInvoke)
+  CallbackHandler(std::function<void(ExecutionContext&)> onPreInvoke,
+                  std::function<void(ExecutionContext&)> onPostInvoke)
       : OnPreInvoke(std::move(onPreInvoke)), OnPostInvoke(std::move(onPostInvoke)) {}
   Engine::Task<> InvokeAsync(std::shared_ptr<ExecutionContext> context) override;
 

@@ -1,8 +1,7 @@
 #include "sdk/runtime/client/request.h"
 
-#include "sdk/runtime/errors/exceptions.h"
-
 #include "engine/core/type_name.h"
+#include "sdk/runtime/errors/exceptions.h"
 
 #include <algorithm>
 
@@ -28,7 +27,8 @@ std::vector<std::pair<std::string, std::optional<std::string>>> ParameterCollect
     } else {
       auto sorted = std::get<std::vector<std::string>>(value);
       std::ranges::sort(sorted);
-      for (auto& item : sorted) pairs.emplace_back(name, std::move(item));
+      for (auto& item : sorted)
+        pairs.emplace_back(name, std::move(item));
     }
   }
   return pairs;

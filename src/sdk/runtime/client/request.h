@@ -1,9 +1,8 @@
 #pragma once
 
-#include "sdk/runtime/util/parameter_collection.h"
-
 #include "engine/core/event.h"
 #include "engine/core/text.h"
+#include "sdk/runtime/util/parameter_collection.h"
 
 #include <any>
 #include <functional>

@@ -1,13 +1,13 @@
 #include "sdk/runtime/client/service_client.h"
 
+#include "engine/core/type_name.h"
+#include "sdk/runtime/client/pipeline_customizers.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/error_handler.h"
 #include "sdk/runtime/errors/retry_policy.h"
 #include "sdk/runtime/http/http_handler.h"
 #include "sdk/runtime/http/web_response.h"
 #include "sdk/runtime/util/sdk_utils.h"
-
-#include "engine/core/type_name.h"
 
 namespace Orvel::Runtime {
 
@@ -45,12 +45,14 @@ void OrvelServiceClient::Initialize() {
       std::make_shared<BrotliCompressionHandler>(),
       std::make_shared<Unmarshaller>(SupportResponseLogging()),
       std::make_shared<ErrorHandler>(),
-      std::make_shared<CallbackHandler>(nullptr, [this](ExecutionContext& context) { ProcessResponseHandlers(context); }),
+      std::make_shared<CallbackHandler>(nullptr,
+                                        [this](ExecutionContext& context) { ProcessResponseHandlers(context); }),
       std::make_shared<Signer>(),
       std::make_shared<EndpointDiscoveryHandler>(),
       std::make_shared<CredentialsRetriever>(credentials),
       std::make_shared<RetryHandler>(std::move(policy)),
-      std::make_shared<CallbackHandler>([this](ExecutionContext& context) { ProcessRequestHandlers(context); }, nullptr),
+      std::make_shared<CallbackHandler>([this](ExecutionContext& context) { ProcessRequestHandlers(context); },
+                                        nullptr),
       std::make_shared<EndpointResolver>(),
       std::make_shared<Marshaller>(),
       std::make_shared<CallbackHandler>([this](ExecutionContext& context) { ProcessPreRequestHandlers(context); },
@@ -62,6 +64,7 @@ void OrvelServiceClient::Initialize() {
   };
   pipeline = std::make_unique<RuntimePipeline>(std::move(handlers), logger);
   CustomizeRuntimePipeline(*pipeline);
+  RuntimePipelineCustomizerRegistry::Instance().ApplyCustomizations(typeid(*this), *pipeline);
 }
 
 const IServiceMetadata& OrvelServiceClient::ServiceMetadata() const {
@@ -78,7 +81,8 @@ Engine::Task<std::shared_ptr<OrvelWebServiceResponse>>
 OrvelServiceClient::Run(std::shared_ptr<OrvelWebServiceRequest> request, InvokeOptions options, bool isAsync,
                         std::stop_token stop) {
   if (disposed) {
-    throw Engine::Disposed("Cannot access a disposed object. Object name: '" + Engine::FullTypeName(typeid(*this)) + "'.");
+    throw Engine::Disposed("Cannot access a disposed object. Object name: '" + Engine::FullTypeName(typeid(*this)) +
+                           "'.");
   }
   const auto self = shared_from_this();
   auto context = std::make_shared<ExecutionContext>(config->LogMetrics, signer);
@@ -112,7 +116,8 @@ void OrvelServiceClient::ProcessResponseHandlers(ExecutionContext& context) {
   auto& request = *context.RequestContext.Request;
   std::map<std::string, std::string> headers;
   if (const auto& http = context.ResponseContext.HttpResponse) {
-    for (const auto& name : http->GetHeaderNames()) headers[name] = http->GetHeaderValue(name);
+    for (const auto& name : http->GetHeaderNames())
+      headers[name] = http->GetHeaderValue(name);
   }
   WebServiceResponseEventArgs args{request.Headers,
                                    std::move(headers),
@@ -137,6 +142,18 @@ bool OrvelServiceClient::ProcessExceptionHandlers(ExecutionContext& context, con
   args.Exception = error;
   ExceptionEvent(*this, args);
   return args.ShouldRethrow;
+}
+
+void OrvelServiceClient::CloneConfig(ClientConfig& newConfig) const {
+  if (!config->ServiceURL().value_or("").empty()) {
+    if (const auto region = RegionEndpoint::FindRegion(*config->ServiceURL())) newConfig.SetRegionEndpoint(region);
+  } else if (const auto region = config->GetRegionEndpoint()) {
+    newConfig.SetRegionEndpoint(region);
+  }
+  newConfig.UseHttp = config->UseHttp;
+  newConfig.SetProxyCredentials(config->ProxyCredentials());
+  newConfig.SetProxyHost(config->ProxyHost());
+  newConfig.SetProxyPort(config->ProxyPort());
 }
 
 std::string OrvelServiceClient::ComposeUrl(const DefaultRequest& request) {

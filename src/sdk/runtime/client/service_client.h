@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/async/task.h"
+#include "engine/core/event.h"
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/auth/signer.h"
 #include "sdk/runtime/client/contexts.h"
@@ -7,9 +9,6 @@
 #include "sdk/runtime/config/client_config.h"
 #include "sdk/runtime/util/logger.h"
 #include "sdk/runtime/util/lru_cache.h"
-
-#include "engine/async/task.h"
-#include "engine/core/event.h"
 
 #include <atomic>
 #include <memory>
@@ -69,6 +68,9 @@ public:
   /// Ends the client: later calls throw `Engine::Disposed`; calls in flight go on. Harmless twice.
   void Dispose() override;
   bool IsDisposed() const { return disposed; }
+
+  /// Copies this client's region or service-URL region, `UseHttp` and proxy settings into another configuration.
+  void CloneConfig(ClientConfig& newConfig) const;
 
   /// The URL of a wire request: the endpoint, then the resolved path and the query.
   static std::string ComposeUrl(const DefaultRequest& request);

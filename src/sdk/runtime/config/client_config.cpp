@@ -1,16 +1,17 @@
 #include "sdk/runtime/config/client_config.h"
 
+#include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/clock_skew.h"
 #include "sdk/runtime/errors/exceptions.h"
+#include "sdk/runtime/http/http_client_factory.h"
 #include "sdk/runtime/util/logger.h"
 
-#include "engine/core/log.h"
-#include "engine/core/text.h"
+#include <sys/utsname.h>
 
 #include <cstdlib>
 #include <mutex>
-#include <sys/utsname.h>
 #include <thread>
 
 namespace Orvel::Runtime {
@@ -158,8 +159,8 @@ std::string ClientConfig::DetermineServiceURL() const {
   if (!region) throw OrvelClientException("No ServerVersion or ServiceURL configured");
   const auto endpoint = region->GetEndpointForService(RegionEndpointServiceName(), UseDualstackEndpoint);
   if (!endpoint) {
-    throw OrvelClientException(Engine::Format("The region {0} has no endpoint for the service {1}.",
-                                              region->SystemName, RegionEndpointServiceName()));
+    throw OrvelClientException(Engine::Format("The region {0} has no endpoint for the service {1}.", region->SystemName,
+                                              RegionEndpointServiceName()));
   }
   return (UseHttp ? "http://" : "https://") + endpoint->Hostname + "/";
 }
@@ -250,23 +251,26 @@ std::chrono::milliseconds ClientConfig::ClockOffset() const {
 }
 
 bool ClientConfig::CacheHttpClients(const ClientConfig& config) {
-  return config.CacheHttpClient;
+  return config.HttpClients ? config.HttpClients->UseSDKHttpClientCaching(config) : config.CacheHttpClient;
 }
 
 bool ClientConfig::DisposeHttpClients(const ClientConfig& config) {
-  return !config.CacheHttpClient;
+  return config.HttpClients ? config.HttpClients->DisposeHttpClientsAfterUse(config) : !config.CacheHttpClient;
 }
 
 bool ClientConfig::UseGlobalHttpClientCache(const ClientConfig& config) {
+  if (config.HttpClients) return config.HttpClients->GetConfigUniqueString(config).has_value();
   if (config.ProxyCredentials()) return false;
   return !config.GetWebProxy();
 }
 
 std::string ClientConfig::CreateConfigUniqueString(const ClientConfig& config) {
-  std::string key = Engine::Format("AllowAutoRedirect:{0}CacheSize:{1}", config.AllowAutoRedirect,
-                                   config.HttpClientCacheSize());
+  if (config.HttpClients) return config.HttpClients->GetConfigUniqueString(config).value_or("");
+  std::string key =
+      Engine::Format("AllowAutoRedirect:{0}CacheSize:{1}", config.AllowAutoRedirect, config.HttpClientCacheSize());
   if (config.timeout) key += Engine::Format("Timeout:{0}", config.timeout->count());
-  if (config.MaxConnectionsPerServer) key += Engine::Format("MaxConnectionsPerServer:{0}", *config.MaxConnectionsPerServer);
+  if (config.MaxConnectionsPerServer)
+    key += Engine::Format("MaxConnectionsPerServer:{0}", *config.MaxConnectionsPerServer);
   return key;
 }
 

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "engine/core/clock.h"
 #include "sdk/runtime/config/profile_settings.h"
 #include "sdk/runtime/config/region_endpoint.h"
-
-#include "engine/core/clock.h"
+#include "sdk/runtime/http/http_client_factory.h"
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-
-namespace Orvel {
-class HttpClientFactory;
-}
 
 namespace Orvel::Runtime {
 

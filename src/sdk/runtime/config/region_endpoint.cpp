@@ -1,6 +1,7 @@
 #include "sdk/runtime/config/region_endpoint.h"
 
 #include "sdk/runtime/config/profile_settings.h"
+#include "sdk/runtime/config/region_finder.h"
 #include "sdk/runtime/config/regions.h"
 #include "sdk/runtime/credentials/profile_store_chain.h"
 
@@ -15,11 +16,13 @@ struct Regions {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<const RegionEndpoint>> registry;
   RegionEndpoint::Provider provider;
+  RegionEndpoint::Finder finder;
   ProfileSettingsSource profiles;
 };
 
 Regions& Shared() {
-  static auto& regions = *new Regions{.provider = DefaultRegionProvider(), .profiles = ChainProfileSettingsSource()};
+  static auto& regions = *new Regions{
+      .provider = DefaultRegionProvider(), .finder = DefaultRegionFinder(), .profiles = ChainProfileSettingsSource()};
   return regions;
 }
 
@@ -49,6 +52,20 @@ std::optional<RegionEndpoint::Endpoint> RegionEndpoint::GetEndpointForService(co
   const auto answer = regions.provider.EndpointForService;
   lock.unlock();
   return answer ? answer(*this, service, dualStack) : std::nullopt;
+}
+
+void RegionEndpoint::SetFinder(Finder finder) {
+  auto& regions = Shared();
+  const std::lock_guard lock(regions.mutex);
+  regions.finder = std::move(finder);
+}
+
+std::shared_ptr<const RegionEndpoint> RegionEndpoint::FindRegion(const std::string& url) {
+  auto& regions = Shared();
+  std::unique_lock lock(regions.mutex);
+  const auto finder = regions.finder;
+  lock.unlock();
+  return finder ? finder(url) : nullptr;
 }
 
 void SetProfileSettingsSource(ProfileSettingsSource source) {

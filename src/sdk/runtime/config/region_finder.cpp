@@ -75,14 +75,8 @@ std::shared_ptr<const RegionEndpoint> RegionFinder::FindRegion(std::string_view 
   return root.Region;
 }
 
-} // namespace Orvel::Runtime
-
-namespace Orvel::Util::OrvelSDKUtils {
-
-std::optional<std::string> DetermineRegion(std::string_view url) {
-  const auto region = Runtime::RegionFinder::Instance().FindRegion(url);
-  if (!region) return std::nullopt;
-  return region->SystemName;
+RegionEndpoint::Finder DefaultRegionFinder() {
+  return [](const std::string& url) { return RegionFinder::Instance().FindRegion(url); };
 }
 
-} // namespace Orvel::Util::OrvelSDKUtils
+} // namespace Orvel::Runtime

@@ -38,11 +38,7 @@ private:
   std::vector<std::string> patterns;
 };
 
+/// The finder in the form that `RegionEndpoint::FindRegion` asks.
+RegionEndpoint::Finder DefaultRegionFinder();
+
 } // namespace Orvel::Runtime
-
-namespace Orvel::Util::OrvelSDKUtils {
-
-/// The system name of the region that the URL names, or nothing.
-std::optional<std::string> DetermineRegion(std::string_view url);
-
-} // namespace Orvel::Util::OrvelSDKUtils

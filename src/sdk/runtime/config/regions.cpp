@@ -6,7 +6,7 @@
 #include "engine/core/text.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/exceptions.h"
-#include "sdk/runtime/util/http_utils.h"
+#include "sdk/runtime/util/sdk_utils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "engine/core/text.h"
 #include "sdk/runtime/credentials/shared_credentials_file.h"
 #include "sdk/runtime/errors/exceptions.h"
-#include "sdk/runtime/util/http_utils.h"
 #include "sdk/runtime/util/logger.h"
+#include "sdk/runtime/util/sdk_utils.h"
 
 #include <algorithm>
 #include <mutex>

@@ -5,7 +5,7 @@
 #include "engine/core/json.h"
 #include "engine/core/text.h"
 #include "sdk/runtime/errors/exceptions.h"
-#include "sdk/runtime/util/http_utils.h"
+#include "sdk/runtime/http/web_response.h"
 #include "sdk/runtime/util/logger.h"
 #include "sdk/runtime/util/sdk_utils.h"
 
@@ -38,8 +38,8 @@ std::shared_ptr<Logger> MetadataLog() {
 }
 
 int StatusOf(const std::exception_ptr& error) {
-  const auto* http = Engine::ErrorAs<Utils::HttpRequestError>(error);
-  return http ? http->StatusCode() : 0;
+  const auto* http = Engine::ErrorAs<HttpErrorResponseException>(error);
+  return http && http->Response() ? http->Response()->StatusCode() : 0;
 }
 
 void SetNullToken(bool value) {
@@ -54,7 +54,7 @@ bool UseNullToken() {
   return metadata.useNullToken;
 }
 
-Utils::Headers TokenHeaders(const std::optional<std::string>& token) {
+std::vector<std::pair<std::string, std::string>> TokenHeaders(const std::optional<std::string>& token) {
   if (!token) return {};
   return {{std::string(HostInstanceMetadata::TokenHeader), *token}};
 }

@@ -73,8 +73,7 @@ std::shared_ptr<T> ServiceClientHelpers::CreateServiceFromAssembly(const std::st
                                                                    const std::string& typeName,
                                                                    const OrvelServiceClient& existingClient) {
   auto config = CreateServiceConfig(assemblyName, Engine::Text::Replace(typeName, "Client", "Config"));
-  // Every setting of the base configuration is copied, as the existing client has it.
-  static_cast<ClientConfig&>(*config) = existingClient.Config();
+  existingClient.CloneConfig(*config);
   return CreateServiceFromAssembly<T>(assemblyName, typeName, existingClient.Credentials(), std::move(config));
 }
 

@@ -3,24 +3,25 @@
 #include "engine/core/json.h"
 #include "engine/core/text.h"
 #include "sdk/runtime/util/logger.h"
+#include "sdk/runtime/util/sdk_utils.h"
 
 namespace Orvel::Runtime {
 
 ProcessOrvelCredentials::ProcessOrvelCredentials(const std::string& processCredentialInfo) {
   logger = Logger::For<ProcessOrvelCredentials>();
   // The whole command is one argument of the shell, which parses it as the user wrote it.
-  startInfo = {.FileName = "sh", .Arguments = {"-c", std::string(Engine::Text::Trim(processCredentialInfo))}};
+  command = std::string(Engine::Text::Trim(processCredentialInfo));
   SetPreemptExpiryTime(std::chrono::minutes(5));
 }
 
 std::optional<RefreshingOrvelCredentials::CredentialsRefreshState> ProcessOrvelCredentials::GenerateNewCredentials() {
   try {
-    const auto result = Util::OrvelSDKUtils::RunProcess(startInfo);
+    const auto result = Util::OrvelSDKUtils::RunProcess(command);
     logger->InfoFormat("Process ends with exitcode - {0}", result.ExitCode);
     if (result.ExitCode != 0) {
       const auto message = "Command returned non-zero exit value " + std::to_string(result.ExitCode) +
                            " with the error - " + result.StandardError;
-      logger->DebugFormat("Process {0} recorded exception - {1}", startInfo.FileName, message);
+      logger->DebugFormat("Process {0} recorded exception - {1}", "sh", message);
       throw ProcessOrvelCredentialException(message);
     }
     Engine::Json json;

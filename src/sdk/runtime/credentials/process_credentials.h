@@ -2,7 +2,6 @@
 
 #include "engine/core/errors.h"
 #include "sdk/runtime/credentials/refreshing_credentials.h"
-#include "sdk/runtime/util/process_utils.h"
 
 #include <string>
 
@@ -20,13 +19,14 @@ public:
   /// The command line of a profile's "credential_process".
   explicit ProcessOrvelCredentials(const std::string& processCredentialInfo);
 
-  const Util::OrvelSDKUtils::ProcessStartInfo& StartInfo() const { return startInfo; }
+  /// What the shell runs, as one argument of "sh -c".
+  const std::string& Command() const { return command; }
 
 protected:
   std::optional<CredentialsRefreshState> GenerateNewCredentials() override;
 
 private:
-  Util::OrvelSDKUtils::ProcessStartInfo startInfo;
+  std::string command;
 };
 
 } // namespace Orvel::Runtime

@@ -140,9 +140,9 @@ void RefreshingOrvelCredentials::UpdateToGeneratedCredentials(std::optional<Cred
   }
 }
 
-std::string URIBasedRefreshingCredentialHelper::GetContents(const std::string& uri,
-                                                            const std::optional<std::string>& proxy,
-                                                            const Utils::Headers& headers) {
+std::string
+URIBasedRefreshingCredentialHelper::GetContents(const std::string& uri, const std::optional<std::string>& proxy,
+                                                const std::vector<std::pair<std::string, std::string>>& headers) {
   return Utils::ExecuteHttpRequest(uri, "GET", "", std::chrono::milliseconds::zero(), proxy, headers);
 }
 

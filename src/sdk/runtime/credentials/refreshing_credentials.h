@@ -4,7 +4,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/json_fwd.h"
 #include "sdk/runtime/auth/credentials.h"
-#include "sdk/runtime/util/http_utils.h"
+#include "sdk/runtime/util/sdk_utils.h"
 
 #include <chrono>
 #include <memory>
@@ -82,7 +82,7 @@ public:
 
   /// One GET with the default time-out; the body text.
   static std::string GetContents(const std::string& uri, const std::optional<std::string>& proxy = std::nullopt,
-                                 const Util::OrvelSDKUtils::Headers& headers = {});
+                                 const std::vector<std::pair<std::string, std::string>>& headers = {});
   static SecurityInfo ReadSecurityInfo(const Engine::Json& json);
   static SecurityCredentials ReadSecurityCredentials(const Engine::Json& json);
   /// Throws `OrvelServiceException` unless the code is "Success".

@@ -7,9 +7,7 @@
 #include "sdk/runtime/config/regions.h"
 #include "sdk/runtime/credentials/account_store.h"
 #include "sdk/runtime/errors/exceptions.h"
-#include "sdk/runtime/util/http_utils.h"
 #include "sdk/runtime/util/logger.h"
-#include "sdk/runtime/util/process_utils.h"
 #include "sdk/runtime/util/sdk_utils.h"
 
 #include <cmath>

@@ -21,7 +21,8 @@ Corrections& Shared() {
 
 /// "https://host/" and "https://host" name the same endpoint.
 std::string Key(std::string endpoint) {
-  while (endpoint.ends_with('/')) endpoint.pop_back();
+  while (endpoint.ends_with('/'))
+    endpoint.pop_back();
   return endpoint;
 }
 

@@ -58,8 +58,9 @@ bool ErrorHandler::HandleHttpErrorResponse(ExecutionContext& context, const Http
       const auto requestId = response->IsHeaderPresent("x-orvel-RequestId")
                                  ? std::optional(response->GetHeaderValue("x-orvel-RequestId"))
                                  : std::nullopt;
-      exception = std::make_exception_ptr(OrvelUnmarshallingException(
-          requestId, std::nullopt, MaskSecrets(reader->ResponseBody()), std::current_exception(), response->StatusCode()));
+      exception = std::make_exception_ptr(
+          OrvelUnmarshallingException(requestId, std::nullopt, MaskSecrets(reader->ResponseBody()),
+                                      std::current_exception(), response->StatusCode()));
     }
     if (const auto* service = Engine::ErrorAs<OrvelServiceException>(exception)) {
       call.Metrics.AddProperty(Metric::OrvelRequestID, service->RequestId());

@@ -1,8 +1,7 @@
 #include "sdk/runtime/errors/error_response.h"
 
-#include "sdk/runtime/http/web_response.h"
-
 #include "engine/core/text.h"
+#include "sdk/runtime/http/web_response.h"
 
 #include <pugixml.hpp>
 
@@ -20,7 +19,8 @@ void FillMissingMessage(ErrorResponse& error, const std::string& body) {
   } else if (body.empty()) {
     error.Message = "The service returned an error with Error Code " + *error.Code + ".";
   } else {
-    error.Message = "The service returned an error with Error Code " + *error.Code + " and HTTP Body: " + MaskSecrets(body);
+    error.Message =
+        "The service returned an error with Error Code " + *error.Code + " and HTTP Body: " + MaskSecrets(body);
   }
 }
 
@@ -35,10 +35,14 @@ ErrorResponse UnmarshallXml(const std::string& body) {
   ErrorResponse error;
   pugi::xml_document document;
   if (document.load_string(body.c_str())) {
-    for (const auto& found : document.select_nodes("//Error/Type")) error.Type = ParseErrorType(found.node().text().get());
-    for (const auto& found : document.select_nodes("//Error/Code")) error.Code = found.node().text().get();
-    for (const auto& found : document.select_nodes("//Error/Message")) error.Message = found.node().text().get();
-    for (const auto& found : document.select_nodes("//RequestId")) error.RequestId = found.node().text().get();
+    for (const auto& found : document.select_nodes("//Error/Type"))
+      error.Type = ParseErrorType(found.node().text().get());
+    for (const auto& found : document.select_nodes("//Error/Code"))
+      error.Code = found.node().text().get();
+    for (const auto& found : document.select_nodes("//Error/Message"))
+      error.Message = found.node().text().get();
+    for (const auto& found : document.select_nodes("//RequestId"))
+      error.RequestId = found.node().text().get();
   }
   FillMissingMessage(error, body);
   return error;
@@ -53,7 +57,7 @@ ErrorResponse UnmarshallErrorResponse(JsonUnmarshallerContext& context) {
   std::optional<std::string> type, message, code;
   try {
     while (context.Read()) {
-      std::optional<std::string>* target = context.TestExpression("__type") ? &type
+      std::optional<std::string>* target = context.TestExpression("__type")    ? &type
                                            : context.TestExpression("message") ? &message
                                            : context.TestExpression("code")    ? &code
                                                                                : nullptr;

@@ -1,9 +1,8 @@
 #include "sdk/runtime/errors/exceptions.h"
 
-#include "sdk/runtime/http/web_response.h"
-
 #include "engine/core/format.h"
 #include "engine/core/text.h"
+#include "sdk/runtime/http/web_response.h"
 
 #include <map>
 #include <regex>
@@ -65,7 +64,8 @@ std::string UnmarshallingMessage(const std::optional<std::string>& requestId,
   if (requestId && !requestId->empty()) parts.push_back("Request ID: " + *requestId);
   if (body && !body->empty()) parts.push_back("Response Body: " + *body);
   if (location && !location->empty()) parts.push_back("Last Parsed Path: " + *location);
-  if (statusCode != 0) parts.push_back(Engine::Format("HTTP Status Code: {0} {1}", statusCode, HttpStatusName(statusCode)));
+  if (statusCode != 0)
+    parts.push_back(Engine::Format("HTTP Status Code: {0} {1}", statusCode, HttpStatusName(statusCode)));
   if (!parts.empty()) text += " " + Engine::Text::Join(parts, ", ");
   return text;
 }

@@ -24,7 +24,8 @@ std::string HttpStatusName(int status);
 /// The backend answered a call with an error. Each service derives its own errors from this one.
 class OrvelServiceException : public Engine::Error {
 public:
-  explicit OrvelServiceException(const std::string& message = {}, std::exception_ptr inner = nullptr, int statusCode = 0)
+  explicit OrvelServiceException(const std::string& message = {}, std::exception_ptr inner = nullptr,
+                                 int statusCode = 0)
       : Engine::Error(message, std::move(inner)), statusCode(statusCode) {}
 
   /// A missing message becomes the generic one that names the code and the status.

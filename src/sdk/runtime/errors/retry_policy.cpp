@@ -1,12 +1,11 @@
 #include "sdk/runtime/errors/retry_policy.h"
 
+#include "engine/async/delay.h"
+#include "engine/core/type_name.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/clock_skew.h"
 #include "sdk/runtime/http/web_response.h"
 #include "sdk/runtime/util/sdk_utils.h"
-
-#include "engine/async/delay.h"
-#include "engine/core/type_name.h"
 
 #include <cmath>
 
@@ -46,8 +45,8 @@ Jitter& SharedJitter() {
 }
 
 const std::set<std::string, Engine::Text::LessIgnoreCase> clockSkewErrorCodes = {
-    "RequestClockSkewed", "RequestExpired", "InvalidSignatureException", "SignatureMismatch", "AuthFailure",
-    "RequestInTheFuture"};
+    "RequestClockSkewed", "RequestExpired", "InvalidSignatureException",
+    "SignatureMismatch",  "AuthFailure",    "RequestInTheFuture"};
 
 constexpr auto clockSkewMaxThreshold = std::chrono::minutes(5);
 
@@ -148,10 +147,11 @@ RetryPolicy::RetryPolicy(const ClientConfig& config)
                            "RequestThrottled",
                            "ReduceRate",
                            "EarlierRequestPending"},
-      TimeoutErrorCodesToRetryOn{"RequestTimeout", "RequestTimeoutException"}, HttpStatusCodesToRetryOn{500, 503, 502, 504},
-      WebExceptionStatusesToRetryOn{WebExceptionStatus::ConnectFailure,        WebExceptionStatus::ConnectionClosed,
-                                    WebExceptionStatus::KeepAliveFailure,      WebExceptionStatus::NameResolutionFailure,
-                                    WebExceptionStatus::ReceiveFailure,        WebExceptionStatus::SendFailure,
+      TimeoutErrorCodesToRetryOn{"RequestTimeout", "RequestTimeoutException"},
+      HttpStatusCodesToRetryOn{500, 503, 502, 504},
+      WebExceptionStatusesToRetryOn{WebExceptionStatus::ConnectFailure,   WebExceptionStatus::ConnectionClosed,
+                                    WebExceptionStatus::KeepAliveFailure, WebExceptionStatus::NameResolutionFailure,
+                                    WebExceptionStatus::ReceiveFailure,   WebExceptionStatus::SendFailure,
                                     WebExceptionStatus::Timeout} {}
 
 bool RetryPolicy::Retry(ExecutionContext& context, const std::exception_ptr& error) {
@@ -219,7 +219,8 @@ bool RetryPolicy::IsTransientError(ExecutionContext& context, const std::excepti
     if (HttpStatusCodesToRetryOn.contains(service->StatusCode()) && !IsThrottlingError(error)) return true;
     if (service->StatusCode() == 200 && Engine::ErrorAs<OrvelUnmarshallingException>(error)) return true;
   }
-  if (const auto* web = FindInChain<WebException>(error); web && WebExceptionStatusesToRetryOn.contains(web->Status())) {
+  if (const auto* web = FindInChain<WebException>(error);
+      web && WebExceptionStatusesToRetryOn.contains(web->Status())) {
     return true;
   }
   if (HasInner<Engine::Disposed>(error)) return true;
@@ -349,7 +350,8 @@ double TokenBucket::CurrentCapacity() const {
 void TokenBucket::Refill() {
   const double now = Now();
   if (lastTimestamp) {
-    currentCapacity = std::min(maxCapacity.value_or(0), currentCapacity + (now - *lastTimestamp) * fillRate.value_or(0));
+    currentCapacity =
+        std::min(maxCapacity.value_or(0), currentCapacity + (now - *lastTimestamp) * fillRate.value_or(0));
   }
   lastTimestamp = now;
 }

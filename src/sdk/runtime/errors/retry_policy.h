@@ -1,10 +1,9 @@
 #pragma once
 
-#include "sdk/runtime/client/pipeline.h"
-
 #include "engine/async/task.h"
 #include "engine/core/random.h"
 #include "engine/core/text.h"
+#include "sdk/runtime/client/pipeline.h"
 
 #include <chrono>
 #include <functional>

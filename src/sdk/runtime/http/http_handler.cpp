@@ -34,7 +34,8 @@ HttpRequestMessage HttpHandler::CreateRequestMessage(DefaultRequest& request) {
   }
   for (const auto& [name, value] : request.Headers) {
     if (HoldsLineBreak(name) || HoldsLineBreak(value)) {
-      throw OrvelClientException("The header \"" + Engine::Text::Replace(Engine::Text::Replace(name, "\r", "\\r"), "\n", "\\n") +
+      throw OrvelClientException("The header \"" +
+                                 Engine::Text::Replace(Engine::Text::Replace(name, "\r", "\\r"), "\n", "\\n") +
                                  "\" holds a line break or NUL, so the request was not sent.");
     }
     message.Headers.emplace_back(name, value);
@@ -49,7 +50,8 @@ Engine::Task<> HttpHandler::InvokeAsync(std::shared_ptr<ExecutionContext> contex
   call.Metrics.AddProperty(Metric::ServiceEndpoint, request.Endpoint ? request.Endpoint->AbsoluteUri() : "");
   call.Metrics.AddProperty(Metric::MethodName, request.RequestName());
   auto message = CreateRequestMessage(request);
-  if (message.Body && !message.Body->empty()) call.Metrics.AddProperty(Metric::RequestSize, std::to_string(message.Body->size()));
+  if (message.Body && !message.Body->empty())
+    call.Metrics.AddProperty(Metric::RequestSize, std::to_string(message.Body->size()));
 
   std::shared_ptr<HttpClientResponseData> response;
   {

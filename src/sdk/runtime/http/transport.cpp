@@ -1,9 +1,9 @@
 #include "sdk/runtime/http/transport.h"
 
+#include "engine/core/log.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/exceptions.h"
-
-#include "engine/core/log.h"
+#include "sdk/runtime/http/http_client_factory.h"
 
 #include <curl/curl.h>
 
@@ -40,7 +40,8 @@ struct Transfer {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   std::string_view line(data, size * count);
-  while (line.ends_with('\n') || line.ends_with('\r')) line.remove_suffix(1);
+  while (line.ends_with('\n') || line.ends_with('\r'))
+    line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
     transfer.received.clear(); // A redirect or an interim answer came before this one.
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
@@ -163,8 +164,8 @@ private:
     if (result == CURLE_OK) {
       long status = 0;
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-      transfer->source.SetResult(std::make_shared<HttpClientResponseData>(int(status), transfer->received,
-                                                                          std::move(transfer->body)));
+      transfer->source.SetResult(
+          std::make_shared<HttpClientResponseData>(int(status), transfer->received, std::move(transfer->body)));
     } else if (transfer->tooLarge) {
       transfer->source.SetFailure(std::make_exception_ptr(Engine::IoError("The answer is larger than 64 MiB.")));
     } else {
@@ -190,7 +191,8 @@ private:
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 50L);
     curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     long timeout = defaultTimeoutMs;
-    if (settings.Timeout) timeout = *settings.Timeout == ClientConfig::InfiniteTimeout ? 0 : long(settings.Timeout->count());
+    if (settings.Timeout)
+      timeout = *settings.Timeout == ClientConfig::InfiniteTimeout ? 0 : long(settings.Timeout->count());
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout);
     curl_easy_setopt(easy, CURLOPT_PROXY, settings.Proxy.value_or("").c_str());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
@@ -261,8 +263,18 @@ Engine::Task<std::shared_ptr<HttpClientResponseData>> HttpClient::SendAsync(Http
   co_return co_await task.Anywhere();
 }
 
+namespace {
+
+std::shared_ptr<HttpClient> MakeClient(const ClientConfig& config) {
+  if (config.HttpClients) return config.HttpClients->CreateHttpClient(config);
+  return std::make_shared<HttpClient>(HttpClientSettings::Of(config));
+}
+
+} // namespace
+
 HttpClientCache::HttpClientCache(const ClientConfig& config, int size) {
-  for (int i = 0; i < std::max(1, size); ++i) clients.push_back(std::make_shared<HttpClient>(HttpClientSettings::Of(config)));
+  for (int i = 0; i < std::max(1, size); ++i)
+    clients.push_back(MakeClient(config));
 }
 
 std::shared_ptr<HttpClient> HttpClientCache::GetNextClient() {
@@ -285,7 +297,7 @@ SharedCaches& Caches() {
 } // namespace
 
 std::shared_ptr<HttpClient> HttpRequestMessageFactory::ClientFor() {
-  if (!ClientConfig::CacheHttpClients(*config)) return std::make_shared<HttpClient>(HttpClientSettings::Of(*config));
+  if (!ClientConfig::CacheHttpClients(*config)) return MakeClient(*config);
   std::shared_ptr<HttpClientCache> chosen;
   {
     const std::lock_guard lock(mutex);

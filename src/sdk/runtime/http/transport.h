@@ -1,9 +1,8 @@
 #pragma once
 
+#include "engine/async/task.h"
 #include "sdk/runtime/config/client_config.h"
 #include "sdk/runtime/http/web_response.h"
-
-#include "engine/async/task.h"
 
 #include <atomic>
 #include <chrono>

@@ -52,8 +52,7 @@ public:
 class HttpClientResponseData : public IWebResponseData {
 public:
   /// `headers` in the order received, as (name, value); a repeated name keeps its first value.
-  HttpClientResponseData(int status, const std::vector<std::pair<std::string, std::string>>& headers,
-                         std::string body);
+  HttpClientResponseData(int status, const std::vector<std::pair<std::string, std::string>>& headers, std::string body);
 
   int StatusCode() const override { return status; }
   bool IsSuccessStatusCode() const override { return status >= 200 && status <= 299; }

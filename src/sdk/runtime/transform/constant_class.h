@@ -37,7 +37,9 @@ public:
   friend bool operator==(const T& a, std::string_view b) { return a.Equals(b); }
 
   struct Hash {
-    size_t operator()(const T& constant) const { return std::hash<std::string>()(Engine::Text::ToLower(constant.value)); }
+    size_t operator()(const T& constant) const {
+      return std::hash<std::string>()(Engine::Text::ToLower(constant.value));
+    }
   };
 
 private:

@@ -1,11 +1,10 @@
 #include "sdk/runtime/transform/json_unmarshaller_context.h"
 
+#include "engine/core/enum_names.h"
+#include "engine/core/format.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/http/web_response.h"
-
-#include "engine/core/enum_names.h"
-#include "engine/core/format.h"
 
 #include <nlohmann/json.hpp>
 #include <zlib.h>
@@ -34,7 +33,7 @@ public:
     return Add(small ? JsonToken::Int : JsonToken::Long, std::to_string(value));
   }
   bool number_unsigned(number_unsigned_t value) override {
-    const auto kind = value <= uint64_t(INT32_MAX)   ? JsonToken::Int
+    const auto kind = value <= uint64_t(INT32_MAX)    ? JsonToken::Int
                       : value <= uint64_t(UINT32_MAX) ? JsonToken::UInt
                       : value <= uint64_t(INT64_MAX)  ? JsonToken::Long
                                                       : JsonToken::ULong;
@@ -99,7 +98,8 @@ JsonUnmarshallerContext::~JsonUnmarshallerContext() = default;
 void JsonUnmarshallerContext::Tokenize() {
   TokenCollector collector;
   nlohmann::json::sax_parse(raw, &collector, nlohmann::json::input_format_t::json, false);
-  for (auto& item : collector.items) tokens.push_back({item.kind, std::move(item.text)});
+  for (auto& item : collector.items)
+    tokens.push_back({item.kind, std::move(item.text)});
   if (!collector.fault.empty()) fault = std::make_exception_ptr(Engine::FormatError(collector.fault));
 }
 

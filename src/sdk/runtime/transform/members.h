@@ -1,11 +1,10 @@
 #pragma once
 
+#include "engine/core/json.h"
+#include "engine/core/text.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/transform/constant_class.h"
 #include "sdk/runtime/transform/json_unmarshaller_context.h"
-
-#include "engine/core/json.h"
-#include "engine/core/text.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,7 +92,8 @@ Engine::Json WriteValue(const std::optional<T>& value) {
 template <class T>
 Engine::Json WriteValue(const std::vector<T>& list) {
   Engine::Json array = Engine::Json::array();
-  for (const auto& item : list) array.push_back(WriteValue(item));
+  for (const auto& item : list)
+    array.push_back(WriteValue(item));
   return array;
 }
 
@@ -164,6 +164,10 @@ void ReadValue(JsonUnmarshallerContext& context, std::optional<Record>& value) {
     value.reset();
     return;
   }
+  // Anything but an object would let the reader take the members of the object around it.
+  if (!context.HasCurrentToken() || context.CurrentTokenType() != JsonToken::ObjectStart) {
+    throw Engine::FormatError("An object was expected at " + context.CurrentPath() + ".");
+  }
   Record record;
   ReadMembers(context, record);
   value = std::move(record);
@@ -175,6 +179,9 @@ void ReadValue(JsonUnmarshallerContext& context, std::vector<Item>& list) {
   list.clear();
   context.Read();
   if (!context.HasCurrentToken() || context.CurrentTokenType() == JsonToken::Null) return;
+  if (context.CurrentTokenType() != JsonToken::ArrayStart) {
+    throw Engine::FormatError("A list was expected at " + context.CurrentPath() + ".");
+  }
   while (!context.Peek(JsonToken::ArrayEnd)) {
     if (!context.HasCurrentToken()) throw Engine::FormatError("The answer ends inside a list.");
     if constexpr (std::is_same_v<Item, std::string>) {

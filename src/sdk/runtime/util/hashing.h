@@ -11,7 +11,8 @@ namespace Orvel::Runtime::Hashing {
 /// h = (h * 33) ^ code for each code, from 0, in 32-bit arithmetic.
 inline int32_t CombineHashes(std::initializer_list<int32_t> codes) {
   uint32_t hash = 0;
-  for (const int32_t code : codes) hash = (hash * 33u) ^ uint32_t(code);
+  for (const int32_t code : codes)
+    hash = (hash * 33u) ^ uint32_t(code);
   return int32_t(hash);
 }
 

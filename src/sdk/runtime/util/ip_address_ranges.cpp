@@ -3,7 +3,6 @@
 #include "engine/core/json.h"
 #include "engine/core/text.h"
 #include "sdk/runtime/errors/exceptions.h"
-#include "sdk/runtime/util/http_utils.h"
 #include "sdk/runtime/util/sdk_utils.h"
 
 #include <algorithm>

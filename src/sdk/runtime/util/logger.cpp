@@ -1,11 +1,10 @@
 #include "sdk/runtime/util/logger.h"
 
-#include "sdk/runtime/config/orvel_configs.h"
-
 #include "engine/core/clock.h"
 #include "engine/core/errors.h"
 #include "engine/core/text.h"
 #include "engine/core/type_name.h"
+#include "sdk/runtime/config/orvel_configs.h"
 
 #include <cstdio>
 #include <map>
@@ -31,7 +30,8 @@ public:
   void Write(LogLevel level, const std::string& message, const std::exception_ptr& error) override {
     static std::atomic<int64_t> sequence = 0;
     const auto number = ++sequence;
-    const auto now = OrvelConfigs::UtcNow() + OrvelConfigs::ManualClockCorrection().value_or(std::chrono::milliseconds(0));
+    const auto now =
+        OrvelConfigs::UtcNow() + OrvelConfigs::ManualClockCorrection().value_or(std::chrono::milliseconds(0));
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     const std::string stamp = Engine::Clock::FormatLocal(now, "%Y-%m-%dT%H:%M:%S") + Engine::Format(".{0:03}", millis);
     const char* name = level == LogLevel::Error ? "ERROR" : level == LogLevel::Info ? "INFO" : "DEBUG";
@@ -63,11 +63,13 @@ public:
                       : level == LogLevel::Info ? TraceEventType::Information
                                                 : TraceEventType::Verbose;
     const auto text = error ? message + " " + Engine::DescribeError(error) : message;
-    for (const auto& listener : listeners) listener->Trace(type, id, text);
+    for (const auto& listener : listeners)
+      listener->Trace(type, id, text);
   }
 
   void Flush() override {
-    for (const auto& listener : listeners) listener->Flush();
+    for (const auto& listener : listeners)
+      listener->Flush();
   }
 
 private:
@@ -129,11 +131,13 @@ void Logger::ConfigureLoggers() {
   const auto logTo = OrvelConfigs::Logging();
   static constexpr LoggingOptions flags[] = {LoggingOptions::OutsideLibrary, LoggingOptions::Console,
                                              LoggingOptions::SystemDiagnostics};
-  for (size_t i = 0; i < loggers.size(); ++i) loggers[i]->SetEnabled(HasFlag(logTo, flags[i]));
+  for (size_t i = 0; i < loggers.size(); ++i)
+    loggers[i]->SetEnabled(HasFlag(logTo, flags[i]));
 }
 
 bool Logger::IsEnabled(LogLevel level) const {
-  return std::ranges::any_of(loggers, [&](const auto& sink) { return sink->IsEnabled() && sink->IsLevelEnabled(level); });
+  return std::ranges::any_of(loggers,
+                             [&](const auto& sink) { return sink->IsEnabled() && sink->IsLevelEnabled(level); });
 }
 
 void Logger::Write(LogLevel level, const std::string& message, const std::exception_ptr& error) {
@@ -143,7 +147,8 @@ void Logger::Write(LogLevel level, const std::string& message, const std::except
 }
 
 void Logger::Flush() {
-  for (const auto& sink : loggers) sink->Flush();
+  for (const auto& sink : loggers)
+    sink->Flush();
 }
 
 } // namespace Orvel::Runtime

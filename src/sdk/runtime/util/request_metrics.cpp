@@ -1,11 +1,10 @@
 #include "sdk/runtime/util/request_metrics.h"
 
-#include "sdk/runtime/config/orvel_configs.h"
-
 #include "engine/core/enum_names.h"
 #include "engine/core/format.h"
 #include "engine/core/json.h"
 #include "engine/core/text.h"
+#include "sdk/runtime/config/orvel_configs.h"
 
 namespace Orvel {
 
@@ -102,16 +101,18 @@ std::string RequestMetrics::GetErrors() const {
   std::string text;
   if (!inFlight.empty()) {
     std::vector<std::string> names;
-    for (const auto& [metric, timing] : inFlight) names.emplace_back(Engine::EnumName(metric));
+    for (const auto& [metric, timing] : inFlight)
+      names.emplace_back(Engine::EnumName(metric));
     text += Engine::Format("Timings are still in flight: {0}.", Engine::Text::Join(names, ", "));
   }
   if (!errors.empty()) {
     text += Engine::Format("Logged {0} metrics errors: ", errors.size());
     for (const auto& error : errors) {
       text += Engine::Clock::FormatUtc(error.time, "%Y-%m-%dT%H:%M:%S");
-      text += Engine::Format(".{0:03}Z - {1} - ",
-                             std::chrono::duration_cast<std::chrono::milliseconds>(error.time.time_since_epoch()).count() % 1000,
-                             Engine::EnumName(error.metric));
+      text += Engine::Format(
+          ".{0:03}Z - {1} - ",
+          std::chrono::duration_cast<std::chrono::milliseconds>(error.time.time_since_epoch()).count() % 1000,
+          Engine::EnumName(error.metric));
       if (!error.message.empty()) text += error.message + ";";
     }
   }
@@ -122,15 +123,18 @@ std::string RequestMetrics::StandardForm() const {
   std::string text;
   for (const auto& [metric, values] : properties) {
     std::vector<std::string> shown;
-    for (const auto& value : values) shown.push_back(value.value_or("NULL"));
+    for (const auto& value : values)
+      shown.push_back(value.value_or("NULL"));
     text += Engine::Format("{0} = {1}; ", Engine::EnumName(metric), Engine::Text::Join(shown, ", "));
   }
   for (const auto& [metric, list] : timings) {
     std::vector<std::string> shown;
-    for (const auto& timing : list) shown.push_back(ConstantForm(timing.ElapsedTime()));
+    for (const auto& timing : list)
+      shown.push_back(ConstantForm(timing.ElapsedTime()));
     text += Engine::Format("{0} = {1}; ", Engine::EnumName(metric), Engine::Text::Join(shown, ", "));
   }
-  for (const auto& [metric, count] : counters) text += Engine::Format("{0} = {1}; ", Engine::EnumName(metric), count);
+  for (const auto& [metric, count] : counters)
+    text += Engine::Format("{0} = {1}; ", Engine::EnumName(metric), count);
   return Engine::Text::Replace(Engine::Text::Replace(text, "\r", "\\r"), "\n", "\\n");
 }
 
@@ -157,12 +161,15 @@ std::string RequestMetrics::ToJSON() const {
   auto& shownProperties = json["properties"] = Engine::Json::object();
   for (const auto& [metric, values] : properties) {
     auto& slot = shownProperties[std::string(Engine::EnumName(metric))];
-    const auto shown = [](const std::optional<std::string>& value) { return value ? Engine::Json(*value) : Engine::Json(); };
+    const auto shown = [](const std::optional<std::string>& value) {
+      return value ? Engine::Json(*value) : Engine::Json();
+    };
     if (values.size() == 1) {
       slot = shown(values.front());
     } else {
       slot = Engine::Json::array();
-      for (const auto& value : values) slot.push_back(shown(value));
+      for (const auto& value : values)
+        slot.push_back(shown(value));
     }
   }
   auto& shownTimings = json["timings"] = Engine::Json::object();
@@ -173,11 +180,13 @@ std::string RequestMetrics::ToJSON() const {
       slot = millis(list.front());
     } else {
       slot = Engine::Json::array();
-      for (const auto& timing : list) slot.push_back(millis(timing));
+      for (const auto& timing : list)
+        slot.push_back(millis(timing));
     }
   }
   auto& shownCounters = json["counters"] = Engine::Json::object();
-  for (const auto& [metric, count] : counters) shownCounters[std::string(Engine::EnumName(metric))] = count;
+  for (const auto& [metric, count] : counters)
+    shownCounters[std::string(Engine::EnumName(metric))] = count;
   return Engine::WriteJson(json);
 }
 

@@ -1,12 +1,12 @@
 #include "sdk/runtime/util/sdk_utils.h"
 
-#include "sdk/runtime/client/request.h"
-#include "sdk/runtime/config/orvel_configs.h"
-#include "sdk/runtime/errors/exceptions.h"
-#include "sdk/runtime/util/logger.h"
-
 #include "engine/core/format.h"
 #include "engine/core/text.h"
+#include "sdk/runtime/client/request.h"
+#include "sdk/runtime/config/orvel_configs.h"
+#include "sdk/runtime/config/region_endpoint.h"
+#include "sdk/runtime/errors/exceptions.h"
+#include "sdk/runtime/util/logger.h"
 
 #include <cmath>
 #include <ctime>
@@ -104,7 +104,8 @@ std::vector<std::string> SplitResourcePathIntoSegments(std::string_view resource
     if (found == pathResources.end()) {
       resolved.push_back(std::move(segment));
     } else if (segment.ends_with("+}")) {
-      for (auto& piece : Engine::Text::Split(found->second, '/')) resolved.push_back(std::move(piece));
+      for (auto& piece : Engine::Text::Split(found->second, '/'))
+        resolved.push_back(std::move(piece));
     } else {
       resolved.push_back(found->second);
     }
@@ -135,9 +136,9 @@ std::string CanonicalizeResourcePath(const Runtime::Uri* endpoint, std::string_v
     path = path.empty() ? base : base + "/" + path;
   }
   if (path.empty()) return "/";
-  const auto segments = marshallerVersion > 1 ? SplitResourcePathIntoSegments(path, pathResources)
-                                              : Engine::Text::Split(path, '/');
-  const bool storage = endpoint && endpoint->Host.find(std::string(StorageServiceLabel) + ".") != std::string::npos;
+  const auto segments =
+      marshallerVersion > 1 ? SplitResourcePathIntoSegments(path, pathResources) : Engine::Text::Split(path, '/');
+  const bool storage = endpoint && IsStorageUri(*endpoint);
   if (detectPreEncode && !endpoint) {
     throw Engine::ArgumentError(
         "A non-null endpoint is necessary to decide whether or not to pre URL encode. (Parameter 'endpoint')");
@@ -153,8 +154,9 @@ std::string CanonicalizeResourcePath(const Runtime::Uri* endpoint, std::string_v
     encoded.push_back(UrlEncode(once, false));
   }
   auto result = Engine::Text::Join(encoded, "/");
-  Runtime::Logger::For<Marker>()->DebugFormat("{0} encoded {1}{2} for canonicalization: {3}", twice ? "Double" : "Single",
-                                              path, endpoint ? " with endpoint " + endpoint->AbsoluteUri() : "", result);
+  Runtime::Logger::For<Marker>()->DebugFormat("{0} encoded {1}{2} for canonicalization: {3}",
+                                              twice ? "Double" : "Single", path,
+                                              endpoint ? " with endpoint " + endpoint->AbsoluteUri() : "", result);
   return result;
 }
 
@@ -202,6 +204,41 @@ std::optional<std::string> CompressSpaces(const std::optional<std::string>& data
   if (!data) return std::nullopt;
   static const std::regex spaces("\\s+");
   return std::regex_replace(*data, spaces, " ");
+}
+
+std::optional<std::string> DetermineRegion(const std::string& url) {
+  const auto region = Runtime::RegionEndpoint::FindRegion(url);
+  return region ? std::optional(region->SystemName) : std::nullopt;
+}
+
+bool IsStorageUri(const Runtime::Uri& uri) {
+  static const std::regex endpoint("^([a-z0-9.-]+\\.)?" + std::string(StorageServiceLabel) + "[.-][a-z0-9-]+\\.");
+  static const std::regex control("^([a-z0-9.-]+\\.)?" + std::string(StorageServiceLabel) + "-control\\.");
+  return std::regex_search(uri.Host, endpoint) && !std::regex_search(uri.Host, control);
+}
+
+std::string GetFormattedTimestampISO8601(int minutesFromNow) {
+  return FormatIso8601(CorrectedUtcNow() + std::chrono::minutes(minutesFromNow));
+}
+
+std::string GetFormattedTimestampRFC822(int minutesFromNow) {
+  return FormatGmt(CorrectedUtcNow() + std::chrono::minutes(minutesFromNow));
+}
+
+int64_t GetTimeSpanInTicks(Engine::Clock::TimePoint time) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count() / 100;
+}
+
+int64_t ConvertTimeSpanToMilliseconds(std::chrono::nanoseconds span) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+}
+
+int GetConnectionLimit(std::optional<int> configured) {
+  return configured.value_or(50);
+}
+
+bool IsPathSeparator(char c) {
+  return c == '\\' || c == '/' || c == ':';
 }
 
 std::string DetermineService(std::string_view url) {
@@ -264,12 +301,13 @@ std::string FormatIso8601NoMs(Engine::Clock::TimePoint time) {
 
 std::string FormatIso8601Basic(Engine::Clock::TimePoint time) {
   const auto parts = Utc(time);
-  return Engine::Format("{0:04}{1:02}{2:02}T{3:02}{4:02}{5:02}Z", parts.tm_year + 1900, parts.tm_mon + 1,
-                        parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  return Engine::Format("{0:04}{1:02}{2:02}T{3:02}{4:02}{5:02}Z", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                        parts.tm_hour, parts.tm_min, parts.tm_sec);
 }
 
 std::optional<Engine::Clock::TimePoint> ParseGmt(std::string_view text) {
-  static const std::regex pattern("^(Sun|Mon|Tue|Wed|Thu|Fri|Sat), (\\d{2}) ([A-Z][a-z]{2}) (\\d{4}) (\\d{2}):(\\d{2}):(\\d{2}) GMT$");
+  static const std::regex pattern(
+      "^(Sun|Mon|Tue|Wed|Thu|Fri|Sat), (\\d{2}) ([A-Z][a-z]{2}) (\\d{4}) (\\d{2}):(\\d{2}):(\\d{2}) GMT$");
   std::match_results<std::string_view::const_iterator> match;
   if (!std::regex_match(text.begin(), text.end(), match, pattern)) return std::nullopt;
   const auto month = std::ranges::find(monthNames, std::string_view(&*match[3].first, size_t(match[3].length())));

@@ -1,4 +1,5 @@
 #include "credentials_fixture.h"
+#include "engine/async/pool.h"
 #include "engine/core/text.h"
 #include "sdk/runtime/credentials/container_credentials.h"
 #include "sdk/runtime/credentials/credentials_factory.h"
@@ -319,6 +320,53 @@ TEST_F(Providers, RolesThroughARegisteredStandIn) {
   AssumeRoleOrvelCredentialsOptions mfa;
   mfa.MfaSerialNumber = "serial";
   EXPECT_THROW(mfa.MfaTokenCode(), Engine::InvalidOperation);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Providers, ARenewalThatEndsAfterDisposeNeitherLogsNorGoesOn) {
+  ScriptedServer server;
+  HostInstanceMetadata::SetServiceAddress(server.Url());
+  auto slow = ScriptedServer::Answer(404, "");
+  slow.delay = 300ms;
+  server.Script(slow);
+  server.Script(ScriptedServer::Answer(404, ""));
+  auto shared = DefaultInstanceProfileOrvelCredentials::Instance();
+  ASSERT_TRUE(server.WaitForRequests(1));
+  shared->Dispose();
+  shared.reset();
+  ASSERT_TRUE(server.WaitForRequests(2));
+  ASSERT_TRUE(Engine::Pool::WaitUntilIdle(10s));
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_THAT(Logged(), testing::Not(testing::Contains(HasSubstr("Failed to retrieve credentials"))));
+
+  // A renewal that fails while the provider lives is logged, and the provider then fetches on demand.
+  // The token endpoint was found missing, so reads now go without one.
+  server.Script(ScriptedServer::Answer(404, ""));
+  server.Script(ScriptedServer::Answer(200, "role-a\n"));
+  server.Script(ScriptedServer::Answer(200, CredentialsJson));
+  const auto live = DefaultInstanceProfileOrvelCredentials::Instance();
+  ASSERT_TRUE(server.WaitForRequests(3));
+  ASSERT_TRUE(Engine::Pool::WaitUntilIdle(10s));
+  EXPECT_THAT(Logged(),
+              testing::Contains(HasSubstr("Failed to retrieve credentials from the instance metadata service")));
+  EXPECT_EQ(live->GetCredentials()->AccessKey(), "HOST-KEY");
+}
+
+TEST_F(Providers, WebIdentityReadsItsTokenFileAndTheKeyServiceIsLateBound) {
+  const auto tokenFile = home.Path() / "token";
+  const auto web = std::make_shared<AssumeRoleWithWebIdentityCredentials>(tokenFile.string(), "role", "session-1");
+  EXPECT_EQ(Message([&] { web->GetCredentials(); }), "A token could not be loaded from the WebIdentityTokenFile.");
+  EXPECT_THAT(Pauses(), ElementsAre(400ms, 1000ms, 1000ms));
+  Home("token", "jwt");
+  EXPECT_THAT(Message([&] { web->GetCredentials(); }), HasSubstr("Assembly OrvelSDK.TokenService could not be found"));
+
+  CoreOrvelKeyService keys(nullptr, "encrypted settings");
+  EXPECT_EQ(Message([&] { keys.Decrypt("x", {}); }),
+            "Error instantiating Orvel.KeyService.OrvelKeyServiceClient from assembly OrvelSDK.KeyService.  The "
+            "assembly and class must be available at runtime in order to use encrypted settings.");
 }
 
 } // namespace

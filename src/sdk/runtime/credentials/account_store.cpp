@@ -10,6 +10,7 @@
 #include "sdk/runtime/util/sdk_utils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -165,17 +166,37 @@ auto Retried(Work work) {
   }
 }
 
-void EnsureFolder() {
+/// Makes the settings folder, private to its user. When that fails, settings are kept in memory only.
+bool InMemoryOnly() {
   const auto folder = PersistenceManager::SettingsFolder();
-  if (!std::filesystem::exists(folder)) {
-    std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return false;
+  if (std::filesystem::create_directories(folder, error)) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
+    return false;
   }
+  static std::atomic<bool> told = false;
+  if (!told.exchange(true)) {
+    StoreLog()->Error(nullptr,
+                      "Unable to initialize 'PersistenceManager'. Falling back to 'InMemoryPersistenceManager'.");
+  }
+  return true;
+}
+
+std::map<std::string, SettingsCollection>& InMemorySettings() {
+  static auto& settings = *new std::map<std::string, SettingsCollection>;
+  return settings;
 }
 
 } // namespace
 
 SettingsCollection PersistenceManager::GetSettings(const std::string& type) {
+  if (InMemoryOnly()) {
+    const std::lock_guard lock(SharedProtection().mutex);
+    const auto found = InMemorySettings().find(type);
+    return found != InMemorySettings().end() ? found->second : SettingsCollection(type);
+  }
   SettingsCollection settings(type);
   const auto path = FileOf(type);
   try {
@@ -211,9 +232,13 @@ SettingsCollection PersistenceManager::GetSettings(const std::string& type) {
 }
 
 void PersistenceManager::SaveSettings(const SettingsCollection& settings) {
+  if (InMemoryOnly()) {
+    const std::lock_guard lock(SharedProtection().mutex);
+    InMemorySettings().insert_or_assign(settings.Type(), settings);
+    return;
+  }
   const auto path = FileOf(settings.Type());
   Retried([&] {
-    EnsureFolder();
     {
       auto& shared = SharedProtection();
       const std::lock_guard lock(shared.mutex);

@@ -125,6 +125,7 @@ std::shared_ptr<ICoreOrvelKeyService> CoreOrvelKeyService::Client() {
   if (!wrappedClient) {
     const std::string assembly(LateBoundNames::KeyServiceAssembly), type(LateBoundNames::KeyServiceClient);
     try {
+      if (!existingClient) throw Engine::ArgumentError("There is no client to take the configuration from.");
       wrappedClient =
           ServiceClientHelpers::CreateServiceFromAssembly<ICoreOrvelKeyService>(assembly, type, *existingClient);
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "sdk/runtime/credentials/profile_store_chain.h"
 #include "sdk/runtime/credentials/shared_credentials_file.h"
 #include "sdk/runtime/credentials/stored_profile_credentials.h"
+#include "sdk/runtime/errors/exceptions.h"
 
 #include <sys/stat.h>
 
@@ -195,6 +196,12 @@ TEST_F(Profiles, RenamingCopyingAndListing) {
   } catch (const Engine::ArgumentError& error) {
     EXPECT_STREQ(error.what(), "Cannot rename section. The source section missing does not exist.");
   }
+  auto keyless = *file.TryGetProfile("c");
+  keyless.UniqueKey.reset();
+  file.RegisterProfile(keyless);
+  CredentialProfileUtils::EnsureUniqueKeyAssigned(keyless, file);
+  EXPECT_EQ(file.TryGetProfile("c")->UniqueKey, keyless.UniqueKey);
+  EXPECT_TRUE(keyless.UniqueKey);
   file.UnregisterProfile("c");
   EXPECT_FALSE(file.TryGetProfile("c"));
   EXPECT_THAT(Read(path), HasSubstr("[a]\n"));
@@ -288,6 +295,17 @@ TEST_F(Profiles, TheAccountStoreNeedsProtectionAndKeepsWhatItCannotRead) {
   EXPECT_THAT(text, HasSubstr("enc:TERCES-EROTS"));
   EXPECT_EQ(chain.TryGetOrvelCredentials("stored")->GetCredentials()->SecretKey(), "STORE-SECRET");
   EXPECT_EQ(StoredProfileOrvelCredentials("stored").GetCredentials()->AccessKey(), "STORE-KEY");
+
+  const auto key = ProfileManager::RegisterProfile("legacy", "LEGACY-KEY", "LEGACY-SECRET");
+  EXPECT_EQ(ProfileManager::RegisterProfile("legacy", "LEGACY-KEY", "NEWER"), key) << "the entry is reused";
+  EXPECT_EQ(ProfileManager::GetOrvelCredentials("legacy")->GetCredentials()->SecretKey(), "NEWER");
+  EXPECT_EQ(ProfileManager::GetProfile("legacy").UniqueKey, key);
+  try {
+    ProfileManager::GetProfile("missing");
+    ADD_FAILURE();
+  } catch (const OrvelClientException& error) {
+    EXPECT_STREQ(error.what(), "A profile named missing has not been registered.");
+  }
 
   // A file that does not read is moved aside before the next save, not written over.
   Engine::Files::Replace(file, "{ not json");

@@ -474,6 +474,27 @@ std::shared_ptr<BasicOrvelCredentials> ProfileManager::GetOrvelCredentials(const
   return std::make_shared<BasicOrvelCredentials>(*entry->Get("OrvelAccessKey"), *entry->Get("OrvelSecretKey"));
 }
 
+CredentialProfile ProfileManager::GetProfile(const std::string& name) {
+  if (!IsAvailable() || !IsProfileKnown(name)) {
+    throw OrvelClientException("A profile named " + name + " has not been registered.");
+  }
+  const auto profile = SdkAccountCredentialsFile().TryGetProfile(name);
+  const auto type = profile ? profile->ProfileType() : std::nullopt;
+  if (!type || (*type != CredentialProfileType::Basic && *type != CredentialProfileType::SAMLRole &&
+                *type != CredentialProfileType::SAMLRoleUserIdentity)) {
+    throw OrvelClientException("A profile named " + name + " was found but could not be loaded.");
+  }
+  return *profile;
+}
+
+std::optional<CredentialProfile> ProfileManager::TryGetProfile(const std::string& name) {
+  try {
+    return GetProfile(name);
+  } catch (const OrvelClientException&) {
+    return std::nullopt;
+  }
+}
+
 std::string ProfileManager::RegisterProfile(const std::string& name, const std::string& accessKey,
                                             const std::string& secretKey) {
   auto settings = PersistenceManager::GetSettings(RegisteredAccounts);

@@ -103,6 +103,9 @@ bool IsProfileKnown(const std::string& name);
 /// Whether the entry holds basic credentials; logs and answers false when it claims to but lacks keys.
 bool CanCreateFrom(const std::string& name);
 std::shared_ptr<BasicOrvelCredentials> GetOrvelCredentials(const std::string& name);
+/// Throws `OrvelClientException` when no entry has that name, or when it holds neither keys nor a SAML role.
+CredentialProfile GetProfile(const std::string& name);
+std::optional<CredentialProfile> TryGetProfile(const std::string& name);
 /// Registers or updates the entry; returns its unique key.
 std::string RegisterProfile(const std::string& name, const std::string& accessKey, const std::string& secretKey);
 void UnregisterProfile(const std::string& name);

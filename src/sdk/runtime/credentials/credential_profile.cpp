@@ -214,6 +214,45 @@ bool CredentialProfilePropertyMapping::IsOptionKey(std::string_view key) const {
   });
 }
 
+std::optional<std::string> CredentialProfileUtils::GetProperty(const CredentialProfile& profile,
+                                                               const std::string& name) {
+  const auto found = profile.Properties.find(name);
+  if (found == profile.Properties.end()) return std::nullopt;
+  return found->second;
+}
+
+void CredentialProfileUtils::SetProperty(CredentialProfile& profile, const std::string& name, std::string value) {
+  profile.Properties[name] = std::move(value);
+}
+
+const std::map<std::string, std::string>& CredentialProfileUtils::GetProperties(const CredentialProfile& profile) {
+  return profile.Properties;
+}
+
+std::optional<std::string> CredentialProfileUtils::GetUniqueKey(const CredentialProfile& profile) {
+  return profile.UniqueKey;
+}
+
+void CredentialProfileUtils::SetUniqueKey(CredentialProfile& profile, const std::string& key) {
+  const auto parsed = ParseGuid(key);
+  if (!parsed) throw Engine::FormatError("The unique key '" + key + "' is not a GUID.");
+  profile.UniqueKey = parsed;
+}
+
+void CredentialProfileUtils::EnsureUniqueKeyAssigned(CredentialProfile& profile, ICredentialProfileStore& store) {
+  if (profile.UniqueKey) return;
+  profile.UniqueKey = NewGuid();
+  store.RegisterProfile(profile);
+}
+
+std::optional<CredentialProfileType> CredentialProfileUtils::GetProfileType(const CredentialProfile& profile) {
+  return profile.ProfileType();
+}
+
+bool CredentialProfileUtils::IsCallbackRequired(const CredentialProfile& profile) {
+  return profile.IsCallbackRequired();
+}
+
 std::string NewGuid() {
   return Engine::Random::Uuid();
 }

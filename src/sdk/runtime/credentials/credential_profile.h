@@ -158,6 +158,20 @@ private:
   std::map<std::string, std::optional<std::string>> nameMapping;
 };
 
+/// Small edits of a profile's user properties and unique key.
+namespace CredentialProfileUtils {
+std::optional<std::string> GetProperty(const CredentialProfile& profile, const std::string& name);
+void SetProperty(CredentialProfile& profile, const std::string& name, std::string value);
+const std::map<std::string, std::string>& GetProperties(const CredentialProfile& profile);
+std::optional<std::string> GetUniqueKey(const CredentialProfile& profile);
+/// Throws `Engine::FormatError` for text that is not a GUID.
+void SetUniqueKey(CredentialProfile& profile, const std::string& key);
+/// Gives a profile without a key a new one, and registers it again in its store.
+void EnsureUniqueKeyAssigned(CredentialProfile& profile, ICredentialProfileStore& store);
+std::optional<CredentialProfileType> GetProfileType(const CredentialProfile& profile);
+bool IsCallbackRequired(const CredentialProfile& profile);
+} // namespace CredentialProfileUtils
+
 /// A fresh GUID in its "D" form.
 std::string NewGuid();
 /// Whether the text is a GUID, in any of the usual forms; gives its "D" form.

@@ -184,3 +184,34 @@ TEST_F(Regions, PublishedAddressRanges) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Regions, DefinitionsNamedBySettingAreReadOrDownloaded) {
+  const auto definitions = Home("defs.json", R"json({"partitions": [{"partition": "moon", "dnsSuffix": "moon.test",
+      "defaults": {"hostname": "{service}-{region}.{dnsSuffix}"}, "regions": {"moon-1": {"description": "Moon (1)"}},
+      "services": {}}]})json");
+  OrvelConfigs::SetEndpointDefinition(definitions.string());
+  ResetEndpointProvider();
+  EXPECT_EQ(RegionEndpoint::GetBySystemName("moon-1")->DisplayName, "Moon (1)");
+  EXPECT_EQ(RegionEndpoint::GetBySystemName("moon-1")->GetEndpointForService("data")->Hostname,
+            "data-moon-1.moon.test");
+
+  ScriptedServer server;
+  server.Script(3, ScriptedServer::Answer(503, "busy"));
+  OrvelConfigs::SetEndpointDefinition(server.Url() + "/endpoints.json");
+  ResetEndpointProvider();
+  try {
+    EndpointProvider();
+    ADD_FAILURE();
+  } catch (const OrvelServiceException& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Error downloading regions definition file from " + server.Url() + "/endpoints.json.");
+  }
+  EXPECT_EQ(server.Requests().size(), 3u);
+  EXPECT_THAT(Pauses(), ElementsAre(400ms, 1600ms));
+  OrvelConfigs::SetEndpointDefinition(std::nullopt);
+  ResetEndpointProvider();
+}
+
+} // namespace

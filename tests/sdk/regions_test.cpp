@@ -40,6 +40,8 @@ TEST_F(Regions, RegionsAreSharedAndDescribeTheirEndpoints) {
   EXPECT_EQ(RegionEndpoint::GetBySystemName("restricted-1")->GetEndpointForService("data")->Hostname,
             "data.restricted-1.restricted.orvel.test");
   EXPECT_EQ(EnumerableAllRegions().size(), 6u);
+  EXPECT_EQ(PartitionName(*RegionEndpoint::GetBySystemName("restricted-1")), "orvel-restricted");
+  EXPECT_EQ(PartitionDnsSuffix(*east), "orvel.test");
 
   EXPECT_THROW(RegionEndpointProviderV3(Engine::ParseJson(R"({"version": 3})")), OrvelClientException);
 }

@@ -296,6 +296,16 @@ std::shared_ptr<const RegionEndpoint> GetRegionEndpointOverride(const RegionEndp
   return nullptr;
 }
 
+std::string PartitionName(const RegionEndpoint& region) {
+  const auto v3 = std::dynamic_pointer_cast<const RegionEndpointProviderV3>(EndpointProvider());
+  return v3 ? v3->PartitionName(region.SystemName) : "";
+}
+
+std::string PartitionDnsSuffix(const RegionEndpoint& region) {
+  const auto v3 = std::dynamic_pointer_cast<const RegionEndpointProviderV3>(EndpointProvider());
+  return v3 ? v3->PartitionDnsSuffix(region.SystemName) : "";
+}
+
 std::vector<std::shared_ptr<const RegionEndpoint>> EnumerableAllRegions() {
   std::vector<std::shared_ptr<const RegionEndpoint>> all;
   for (const auto& region : EndpointProvider()->AllRegionEndpoints()) {

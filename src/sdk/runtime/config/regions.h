@@ -28,6 +28,10 @@ std::shared_ptr<const RegionEndpoint> Default();
 /// The region that `region` stands for, or null.
 std::shared_ptr<const RegionEndpoint> GetRegionEndpointOverride(const RegionEndpoint& region);
 
+/// The partition of a region, and its DNS suffix, as the endpoint definitions give them.
+std::string PartitionName(const RegionEndpoint& region);
+std::string PartitionDnsSuffix(const RegionEndpoint& region);
+
 /// Every region that the endpoint provider knows.
 std::vector<std::shared_ptr<const RegionEndpoint>> EnumerableAllRegions();
 

@@ -449,28 +449,50 @@ bool ProfileManager::IsProfileKnown(const std::string& name) {
   return settings.FindByDisplayName(name) != nullptr;
 }
 
+namespace {
+
+/// Throws `Engine::FormatError` when an entry of basic credentials lacks a key.
+void ValidateKeys(const ObjectSettings& entry) {
+  if (entry.GetValueOrDefault("OrvelAccessKey", "").empty()) {
+    throw Engine::FormatError("Missing or invalid access key value in the profile settings.");
+  }
+  if (entry.GetValueOrDefault("OrvelSecretKey", "").empty()) {
+    throw Engine::FormatError("Missing or invalid secret key value in the profile settings.");
+  }
+}
+
+bool CanCreateFromEntry(const ObjectSettings& entry) {
+  const auto type = entry.Get("ProfileType");
+  if (type && !Engine::Text::EqualsIgnoreCase(*type, "Orvel")) return false;
+  try {
+    ValidateKeys(entry);
+    return true;
+  } catch (const Engine::FormatError&) {
+    StoreLog()->InfoFormat(
+        "Profile '{0}' indicates Orvel credential type but does not contain Orvel credential key materials",
+        entry.GetValueOrDefault("DisplayName", ""));
+    return false;
+  }
+}
+
+} // namespace
+
 bool ProfileManager::CanCreateFrom(const std::string& name) {
   if (!IsAvailable()) return false;
   auto settings = PersistenceManager::GetSettings(RegisteredAccounts);
   const auto* entry = settings.FindByDisplayName(name);
-  if (!entry) return false;
-  const auto type = entry->Get("ProfileType");
-  if (type && !Engine::Text::EqualsIgnoreCase(*type, "Orvel")) return false;
-  if (entry->GetValueOrDefault("OrvelAccessKey", "").empty() ||
-      entry->GetValueOrDefault("OrvelSecretKey", "").empty()) {
-    Logger::For<SettingsCollection>()->InfoFormat(
-        "Profile '{0}' indicates Orvel credential type but does not contain Orvel credential key materials", name);
-    return false;
-  }
-  return true;
+  return entry && CanCreateFromEntry(*entry);
 }
 
 std::shared_ptr<BasicOrvelCredentials> ProfileManager::GetOrvelCredentials(const std::string& name) {
-  if (!CanCreateFrom(name)) {
+  auto settings = PersistenceManager::GetSettings(RegisteredAccounts);
+  const auto* entry = IsAvailable() ? settings.FindByDisplayName(name) : nullptr;
+  if (!entry) {
     throw OrvelClientException("A profile named " + name + " has not been registered or contains invalid data.");
   }
-  auto settings = PersistenceManager::GetSettings(RegisteredAccounts);
-  const auto* entry = settings.FindByDisplayName(name);
+  if (!CanCreateFromEntry(*entry)) {
+    throw Engine::ArgumentError("Profile '" + name + "' does not contain Orvel credential materials");
+  }
   return std::make_shared<BasicOrvelCredentials>(*entry->Get("OrvelAccessKey"), *entry->Get("OrvelSecretKey"));
 }
 

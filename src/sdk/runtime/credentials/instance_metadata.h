@@ -91,6 +91,17 @@ public:
     std::optional<std::vector<std::string>> Items(std::string_view name) const {
       return GetItems(path + std::string(name));
     }
+    std::optional<std::string> OwnerId() const { return Item("owner-id"); }
+    std::optional<std::string> Profile() const { return Item("profile"); }
+    std::optional<std::string> LocalHostname() const { return Item("local-hostname"); }
+    std::optional<std::string> PublicHostname() const { return Item("public-hostname"); }
+    std::optional<std::string> SubnetId() const { return Item("subnet-id"); }
+    std::optional<std::string> SubnetIpv4CidrBlock() const { return Item("subnet-ipv4-cidr-block"); }
+    std::optional<std::string> NetworkId() const { return Item("network-id"); }
+    std::optional<std::vector<std::string>> LocalIpv4s() const { return Items("local-ipv4s"); }
+    std::optional<std::vector<std::string>> PublicIpv4s() const { return Items("public-ipv4s"); }
+    std::optional<std::vector<std::string>> SecurityGroups() const { return Items("security-groups"); }
+    std::optional<std::vector<std::string>> SecurityGroupIds() const { return Items("security-group-ids"); }
     std::optional<std::vector<std::string>> GetIpV4Association(const std::string& publicAddress) const {
       return GetItems(path + "ipv4-associations/" + publicAddress);
     }

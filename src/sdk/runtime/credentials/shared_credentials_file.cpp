@@ -156,8 +156,8 @@ std::optional<CredentialProfile> SharedCredentialsFile::ReadProfile(const std::s
   }
 
   CredentialProfile profile(name, std::move(options));
-  const auto invalid = [&](const std::string& key, const std::string& expected) {
-    FileLog()->InfoFormat("Invalid value {0} for {1} in profile {2}. {3}", reserved[key], key, name, expected);
+  const auto invalid = [&](const std::string& key, std::string_view message) {
+    FileLog()->InfoFormat(message, reserved[key], key, name);
     return std::nullopt;
   };
   const auto value = [&](const std::string& key) -> const std::string* {
@@ -166,20 +166,22 @@ std::optional<CredentialProfile> SharedCredentialsFile::ReadProfile(const std::s
   };
   if (const auto* text = value(ProfileGuidKey)) {
     profile.UniqueKey = ParseGuid(*text);
-    if (!profile.UniqueKey) return invalid(ProfileGuidKey, "GUID expected.");
+    if (!profile.UniqueKey) return invalid(ProfileGuidKey, "Invalid value {0} for {1} in profile {2}. GUID expected.");
   }
   if (const auto* text = value(RegionKey)) profile.Region = RegionEndpoint::GetBySystemName(*text);
   if (const auto* text = value(EndpointDiscoveryKey)) {
     profile.EndpointDiscoveryEnabled = ParseBool(*text);
     if (!profile.EndpointDiscoveryEnabled) {
-      return invalid(EndpointDiscoveryKey, "A boolean true/false is expected.");
+      return invalid(EndpointDiscoveryKey,
+                     "Invalid value {0} for {1} in profile {2}. A boolean true/false is expected.");
     }
   }
   using Regional = TokenServiceRegionalEndpointsValue;
   if (const auto* text = value(TokenServiceRegionalEndpointsKey)) {
     profile.TokenServiceRegionalEndpoints = ParseEnum(*text, {Regional::Legacy, Regional::Regional});
     if (!profile.TokenServiceRegionalEndpoints) {
-      return invalid(TokenServiceRegionalEndpointsKey, "A string regional/legacy is expected.");
+      return invalid(TokenServiceRegionalEndpointsKey,
+                     "Invalid value {0} for {1} in profile {2}. A string regional/legacy is expected.");
     }
   }
   if (const auto* text = value(StorageUseRefRegionKey)) {
@@ -190,17 +192,21 @@ std::optional<CredentialProfile> SharedCredentialsFile::ReadProfile(const std::s
   if (const auto* text = value(StorageRegionalEndpointKey)) {
     profile.StorageRegionalEndpoint = ParseEnum(*text, {Storage::Legacy, Storage::Regional});
     if (!profile.StorageRegionalEndpoint) {
-      return invalid(StorageRegionalEndpointKey, "A string regional/legacy is expected.");
+      return invalid(StorageRegionalEndpointKey,
+                     "Invalid value {0} for {1} in profile {2}. A string regional/legacy is expected.");
     }
   }
   if (const auto* text = value(RetryModeKey)) {
     profile.RetryMode =
         ParseEnum(*text, {RequestRetryMode::Legacy, RequestRetryMode::Standard, RequestRetryMode::Adaptive});
-    if (!profile.RetryMode) return invalid(RetryModeKey, "A string legacy/standard/adaptive is expected.");
+    if (!profile.RetryMode)
+      return invalid(RetryModeKey,
+                     "Invalid value {0} for {1} in profile {2}. A string legacy/standard/adaptive is expected.");
   }
   if (const auto* text = value(MaxAttemptsKey)) {
     const auto attempts = Engine::Text::ParseNumber<int>(Engine::Text::Trim(*text));
-    if (!attempts || *attempts <= 0) return invalid(MaxAttemptsKey, "A positive integer is expected.");
+    if (!attempts || *attempts <= 0)
+      return invalid(MaxAttemptsKey, "Invalid value {0} for {1} in profile {2}. A positive integer is expected.");
     profile.MaxAttempts = attempts;
   }
   profile.Properties = std::move(properties);

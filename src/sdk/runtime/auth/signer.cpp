@@ -1,5 +1,6 @@
 #include "sdk/runtime/auth/signer.h"
 
+#include "sdk/runtime/auth/orvel4_signer.h"
 #include "sdk/runtime/client/request.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/util/sdk_utils.h"
@@ -48,8 +49,7 @@ std::shared_ptr<AbstractOrvelSigner> AbstractOrvelSigner::Orvel4SignerInstance()
   if (!version4) {
     auto& factory = Version4();
     const std::lock_guard factoryLock(factory.mutex);
-    if (!factory.make) throw OrvelClientException("No version-4 signer is available in this build.");
-    version4 = factory.make();
+    version4 = factory.make ? factory.make() : std::make_shared<Orvel4Signer>();
   }
   return version4;
 }

@@ -1,6 +1,9 @@
 #include "sdk/runtime/config/region_endpoint.h"
 
 #include "sdk/runtime/config/profile_settings.h"
+#include "sdk/runtime/config/region_finder.h"
+#include "sdk/runtime/config/regions.h"
+#include "sdk/runtime/credentials/profile_store_chain.h"
 
 #include <map>
 #include <mutex>
@@ -18,7 +21,8 @@ struct Regions {
 };
 
 Regions& Shared() {
-  static auto& regions = *new Regions;
+  static auto& regions = *new Regions{
+      .provider = DefaultRegionProvider(), .finder = DefaultRegionFinder(), .profiles = ChainProfileSettingsSource()};
   return regions;
 }
 

@@ -136,8 +136,9 @@ bool IsAbsolutePath(std::string_view path);
 /// The text that the version-2 query signature covers.
 std::string CalculateStringToSignV2(const Runtime::ParameterCollection& parameters, const std::string& serviceUrl);
 
-/// Blocks the calling thread.
+/// Blocks the calling thread, or runs the pause that a test put in its place.
 void Sleep(std::chrono::milliseconds duration);
+void SetSleep(std::function<void(std::chrono::milliseconds)> pause);
 
 /// Runs the action on the SDK's one background thread, after those dispatched before it.
 void InvokeInBackground(std::function<void()> action);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <thread>
 
 namespace Orvel::Util::OrvelSDKUtils {
@@ -54,8 +55,36 @@ std::string CalculateStringToSignV2(const Runtime::ParameterCollection& paramete
   return text;
 }
 
+namespace {
+
+struct Pause {
+  std::mutex mutex;
+  std::function<void(std::chrono::milliseconds)> replacement;
+};
+
+Pause& SharedPause() {
+  static auto& pause = *new Pause;
+  return pause;
+}
+
+} // namespace
+
 void Sleep(std::chrono::milliseconds duration) {
-  std::this_thread::sleep_for(duration);
+  auto& pause = SharedPause();
+  std::unique_lock lock(pause.mutex);
+  const auto replacement = pause.replacement;
+  lock.unlock();
+  if (replacement) {
+    replacement(duration);
+  } else {
+    std::this_thread::sleep_for(duration);
+  }
+}
+
+void SetSleep(std::function<void(std::chrono::milliseconds)> replacement) {
+  auto& pause = SharedPause();
+  const std::lock_guard lock(pause.mutex);
+  pause.replacement = std::move(replacement);
 }
 
 void InvokeInBackground(std::function<void()> action) {

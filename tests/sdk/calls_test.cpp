@@ -330,7 +330,7 @@ TEST_F(Calls, ListingSnapshotsSendsItsQueryAndPagesOnce) {
   ListSnapshotsRequest request;
   request.Amount = 100;
   request.Payload.emplace().Filter.emplace();
-  const auto paginator = client->ListSnapshotsPaginated(request);
+  const auto paginator = client->Paginators().ListSnapshots(request);
   auto snapshots = paginator->Snapshots().GetAsyncEnumerator();
   std::vector<std::string> names;
   while (snapshots->MoveNextAsync().Get())

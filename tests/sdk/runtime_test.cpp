@@ -362,3 +362,39 @@ TEST(BackgroundInvoker, RunsInOrderDropsBeyondItsQueueAndSurvivesFailures) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SdkUtils, RunAProcessAndReadBothOfItsStreams) {
+  const auto result = Orvel::Util::OrvelSDKUtils::RunProcess("printf out; printf err >&2; exit 3");
+  EXPECT_EQ(result.ExitCode, 3);
+  EXPECT_EQ(result.StandardOutput, "out");
+  EXPECT_EQ(result.StandardError, "err");
+  EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsAbsolutePath("/etc"));
+  EXPECT_FALSE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:\\x"));
+  EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:x"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Settings, ParseEnumerationsByNameIgnoringCase) {
+  using Orvel::LoggingOptions;
+  using Orvel::OrvelConfigs;
+  EXPECT_EQ(OrvelConfigs::ParseEnum<LoggingOptions>("console, systemdiagnostics"),
+            LoggingOptions::Console | LoggingOptions::SystemDiagnostics);
+  LoggingOptions parsed{};
+  EXPECT_FALSE(OrvelConfigs::TryParseEnum("", parsed));
+  try {
+    OrvelConfigs::ParseEnum<Orvel::ResponseLoggingOption>("sometimes");
+    FAIL();
+  } catch (const Engine::ArgumentError& error) {
+    EXPECT_THAT(error.what(), testing::EndsWith("Valid values are: Never, OnError, Always"));
+  }
+  EXPECT_EQ(OrvelConfigs::GetConfigEnum<Orvel::ResponseLoggingOption>("OrvelResponseLogging"),
+            Orvel::ResponseLoggingOption::Never);
+  EXPECT_TRUE(OrvelConfigs::GetConfigBool("OrvelCache", true));
+}
+
+} // namespace

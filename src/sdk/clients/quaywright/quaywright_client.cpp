@@ -1,6 +1,7 @@
 #include "sdk/clients/quaywright/quaywright_client.h"
 
 #include "sdk/runtime/transform/operation.h"
+#include "sdk/runtime/transform/string_utils.h"
 
 namespace Orvel::Quaywright {
 
@@ -41,8 +42,8 @@ const JsonOperation<ListSnapshotsRequest, ListSnapshotsResponse> listSnapshots(
     {Code<BadRequestException>("BadRequestException"), Code<InternalFailureException>("InternalFailureException"),
      Code<InvalidInputException>("InvalidInputException"), Code<UnauthorizedException>("UnauthorizedException")},
     [](const ListSnapshotsRequest& request, Runtime::DefaultRequest& wire) {
-      if (request.Amount) wire.Parameters.Add("amount", std::to_string(*request.Amount));
-      if (request.NextToken) wire.Parameters.Add("nextToken", *request.NextToken);
+      if (request.Amount) wire.Parameters.Add("amount", Runtime::StringUtils::FromInt(request.Amount));
+      if (request.NextToken) wire.Parameters.Add("nextToken", Runtime::StringUtils::FromString(*request.NextToken));
     });
 
 const JsonOperation<LoadSnapshotRequest, LoadSnapshotResponse> loadSnapshot(service, "/quaywright/loadSnapshot");
@@ -134,9 +135,14 @@ std::shared_ptr<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshot(LoadSn
   return Invoke<LoadSnapshotResponse>(Shared(std::move(request)), loadSnapshot.Options());
 }
 
-std::shared_ptr<ListSnapshotsPaginator> OrvelQuaywrightClient::ListSnapshotsPaginated(ListSnapshotsRequest request) {
-  return std::make_shared<ListSnapshotsPaginator>(std::static_pointer_cast<OrvelQuaywrightClient>(shared_from_this()),
-                                                  std::move(request));
+QuaywrightPaginatorFactory OrvelQuaywrightClient::Paginators() {
+  return QuaywrightPaginatorFactory(std::static_pointer_cast<OrvelQuaywrightClient>(shared_from_this()));
+}
+
+std::shared_ptr<ListSnapshotsPaginator> QuaywrightPaginatorFactory::ListSnapshots(ListSnapshotsRequest request) const {
+  auto owner = client.lock();
+  if (!owner) throw Engine::Disposed("The client of this paginator factory is gone.");
+  return std::make_shared<ListSnapshotsPaginator>(std::move(owner), std::move(request));
 }
 
 /// The pages of one enumeration.

@@ -46,6 +46,17 @@ private:
   std::atomic<bool> used = false;
 };
 
+/// Makes the paginators of one client.
+class QuaywrightPaginatorFactory {
+public:
+  explicit QuaywrightPaginatorFactory(std::weak_ptr<OrvelQuaywrightClient> client) : client(std::move(client)) {}
+
+  std::shared_ptr<ListSnapshotsPaginator> ListSnapshots(Model::ListSnapshotsRequest request) const;
+
+private:
+  std::weak_ptr<OrvelQuaywrightClient> client;
+};
+
 /// What the game-state store holds of the data service.
 class IOrvelQuaywright : public virtual Runtime::IOrvelService {
 public:
@@ -61,8 +72,8 @@ public:
                                                                   std::stop_token stop = {}) = 0;
   virtual Result<Model::LoadSnapshotResponse> LoadSnapshotAsync(Model::LoadSnapshotRequest request,
                                                                 std::stop_token stop = {}) = 0;
-  /// A paginator of the snapshot listing.
-  virtual std::shared_ptr<ListSnapshotsPaginator> ListSnapshotsPaginated(Model::ListSnapshotsRequest request) = 0;
+  /// The paginators of this client.
+  virtual QuaywrightPaginatorFactory Paginators() = 0;
 };
 
 /// The client of the data service: doActions and the snapshots. Make it with `std::make_shared`.
@@ -86,7 +97,7 @@ public:
                                                           std::stop_token stop = {}) override;
   Result<Model::LoadSnapshotResponse> LoadSnapshotAsync(Model::LoadSnapshotRequest request,
                                                         std::stop_token stop = {}) override;
-  std::shared_ptr<ListSnapshotsPaginator> ListSnapshotsPaginated(Model::ListSnapshotsRequest request) override;
+  QuaywrightPaginatorFactory Paginators() override;
 
   // The same, blocking the calling thread.
   std::shared_ptr<Model::CreateSnapshotResponse> CreateSnapshot(Model::CreateSnapshotRequest request);

@@ -32,9 +32,9 @@ bool AbstractOrvelSigner::UseV4Signing(bool useSignerV4Setting, const DefaultReq
   std::shared_ptr<const RegionEndpoint> region;
   if (!request.AuthenticationRegion.value_or("").empty()) {
     region = RegionEndpoint::GetBySystemName(*request.AuthenticationRegion);
+  } else if (!config.ServiceURL().value_or("").empty()) {
+    region = RegionEndpoint::FindRegion(*config.ServiceURL());
   } else {
-    // The region that a service URL names is the region finder's to say; until it is installed the configured
-    // region stands for both cases.
     region = config.GetRegionEndpoint();
   }
   if (!region) return false;

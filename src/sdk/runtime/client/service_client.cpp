@@ -1,6 +1,7 @@
 #include "sdk/runtime/client/service_client.h"
 
 #include "engine/core/type_name.h"
+#include "sdk/runtime/client/pipeline_customizers.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/error_handler.h"
 #include "sdk/runtime/errors/retry_policy.h"
@@ -63,6 +64,7 @@ void OrvelServiceClient::Initialize() {
   };
   pipeline = std::make_unique<RuntimePipeline>(std::move(handlers), logger);
   CustomizeRuntimePipeline(*pipeline);
+  RuntimePipelineCustomizerRegistry::Instance().ApplyCustomizations(typeid(*this), *pipeline);
 }
 
 const IServiceMetadata& OrvelServiceClient::ServiceMetadata() const {
@@ -140,6 +142,18 @@ bool OrvelServiceClient::ProcessExceptionHandlers(ExecutionContext& context, con
   args.Exception = error;
   ExceptionEvent(*this, args);
   return args.ShouldRethrow;
+}
+
+void OrvelServiceClient::CloneConfig(ClientConfig& newConfig) const {
+  if (!config->ServiceURL().value_or("").empty()) {
+    if (const auto region = RegionEndpoint::FindRegion(*config->ServiceURL())) newConfig.SetRegionEndpoint(region);
+  } else if (const auto region = config->GetRegionEndpoint()) {
+    newConfig.SetRegionEndpoint(region);
+  }
+  newConfig.UseHttp = config->UseHttp;
+  newConfig.SetProxyCredentials(config->ProxyCredentials());
+  newConfig.SetProxyHost(config->ProxyHost());
+  newConfig.SetProxyPort(config->ProxyPort());
 }
 
 std::string OrvelServiceClient::ComposeUrl(const DefaultRequest& request) {

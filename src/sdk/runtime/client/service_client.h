@@ -69,6 +69,9 @@ public:
   void Dispose() override;
   bool IsDisposed() const { return disposed; }
 
+  /// Copies this client's region or service-URL region, `UseHttp` and proxy settings into another configuration.
+  void CloneConfig(ClientConfig& newConfig) const;
+
   /// The URL of a wire request: the endpoint, then the resolved path and the query.
   static std::string ComposeUrl(const DefaultRequest& request);
 

@@ -84,6 +84,9 @@ ORVEL_SETTING(bool, UseAlternateUserAgentHeader, useAlternateUserAgentHeader)
 ORVEL_SETTING(std::optional<std::chrono::milliseconds>, ManualClockCorrection, manualClockCorrection)
 ORVEL_SETTING(std::chrono::milliseconds, ClockOffset, clockOffset)
 ORVEL_SETTING(std::shared_ptr<HttpClientFactory>, HttpClients, httpClientFactory)
+ORVEL_SETTING(LoggingConfig, LoggingSettings, logging)
+ORVEL_SETTING(ProxyConfig, Proxy, proxy)
+ORVEL_SETTING(MonitoringConfig, Monitoring, monitoring)
 
 #undef ORVEL_SETTING
 
@@ -100,7 +103,9 @@ ResponseLoggingOption OrvelConfigs::ResponseLogging() {
 }
 
 void OrvelConfigs::SetResponseLogging(ResponseLoggingOption value) {
-  LoggingSettings().LogResponses = value;
+  auto& state = Shared();
+  const std::lock_guard guard(state.lock);
+  state.root.logging.LogResponses = value;
 }
 
 bool OrvelConfigs::LogMetrics() {
@@ -108,19 +113,9 @@ bool OrvelConfigs::LogMetrics() {
 }
 
 void OrvelConfigs::SetLogMetrics(bool value) {
-  LoggingSettings().LogMetrics = value;
-}
-
-LoggingConfig& OrvelConfigs::LoggingSettings() {
-  return Shared().root.logging;
-}
-
-ProxyConfig& OrvelConfigs::Proxy() {
-  return Shared().root.proxy;
-}
-
-MonitoringConfig& OrvelConfigs::Monitoring() {
-  return Shared().root.monitoring;
+  auto& state = Shared();
+  const std::lock_guard guard(state.lock);
+  state.root.logging.LogMetrics = value;
 }
 
 LoggingOptions LoggingConfig::LogTo() const {
@@ -189,6 +184,21 @@ std::vector<std::shared_ptr<TraceListener>> OrvelConfigs::TraceListeners(const s
   const std::lock_guard guard(state.listenersLock);
   const auto found = state.listeners.find(source);
   return found != state.listeners.end() ? found->second : std::vector<std::shared_ptr<TraceListener>>{};
+}
+
+std::optional<std::string> OrvelConfigs::GetConfig(const std::string&) {
+  return std::nullopt;
+}
+
+bool OrvelConfigs::GetConfigBool(const std::string& name, bool defaultValue) {
+  const auto value = GetConfig(name);
+  if (value && Engine::Text::EqualsIgnoreCase(Engine::Text::Trim(*value), "true")) return true;
+  if (value && Engine::Text::EqualsIgnoreCase(Engine::Text::Trim(*value), "false")) return false;
+  return defaultValue;
+}
+
+bool OrvelConfigs::XmlSectionExists(const std::string&) {
+  return false;
 }
 
 void OrvelConfigs::Reset() {

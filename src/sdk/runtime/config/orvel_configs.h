@@ -1,7 +1,10 @@
 #pragma once
 
 #include "engine/core/clock.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/event.h"
+#include "engine/core/text.h"
+#include "engine/core/type_name.h"
 
 #include <chrono>
 #include <functional>
@@ -143,9 +146,13 @@ public:
   static void SetResponseLogging(ResponseLoggingOption value);
   static bool LogMetrics();
   static void SetLogMetrics(bool value);
-  static LoggingConfig& LoggingSettings();
-  static ProxyConfig& Proxy();
-  static MonitoringConfig& Monitoring();
+  /// Each of these is read and replaced whole, under the lock.
+  static LoggingConfig LoggingSettings();
+  static void SetLoggingSettings(LoggingConfig value);
+  static ProxyConfig Proxy();
+  static void SetProxy(ProxyConfig value);
+  static MonitoringConfig Monitoring();
+  static void SetMonitoring(MonitoringConfig value);
 
   static std::shared_ptr<HttpClientFactory> HttpClients();
   static void SetHttpClients(std::shared_ptr<HttpClientFactory> value);
@@ -174,8 +181,63 @@ public:
   static void RemoveTraceListener(const std::string& source, const std::string& name);
   static std::vector<std::shared_ptr<TraceListener>> TraceListeners(const std::string& source);
 
+  // The application configuration file. This platform has none, so every lookup finds nothing and each setting
+  // starts at its default; the parsers serve values that do exist.
+  static std::optional<std::string> GetConfig(const std::string& name);
+  static bool GetConfigBool(const std::string& name, bool defaultValue = false);
+  static bool XmlSectionExists(const std::string& name);
+
+  /// Member names ignoring case, several joined by commas for a set of flags; false for a text that names none.
+  template <class E>
+    requires std::is_enum_v<E>
+  static bool TryParseEnum(std::string_view value, E& result);
+  /// Throws `Engine::ArgumentError` naming the valid values.
+  template <class E>
+    requires std::is_enum_v<E>
+  static E ParseEnum(std::string_view value);
+  /// The zero value when the setting is absent.
+  template <class E>
+    requires std::is_enum_v<E>
+  static E GetConfigEnum(const std::string& name) {
+    const auto value = GetConfig(name);
+    return value && !value->empty() ? ParseEnum<E>(*value) : E{};
+  }
+
   /// Puts every setting back as a new process finds it.
   static void Reset();
 };
+
+template <class E>
+  requires std::is_enum_v<E>
+bool OrvelConfigs::TryParseEnum(std::string_view value, E& result) {
+  if (value.empty()) return false;
+  int combined = 0;
+  for (const auto& part : Engine::Text::Split(value, ',')) {
+    const auto name = Engine::Text::Trim(part);
+    bool found = false;
+    for (const E member : Engine::EnumValues<E>()) {
+      if (Engine::Text::EqualsIgnoreCase(Engine::EnumName(member), name)) {
+        combined |= int(member);
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  result = E(combined);
+  return true;
+}
+
+template <class E>
+  requires std::is_enum_v<E>
+E OrvelConfigs::ParseEnum(std::string_view value) {
+  E result{};
+  if (TryParseEnum(value, result)) return result;
+  std::vector<std::string> names;
+  for (const E member : Engine::EnumValues<E>())
+    names.emplace_back(Engine::EnumName(member));
+  throw Engine::ArgumentError(Engine::Format("Unable to parse value {0} as enum of type {1}. Valid values are: {2}",
+                                             value, Engine::FullTypeName(typeid(E)), Engine::Text::Join(names, ", ")));
+}
 
 } // namespace Orvel

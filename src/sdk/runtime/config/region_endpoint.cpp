@@ -13,6 +13,7 @@ struct Regions {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<const RegionEndpoint>> registry;
   RegionEndpoint::Provider provider;
+  RegionEndpoint::Finder finder;
   ProfileSettingsSource profiles;
 };
 
@@ -47,6 +48,20 @@ std::optional<RegionEndpoint::Endpoint> RegionEndpoint::GetEndpointForService(co
   const auto answer = regions.provider.EndpointForService;
   lock.unlock();
   return answer ? answer(*this, service, dualStack) : std::nullopt;
+}
+
+void RegionEndpoint::SetFinder(Finder finder) {
+  auto& regions = Shared();
+  const std::lock_guard lock(regions.mutex);
+  regions.finder = std::move(finder);
+}
+
+std::shared_ptr<const RegionEndpoint> RegionEndpoint::FindRegion(const std::string& url) {
+  auto& regions = Shared();
+  std::unique_lock lock(regions.mutex);
+  const auto finder = regions.finder;
+  lock.unlock();
+  return finder ? finder(url) : nullptr;
 }
 
 void SetProfileSettingsSource(ProfileSettingsSource source) {

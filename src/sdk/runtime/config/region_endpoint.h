@@ -30,6 +30,11 @@ public:
   /// Until a provider is installed, a region's display name is "Unknown" and it answers no service.
   static void SetProvider(Provider provider);
 
+  /// Finds the region that an endpoint URL names; the region finder installs it. Without one no region is found.
+  using Finder = std::function<std::shared_ptr<const RegionEndpoint>(const std::string& url)>;
+  static void SetFinder(Finder finder);
+  static std::shared_ptr<const RegionEndpoint> FindRegion(const std::string& url);
+
   RegionEndpoint(std::string systemName, std::string displayName)
       : SystemName(std::move(systemName)), DisplayName(std::move(displayName)) {}
 

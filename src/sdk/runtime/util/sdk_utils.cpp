@@ -4,6 +4,7 @@
 #include "engine/core/text.h"
 #include "sdk/runtime/client/request.h"
 #include "sdk/runtime/config/orvel_configs.h"
+#include "sdk/runtime/config/region_endpoint.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/util/logger.h"
 
@@ -137,7 +138,7 @@ std::string CanonicalizeResourcePath(const Runtime::Uri* endpoint, std::string_v
   if (path.empty()) return "/";
   const auto segments =
       marshallerVersion > 1 ? SplitResourcePathIntoSegments(path, pathResources) : Engine::Text::Split(path, '/');
-  const bool storage = endpoint && endpoint->Host.find(std::string(StorageServiceLabel) + ".") != std::string::npos;
+  const bool storage = endpoint && IsStorageUri(*endpoint);
   if (detectPreEncode && !endpoint) {
     throw Engine::ArgumentError(
         "A non-null endpoint is necessary to decide whether or not to pre URL encode. (Parameter 'endpoint')");
@@ -203,6 +204,41 @@ std::optional<std::string> CompressSpaces(const std::optional<std::string>& data
   if (!data) return std::nullopt;
   static const std::regex spaces("\\s+");
   return std::regex_replace(*data, spaces, " ");
+}
+
+std::optional<std::string> DetermineRegion(const std::string& url) {
+  const auto region = Runtime::RegionEndpoint::FindRegion(url);
+  return region ? std::optional(region->SystemName) : std::nullopt;
+}
+
+bool IsStorageUri(const Runtime::Uri& uri) {
+  static const std::regex endpoint("^([a-z0-9.-]+\\.)?" + std::string(StorageServiceLabel) + "[.-][a-z0-9-]+\\.");
+  static const std::regex control("^([a-z0-9.-]+\\.)?" + std::string(StorageServiceLabel) + "-control\\.");
+  return std::regex_search(uri.Host, endpoint) && !std::regex_search(uri.Host, control);
+}
+
+std::string GetFormattedTimestampISO8601(int minutesFromNow) {
+  return FormatIso8601(CorrectedUtcNow() + std::chrono::minutes(minutesFromNow));
+}
+
+std::string GetFormattedTimestampRFC822(int minutesFromNow) {
+  return FormatGmt(CorrectedUtcNow() + std::chrono::minutes(minutesFromNow));
+}
+
+int64_t GetTimeSpanInTicks(Engine::Clock::TimePoint time) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count() / 100;
+}
+
+int64_t ConvertTimeSpanToMilliseconds(std::chrono::nanoseconds span) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+}
+
+int GetConnectionLimit(std::optional<int> configured) {
+  return configured.value_or(50);
+}
+
+bool IsPathSeparator(char c) {
+  return c == '\\' || c == '/' || c == ':';
 }
 
 std::string DetermineService(std::string_view url) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,6 +59,8 @@ std::map<std::string, std::optional<std::string>> ParseQueryParameters(std::stri
 
 /// Every run of white space becomes one blank.
 std::optional<std::string> CompressSpaces(const std::optional<std::string>& data);
+/// The name of the region that a URL names, as the region finder says; nothing without one.
+std::optional<std::string> DetermineRegion(const std::string& url);
 /// The service named by the first label of a URL's host, up to its first "-".
 std::string DetermineService(std::string_view url);
 
@@ -72,6 +75,17 @@ std::string FormatIso8601NoMs(Engine::Clock::TimePoint time);  ///< "2026-12-28T
 std::string FormatIso8601Basic(Engine::Clock::TimePoint time); ///< "20261228T234721Z"
 std::optional<Engine::Clock::TimePoint> ParseGmt(std::string_view text);
 std::optional<Engine::Clock::TimePoint> ParseIso8601Basic(std::string_view text);
+
+std::string GetFormattedTimestampISO8601(int minutesFromNow);
+std::string GetFormattedTimestampRFC822(int minutesFromNow);
+/// 100-nanosecond ticks since 1970.
+int64_t GetTimeSpanInTicks(Engine::Clock::TimePoint time);
+int64_t ConvertTimeSpanToMilliseconds(std::chrono::nanoseconds span);
+/// The configured connection limit, else 50.
+int GetConnectionLimit(std::optional<int> configured);
+bool IsPathSeparator(char c);
+/// Whether a host is one of the storage service's (and not its control endpoint).
+bool IsStorageUri(const Runtime::Uri& uri);
 
 /// The clock of `OrvelConfigs` plus its manual correction.
 Engine::Clock::TimePoint CorrectedUtcNow();
@@ -95,5 +109,57 @@ int64_t ComputeChunkedContentLength(int64_t originalLength);
 
 /// The file extension of a path, "" when it has none, nothing for no path.
 std::optional<std::string> GetExtension(const std::optional<std::string>& path);
+
+/// The texts separated by ", ".
+std::string Join(const std::vector<std::string>& texts);
+
+template <class Map>
+bool DictionariesAreEqual(const Map* a, const Map* b) {
+  if (a == b) return true;
+  if (!a || !b || a->size() != b->size()) return false;
+  for (const auto& [key, value] : *a) {
+    const auto found = b->find(key);
+    if (found == b->end() || !(found->second == value)) return false;
+  }
+  return true;
+}
+
+// Paths, for the credential files.
+constexpr bool IsWindows() {
+  return false;
+}
+bool IsWindowsDirectorySeparator(char c);
+bool IsValidWindowsDriveChar(char c);
+bool IsPartiallyQualifiedForWindows(std::string_view path);
+bool IsAbsolutePath(std::string_view path);
+
+/// The text that the version-2 query signature covers.
+std::string CalculateStringToSignV2(const Runtime::ParameterCollection& parameters, const std::string& serviceUrl);
+
+/// Blocks the calling thread.
+void Sleep(std::chrono::milliseconds duration);
+
+/// Runs the action on the SDK's one background thread, after those dispatched before it.
+void InvokeInBackground(std::function<void()> action);
+
+// Small HTTP operations of the credential and region providers; they block the calling thread.
+
+/// The body of a GET; a status outside 2xx throws `HttpErrorResponseException`, a network failure `WebException`.
+std::string DownloadStringContent(const std::string& url,
+                                  std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                                  std::optional<std::string> proxy = std::nullopt);
+/// One request of that method, with a plain-text body when `content` is not empty.
+std::string ExecuteHttpRequest(const std::string& url, const std::string& method, const std::string& content,
+                               std::optional<std::chrono::milliseconds> timeout, std::optional<std::string> proxy,
+                               const std::vector<std::pair<std::string, std::string>>& headers);
+
+struct ProcessExecutionResult {
+  int ExitCode = 0;
+  std::string StandardOutput;
+  std::string StandardError;
+};
+
+/// Runs a command through the shell and waits for it, keeping what it writes to standard output and error.
+ProcessExecutionResult RunProcess(const std::string& command);
 
 } // namespace Orvel::Util::OrvelSDKUtils

@@ -83,7 +83,7 @@ TEST_F(Accounts, AFirstStartKeepsAnEmptyOwnerOnlyIdentityAndTheTemporaryIdFromIt
   const auto path = UserIDData::UserIDDataPath();
   EXPECT_EQ(path, DataFolder() / "com.quillbrook.core" / "userid.json");
   EXPECT_EQ(Engine::Files::Read(path), R"({"LoginId":"","LoginType":0,"UserID":"","Token":"","TemporaryID":""})");
-  struct stat status {};
+  struct stat status{};
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
   EXPECT_EQ(service->UserID(false), std::nullopt);
@@ -209,7 +209,8 @@ TEST_F(Accounts, AFirstStartMakesAnAccountThatKeepsTheTemporaryIdAndTheNextTrust
   EXPECT_EQ(Orvel::OrvelConfigs::AuthToken(), identity.Token);
   EXPECT_EQ(Engine::Preferences::GetString("user_id"), identity.UserID);
   EXPECT_EQ(UserIDData::LoadFromLocalStorage(), identity);
-  EXPECT_THAT(log.Take(Engine::Log::Level::Info), testing::Contains("Login: New user:" + identity.UserID + " IsNew:True"));
+  EXPECT_THAT(log.Take(Engine::Log::Level::Info),
+              testing::Contains("Login: New user:" + identity.UserID + " IsNew:True"));
 
   Run(service->StartInitializationAsync(false));
   EXPECT_THAT(log.TakeErrors(), ElementsAre("Trying to initialize more than once."));
@@ -405,10 +406,10 @@ TEST(EmailAddresses, AreCheckedInLinearTimeAsTheAccountServiceAcceptsThem) {
                             "élodie@exemple.fr", "player@пример.рф", "\"line\r\n folded\"@example.test"}) {
     EXPECT_TRUE(UserIDUtil::IsValidEmail(valid)) << valid;
   }
-  for (const char* invalid : {"", "   ", "player", "@example.test", "player@", "player@localhost",
-                              "player@example.1test", "player@example.test1", "player@example.test..", "a..b@x.co",
-                              ".a@x.co", "a.@x.co", "a b@x.co", "\"open@x.co", "\"a\"b\"@x.co", "player@-x.co",
-                              "\"bad\r\nfold\"@x.co", "player@example.te st", "emoji\U0001F600@x.co"}) {
+  for (const char* invalid :
+       {"", "   ", "player", "@example.test", "player@", "player@localhost", "player@example.1test",
+        "player@example.test1", "player@example.test..", "a..b@x.co", ".a@x.co", "a.@x.co", "a b@x.co", "\"open@x.co",
+        "\"a\"b\"@x.co", "player@-x.co", "\"bad\r\nfold\"@x.co", "player@example.te st", "emoji\U0001F600@x.co"}) {
     EXPECT_FALSE(UserIDUtil::IsValidEmail(invalid)) << invalid;
   }
 
@@ -448,7 +449,8 @@ TEST(ServiceHelpers, HashesVersionsAndOutcomes) {
   namespace OrvelUtil = Util::OrvelUtil;
   Orvel::Runtime::OrvelWebServiceResponse notFound;
   notFound.HttpStatusCode = 404;
-  const auto serviceError = std::make_exception_ptr(Orvel::UserID::Model::UnauthorizedException("Go away.", nullptr, 401));
+  const auto serviceError =
+      std::make_exception_ptr(Orvel::UserID::Model::UnauthorizedException("Go away.", nullptr, 401));
   EXPECT_EQ(OrvelUtil::FormatOrvelRequestResponse("Call", &notFound, serviceError),
             "Call [404 NotFound] [Error: Orvel.UserID.Model.UnauthorizedException: Go away.]");
   EXPECT_EQ(OrvelUtil::FormatOrvelRequestResponse("Call", nullptr, nullptr), "Call");

@@ -47,10 +47,8 @@ void ServicesTest::UseDataFolder(const std::filesystem::path& path) {
   Engine::Preferences::Close();
   dataFolder = path;
   std::filesystem::create_directories(path);
-  Engine::Application::Configure({.productName = "Larkhaven",
-                                  .identifier = "com.example.larkhaven",
-                                  .version = "1.2.3",
-                                  .dataPath = path});
+  Engine::Application::Configure(
+      {.productName = "Larkhaven", .identifier = "com.example.larkhaven", .version = "1.2.3", .dataPath = path});
 }
 
 Backend::Server& ServicesTest::StartBackend() {

@@ -101,9 +101,7 @@ Engine::Task<> UserIDService::RetryInitialization(int delayInSeconds) {
     Engine::Log::Warning("Trying to retry initialization, but service is already logged in.");
     co_return;
   case UserIDState::CreatingNewLogin:
-  case UserIDState::ReloggingIn:
-    Engine::Log::Error("Initialization is already in process.");
-    co_return;
+  case UserIDState::ReloggingIn: Engine::Log::Error("Initialization is already in process."); co_return;
   case UserIDState::Initializing: break;
   }
 
@@ -145,7 +143,9 @@ Engine::Task<ValidSessionError> UserIDService::ReLoginAsync() {
       Engine::Log::Error(noEmailHandler);
     }
     co_return ValidSessionError::NoError;
-  case LoginType::SocialLogin: Engine::Log::Error("Facebook login isn't handled yet."); co_return ValidSessionError::NoError;
+  case LoginType::SocialLogin:
+    Engine::Log::Error("Facebook login isn't handled yet.");
+    co_return ValidSessionError::NoError;
   default: break;
   }
 
@@ -174,14 +174,15 @@ Engine::Task<ValidSessionError> UserIDService::LoginRequestAsync(std::vector<Mod
   if (!lifetime->alive) co_return ValidSessionError::ConnectingToServerError;
 
   if (!OrvelUtil::IsHttpStatusCode2xx(result.response.get())) {
-    if (Engine::ErrorAs<Model::UnauthorizedException>(result.exception)) co_return ValidSessionError::ServerStatusCodeError;
+    if (Engine::ErrorAs<Model::UnauthorizedException>(result.exception))
+      co_return ValidSessionError::ServerStatusCodeError;
     if (OrvelUtil::IsExceptionRelatedToInternetConnectivity(result.exception)) {
       OrvelUtil::LogResponseWarning("LoginRequestAsync", result.response.get(), result.exception);
       co_return ValidSessionError::ConnectingToServerError;
     }
     OrvelUtil::LogResponseError("LoginRequestAsync", result.response.get(), result.exception);
     co_return OrvelUtil::IsTaskCanceledException(result.exception) ? ValidSessionError::ConnectingToServerError
-                                                                    : ValidSessionError::ServerStatusCodeError;
+                                                                   : ValidSessionError::ServerStatusCodeError;
   }
 
   const std::optional<Model::Account>& account = result.response->Account;
@@ -350,8 +351,8 @@ Engine::Task<bool> UserIDService::ResetPasswordAsync(std::string email) {
   payload.Email = UserIDUtil::NormalizeEmail(email);
   payload.AppName = Engine::Application::ProductName();
   if (const std::string from = _emailHandler->SupportEmail(); !from.empty()) payload.SendFrom = from;
-  const auto result =
-      co_await OrvelUtil::OrvelRequest([&request] { return GetClient()->ResetPasswordRequestAsync(std::move(request)); });
+  const auto result = co_await OrvelUtil::OrvelRequest(
+      [&request] { return GetClient()->ResetPasswordRequestAsync(std::move(request)); });
   if (OrvelUtil::IsHttpStatusCode2xx(result.response.get())) co_return true;
   LogFailure("ResetPasswordAsync", result);
   co_return false;
@@ -408,8 +409,7 @@ std::vector<Model::LoginInfo> UserIDService::GenerateAllCredentials(bool useDevi
   if (useDeviceIdentifiers && vendor && !vendor->empty()) {
     credentials.push_back({.LoginID = SHA1Hash(*vendor), .LoginTypeID = Orvel::UserID::LoginTypeId::HashIDFV});
   }
-  credentials.push_back(
-      {.LoginID = GenerateRandomSha1Hash(), .LoginTypeID = Orvel::UserID::LoginTypeId::HashRandom});
+  credentials.push_back({.LoginID = GenerateRandomSha1Hash(), .LoginTypeID = Orvel::UserID::LoginTypeId::HashRandom});
   return credentials;
 }
 

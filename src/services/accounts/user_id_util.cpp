@@ -29,8 +29,8 @@ const std::array<WireName, 5>& WireNames() {
 
 bool IsWhiteSpace(char32_t c) {
   // Unicode's White_Space property.
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 /// The characters outside ASCII that an address may hold anywhere: those of the Basic Multilingual Plane but the
@@ -211,7 +211,7 @@ size_t Utf16Length(std::string_view text) {
 }
 
 std::optional<std::string> AdvertiserIdentifier() {
-  return Identifier("google ad id", [] () -> std::optional<std::string> {
+  return Identifier("google ad id", []() -> std::optional<std::string> {
     const auto info = Platform::Device::CurrentIdentifiers()->Advertising();
     if (!info || info->limitAdTracking) return std::nullopt;
     return info->id;
@@ -219,7 +219,7 @@ std::optional<std::string> AdvertiserIdentifier() {
 }
 
 std::optional<std::string> VendorIdentifier() {
-  return Identifier("android_id", [] () -> std::optional<std::string> {
+  return Identifier("android_id", []() -> std::optional<std::string> {
     auto id = Platform::Device::CurrentIdentifiers()->SystemId();
     if (id && id->empty()) return std::nullopt;
     return id;

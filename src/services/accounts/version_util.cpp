@@ -16,8 +16,7 @@ int GetClientVersion(std::string_view versionString) {
   const std::vector<std::string> parts = Engine::Text::Split(versionString, '.');
   std::vector<int> numbers;
   for (const std::string& part : parts) {
-    const bool digitsOnly =
-        !part.empty() && std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
+    const bool digitsOnly = !part.empty() && std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
     const std::optional<int> number = digitsOnly ? Engine::Text::ParseNumber<int>(part) : std::nullopt;
     if (!number) break;
     numbers.push_back(*number);

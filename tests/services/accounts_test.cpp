@@ -464,6 +464,9 @@ TEST(ServiceHelpers, HashesVersionsAndOutcomes) {
   EXPECT_FALSE(OrvelUtil::IsExceptionRelatedToInternetConnectivity(serviceError));
   EXPECT_FALSE(OrvelUtil::IsExceptionRelatedToInternetConnectivity(cancelled));
   EXPECT_TRUE(OrvelUtil::IsTaskCanceledException(cancelled));
+  EXPECT_TRUE(OrvelUtil::IsTimeout(
+      std::make_exception_ptr(Orvel::Runtime::WebException("Too slow.", Orvel::Runtime::WebExceptionStatus::Timeout))));
+  EXPECT_FALSE(OrvelUtil::IsTimeout(cut));
   EXPECT_FALSE(OrvelUtil::IsTaskCanceledException(cut));
 }
 

@@ -1,4 +1,5 @@
 #include "engine/async/main_thread.h"
+#include "engine/core/application.h"
 #include "engine/core/clock.h"
 #include "engine/core/preferences.h"
 #include "framework/core/persistent_dictionary.h"
@@ -275,6 +276,7 @@ TEST_F(Analytics, TelemetryIsKeptUntilTheTermsAreAcceptedAndCarriesItsFieldsInOr
   EXPECT_THROW(telemetry.RecordPuzzleEvents("puzzlestarts", Json{{"level", 3}, {"udid", "x"}}), Engine::ArgumentError);
   telemetry.LogExampleCustomEvent("x");
   telemetry.LogSessionEnd();
+  telemetry.LogNewUser();
   telemetry.LoggingManager().SendAllNow();
   Persisted(telemetry.LoggingManager(), 0, 1);
   EXPECT_TRUE(ReceivedEvents().empty());
@@ -282,7 +284,7 @@ TEST_F(Analytics, TelemetryIsKeptUntilTheTermsAreAcceptedAndCarriesItsFieldsInOr
   termsAccepted();
   RunUntil([&] { return telemetry.LoggingManager().Counters().NumSentBatches == 1; });
   const auto events = ReceivedEvents();
-  ASSERT_EQ(events.size(), 6u);
+  ASSERT_EQ(events.size(), 8u);
   EXPECT_EQ(events[0]["event"]["sessionStart"]["sessionId"], 1);
   EXPECT_EQ(events[0]["event"]["sessionStart"]["gameLang"], "fr-FR");
   EXPECT_FALSE(events[0]["event"]["sessionStart"].contains("dcVersion"));
@@ -297,6 +299,12 @@ TEST_F(Analytics, TelemetryIsKeptUntilTheTermsAreAcceptedAndCarriesItsFieldsInOr
   EXPECT_EQ(events[3]["event"]["customEvent"]["name"], "puzzlestarts");
   EXPECT_EQ(metadata(4), R"({"test_string":"x","client_ver":102})");
   EXPECT_EQ(events[5]["event"]["sessionEnd"]["sessionId"], 1);
+  const Json& user = events[6]["event"]["user"];
+  EXPECT_EQ(user["installEpoch"], Engine::Preferences::GetInt("FirstRunTime"));
+  EXPECT_EQ(user["devName"], Engine::Application::DeviceModel());
+  EXPECT_EQ(user["gameLang"], "fr-FR");
+  EXPECT_EQ(events[7]["event"]["playerIdentifier"]["sessionId"], 1);
+  EXPECT_FALSE(events[7]["event"]["playerIdentifier"].contains("asid")) << "a desktop has no advertising id";
 
   telemetry.LogSessionStart();
   EXPECT_EQ(DataLoggingManager::SessionID(), 2) << "every start and resume counts";

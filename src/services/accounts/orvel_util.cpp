@@ -21,6 +21,12 @@ bool IsTaskCanceledException(const std::exception_ptr& exception) {
   return Engine::ErrorAs<Engine::Cancelled>(exception) != nullptr;
 }
 
+bool IsTimeout(const std::exception_ptr& exception) {
+  const auto* web = Engine::ErrorAs<Orvel::Runtime::WebException>(exception);
+  return (web && web->Status() == Orvel::Runtime::WebExceptionStatus::Timeout) ||
+         Engine::ErrorAs<Engine::TimeoutError>(exception);
+}
+
 std::string FormatOrvelRequestResponse(std::string_view name, const Orvel::Runtime::OrvelWebServiceResponse* response,
                                        const std::exception_ptr& exception) {
   std::string text(name);

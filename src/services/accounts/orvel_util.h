@@ -55,6 +55,9 @@ bool IsExceptionRelatedToInternetConnectivity(const std::exception_ptr& exceptio
 
 bool IsTaskCanceledException(const std::exception_ptr& exception);
 
+/// The call ran out of time before an answer came.
+bool IsTimeout(const std::exception_ptr& exception);
+
 /// The name, then " [status StatusName]" for an answer, then " [Error: Type: message]" for an error.
 std::string FormatOrvelRequestResponse(std::string_view name, const Orvel::Runtime::OrvelWebServiceResponse* response,
                                        const std::exception_ptr& exception);

@@ -176,13 +176,15 @@ Engine::Task<ValidSessionError> UserIDService::LoginRequestAsync(std::vector<Mod
   if (!OrvelUtil::IsHttpStatusCode2xx(result.response.get())) {
     if (Engine::ErrorAs<Model::UnauthorizedException>(result.exception))
       co_return ValidSessionError::ServerStatusCodeError;
-    if (OrvelUtil::IsExceptionRelatedToInternetConnectivity(result.exception)) {
+    // A login that was called off or ran out of time is logged as an error, though it is retried like a lost
+    // connection.
+    const bool stopped = OrvelUtil::IsTaskCanceledException(result.exception) || OrvelUtil::IsTimeout(result.exception);
+    if (!stopped && OrvelUtil::IsExceptionRelatedToInternetConnectivity(result.exception)) {
       OrvelUtil::LogResponseWarning("LoginRequestAsync", result.response.get(), result.exception);
       co_return ValidSessionError::ConnectingToServerError;
     }
     OrvelUtil::LogResponseError("LoginRequestAsync", result.response.get(), result.exception);
-    co_return OrvelUtil::IsTaskCanceledException(result.exception) ? ValidSessionError::ConnectingToServerError
-                                                                   : ValidSessionError::ServerStatusCodeError;
+    co_return stopped ? ValidSessionError::ConnectingToServerError : ValidSessionError::ServerStatusCodeError;
   }
 
   const std::optional<Model::Account>& account = result.response->Account;

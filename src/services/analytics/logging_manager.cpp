@@ -407,13 +407,19 @@ LoggingManager::LoggingManager(std::function<int()> sessionIDGetter, std::functi
                                                   [this](Core::UserID::IUserIDService&) { RetryPersistedEvents(); });
   userIDService.UserIDChanged().Add(this, [this](Core::UserID::IUserIDService&) { RetryPersistedEvents(); });
   _worker = std::thread(DoBackgroundTasks, _shared, Engine::Application::DataPath() / DataBaseFileName);
+  _quitting = Engine::Application::Quitting.Add([this] { StopWorker(); });
 }
 
 LoggingManager::~LoggingManager() {
+  Engine::Application::Quitting.Remove(_quitting);
   _userIDService.UserIDCreatedForTemporaryID().RemoveAll(this);
   _userIDService.UserIDChanged().RemoveAll(this);
+  StopWorker();
+}
+
+void LoggingManager::StopWorker() {
   _shared->Stop();
-  _worker.join();
+  if (_worker.joinable()) _worker.join();
 }
 
 bool LoggingManager::SendingEnabled() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/event.h"
 #include "engine/core/json.h"
 #include "sdk/clients/logging/logging_model.h"
 #include "services/analytics/pending_event.h"
@@ -60,7 +61,7 @@ public:
                  std::function<std::string()> adidGetter, std::function<std::string()> dlcVersionGetter,
                  Core::UserID::IUserIDService& userIDService, bool sendingEnabled);
   LoggingManager(const LoggingManager&) = delete;
-  /// Stops the worker, after the pass it is in. Events that it has not written yet are lost.
+  /// Stops the worker, which first writes what was logged since its last pass.
   ~LoggingManager();
 
   bool SendingEnabled() const;
@@ -101,6 +102,8 @@ public:
 
 private:
   void LogEvent(const std::function<void(Orvel::Logging::Model::Event&)>& eventAttacher);
+  /// Ends the worker thread once; also when the application quits, so that no write is cut off by the exit.
+  void StopWorker();
   int32_t GetDLCVersion() const;
 
   std::function<int()> _sessionIDGetter;
@@ -110,6 +113,7 @@ private:
   Core::UserID::IUserIDService& _userIDService;
   std::shared_ptr<Shared> _shared;
   std::thread _worker;
+  Engine::HandlerId _quitting;
 };
 
 } // namespace Quillbrook::Reporting::Logging

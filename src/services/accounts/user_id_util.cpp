@@ -125,6 +125,8 @@ bool IsDomain(std::u32string_view domain) {
   return false;
 }
 
+constexpr std::string_view advertisingFailure = "Error retrieving google ad id: ";
+
 const std::ctype<wchar_t>& UnicodeCase() {
   static const std::locale locale = [] {
     try {
@@ -137,18 +139,20 @@ const std::ctype<wchar_t>& UnicodeCase() {
   return std::use_facet<std::ctype<wchar_t>>(locale);
 }
 
-std::optional<std::string> Identifier(const char* what, const std::function<std::optional<std::string>()>& read) {
+/// Reads an identifier; a failure gives nothing and one line, led by `failurePrefix`.
+std::optional<std::string> Identifier(std::string_view failurePrefix,
+                                      const std::function<std::optional<std::string>()>& read) {
   try {
     return read();
   } catch (const std::exception& error) {
     const std::string message = error.what();
     const std::string_view trimmed = Engine::Text::Trim(message);
-    if (std::string_view(what) == "google ad id" &&
+    if (failurePrefix == advertisingFailure &&
         (trimmed == "java.io.IOException: Google Play services not available" ||
          trimmed == "com.google.android.gms.common.GooglePlayServicesNotAvailableException")) {
       Engine::Log::Warning("Google play services not available: " + message);
     } else {
-      Engine::Log::Error(Engine::Format("Error retrieving {0}: {1}", what, message));
+      Engine::Log::Error(std::string(failurePrefix) + message);
     }
     return std::nullopt;
   }
@@ -211,7 +215,7 @@ size_t Utf16Length(std::string_view text) {
 }
 
 std::optional<std::string> AdvertiserIdentifier() {
-  return Identifier("google ad id", []() -> std::optional<std::string> {
+  return Identifier(advertisingFailure, []() -> std::optional<std::string> {
     const auto info = Platform::Device::CurrentIdentifiers()->Advertising();
     if (!info || info->limitAdTracking) return std::nullopt;
     return info->id;
@@ -219,7 +223,7 @@ std::optional<std::string> AdvertiserIdentifier() {
 }
 
 std::optional<std::string> VendorIdentifier() {
-  return Identifier("android_id", []() -> std::optional<std::string> {
+  return Identifier("Error retrieving android_id: ", []() -> std::optional<std::string> {
     auto id = Platform::Device::CurrentIdentifiers()->SystemId();
     if (id && id->empty()) return std::nullopt;
     return id;

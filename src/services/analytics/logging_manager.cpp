@@ -65,7 +65,7 @@ private:
 } // namespace
 
 /// What the worker, the sender and the timers share; `lock` guards every field above the signal.
-struct LoggingManager::Shared {
+struct LoggingManager::SharedState {
   mutable std::mutex lock;
   std::vector<PendingEvent> UnsavedEvents;
   bool RetryPersistedEvents = false;
@@ -118,7 +118,7 @@ struct LoggingManager::Shared {
     return userID != PermanentUserID && userID != TemporaryUserID;
   }
 
-  std::string NewEventID() {
+  std::string GenerateEventID() {
     const std::lock_guard guard(lock);
     const int64_t now = UnixMilliseconds();
     idSequence = now == lastIdMilliseconds ? idSequence + 1 : 0;
@@ -135,7 +135,7 @@ private:
 
 namespace {
 
-using Shared = LoggingManager::Shared;
+using Shared = LoggingManager::SharedState;
 
 /// The batches of one pass, and the single events that they replace or that were dropped.
 struct Batching {
@@ -198,7 +198,7 @@ std::vector<PendingEvent> ReadRows(Table& table) {
   return events;
 }
 
-Engine::Task<> SendQueued(std::shared_ptr<Shared> shared);
+Engine::Task<> SendEventsToOrvelAsync(std::shared_ptr<Shared> shared);
 
 void SendEvent(const std::shared_ptr<Shared>& shared, const PendingEvent& pendingEvent) {
   if (!shared->sendingEnabled) return;
@@ -214,7 +214,7 @@ void SendEvent(const std::shared_ptr<Shared>& shared, const PendingEvent& pendin
     shared->EventsToSendToOrvel.push_back(pendingEvent);
     post = !std::exchange(shared->MainThreadTaskIsRunning, true);
   }
-  if (post) Engine::MainThread::Post([shared] { SendQueued(shared); });
+  if (post) Engine::MainThread::Post([shared] { SendEventsToOrvelAsync(shared); });
 }
 
 /// One pass of the worker: keep the new events, batch, and send what is ready.
@@ -342,7 +342,7 @@ void DoBackgroundTasks(std::shared_ptr<Shared> shared, std::filesystem::path dbP
 }
 
 /// The main thread's sender: one batch at a time, until the queue is empty.
-Engine::Task<> SendQueued(std::shared_ptr<Shared> shared) {
+Engine::Task<> SendEventsToOrvelAsync(std::shared_ptr<Shared> shared) {
   while (true) {
     ++shared->counters.NumMainThreadTaskStarts;
     PendingEvent batch;
@@ -399,7 +399,7 @@ LoggingManager::LoggingManager(std::function<int()> sessionIDGetter, std::functi
                                Core::UserID::IUserIDService& userIDService, bool sendingEnabled)
     : _sessionIDGetter(std::move(sessionIDGetter)), _languageCodeGetter(std::move(languageCodeGetter)),
       _adidGetter(std::move(adidGetter)), _dlcVersionGetter(std::move(dlcVersionGetter)), _userIDService(userIDService),
-      _shared(std::make_shared<Shared>()) {
+      _shared(std::make_shared<SharedState>()) {
   _shared->sendingEnabled = sendingEnabled;
   _shared->PermanentUserID = userIDService.UserID(false).value_or("");
   _shared->TemporaryUserID = userIDService.TemporaryID();
@@ -486,7 +486,7 @@ void LoggingManager::LogEvent(const std::function<void(Model::Event&)>& eventAtt
   PendingEvent pending;
   pending.Payload.emplace().Events.emplace_back(std::move(event));
   pending.Payload->Os = GetOsName();
-  pending.EventID = _shared->NewEventID();
+  pending.EventID = _shared->GenerateEventID();
   {
     const std::lock_guard guard(_shared->lock);
     pending.UserID = _shared->PermanentUserID.empty() ? _shared->TemporaryUserID : _shared->PermanentUserID;
@@ -541,14 +541,7 @@ void LoggingManager::LogPlayerIdentifier() {
 }
 
 void LoggingManager::LogNewUser() {
-  std::string model = Engine::Application::DeviceModel();
-  if (model.empty()) model = "unknown";
-  std::string deviceName = model;
-  if (model.find("iPhone") != std::string::npos) {
-    deviceName = "iPhone";
-  } else if (model.find("iPad") != std::string::npos) {
-    deviceName = "iPad";
-  }
+  const auto [deviceName, model] = GetDeviceInfo();
   Model::UserEvent user{
       .BundleId = Engine::Application::Identifier(),
       .ClientEpoch = UnixSeconds(),
@@ -560,6 +553,14 @@ void LoggingManager::LogNewUser() {
       .OsVer = Engine::Application::OperatingSystem(),
   };
   LogEvent([&](Model::Event& event) { event.User = std::move(user); });
+}
+
+std::pair<std::string, std::string> LoggingManager::GetDeviceInfo() {
+  std::string model = Engine::Application::DeviceModel();
+  if (model.empty()) model = "unknown";
+  if (model.find("iPhone") != std::string::npos) return {"iPhone", model};
+  if (model.find("iPad") != std::string::npos) return {"iPad", model};
+  return {model, model};
 }
 
 int32_t LoggingManager::GetDLCVersion() const {

@@ -97,8 +97,10 @@ public:
   /// "1_2_3" gives 10203; any part longer than two digits, or no number at all, gives 0.
   static int32_t TryParseVersionString(std::string_view version);
   static Orvel::Logging::Os GetOsName();
+  /// The device's name and model as a new user's event reports them.
+  static std::pair<std::string, std::string> GetDeviceInfo();
 
-  struct Shared;
+  struct SharedState;
 
 private:
   void LogEvent(const std::function<void(Orvel::Logging::Model::Event&)>& eventAttacher);
@@ -111,7 +113,7 @@ private:
   std::function<std::string()> _adidGetter;
   std::function<std::string()> _dlcVersionGetter;
   Core::UserID::IUserIDService& _userIDService;
-  std::shared_ptr<Shared> _shared;
+  std::shared_ptr<SharedState> _shared;
   std::thread _worker;
   Engine::HandlerId _quitting;
 };

@@ -194,6 +194,54 @@ TEST_F(Analytics, EventsHeldForTheTemporaryIdArriveOnceUnderTheNewAccount) {
   EXPECT_THAT(ReceivedNames(), ElementsAre("sessionStart", "example", "later")) << "each event once";
 }
 
+/// Tries again every 10 seconds while there is no connection, as the game does.
+class RetryingHandler : public UserID::IUserIDServiceHandler {
+public:
+  void FailedToSetupValidSession(UserID::UserIDService& service, UserID::ValidSessionError error) override {
+    ASSERT_EQ(error, UserID::ValidSessionError::ConnectingToServerError);
+    ++failures;
+    service.RetryInitialization(10);
+  }
+  int failures = 0;
+};
+
+TEST_F(Analytics, WithoutABackendNothingIsLostAndOnceItAppearsEveryEventArrivesOnceUnderTheNewAccount) {
+  Engine::Clock::UseManual(Engine::Clock::Now());
+  UseNoBackend();
+  const auto handler = std::make_shared<RetryingHandler>();
+  {
+    UserID::UserIDService service(handler);
+    const auto logger = NewLogger(service, true);
+    service.StartInitializationAsync(false);
+    RunUntil([&] { return handler->failures == 1; });
+    logger->LogSessionStart();
+    logger->LogCustomEvent("first run");
+    logger->SendAllNow();
+    Persisted(*logger, 0, 1);
+  }
+
+  UserID::UserIDService service(handler); // the next start, still without a backend
+  const auto logger = NewLogger(service, true);
+  service.StartInitializationAsync(false);
+  RunUntil([&] { return handler->failures == 2; });
+  logger->LogCustomEvent("second run");
+  logger->SendAllNow();
+  Persisted(*logger, 0, 2);
+  Engine::Clock::Advance(10s);
+  RunUntil([&] { return handler->failures == 3; });
+  EXPECT_EQ(logger->Counters().NumSentBatches, 0);
+  EXPECT_TRUE(log.TakeErrors().empty()) << "the player sees nothing unusual";
+
+  StartBackend();
+  Engine::Clock::Advance(10s);
+  RunUntil([&] { return service.IsValidSession(); });
+  RunUntil([&] { return logger->Counters().NumSentBatches == 2 && logger->Counters().NumPersistedBatchedEvents == 0; });
+  EXPECT_THAT(ReceivedNames(), testing::UnorderedElementsAre("sessionStart", "first run", "second run"));
+  for (const Json& event : ReceivedEvents())
+    EXPECT_EQ(event["uid"], *service.UserID());
+  EXPECT_EQ(handler->failures, 3);
+}
+
 TEST_F(Analytics, ABatchThatCannotGoOutIsSentAgainOnceAndOneThatIsRefusedIsDropped) {
   Engine::Clock::UseManual(Engine::Clock::Now());
   auto& backend = StartBackend();

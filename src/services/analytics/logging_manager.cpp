@@ -217,6 +217,22 @@ void SendEvent(const std::shared_ptr<Shared>& shared, const PendingEvent& pendin
   if (post) Engine::MainThread::Post([shared] { SendEventsToOrvelAsync(shared); });
 }
 
+/// Writes new single events into "Logs". An id that a kept row has already, as the clock can give again after it was
+/// set back, moves on to the next free sequence number instead of overwriting that row.
+void Keep(std::vector<PendingEvent>& events, Table& logs, Table& batched) {
+  for (PendingEvent& event : events) {
+    while (logs.ContainsKey(event.EventID) || batched.ContainsKey(event.EventID)) {
+      const size_t separator = event.EventID.rfind('_');
+      const auto sequence = separator == std::string::npos
+                                ? std::nullopt
+                                : Engine::Text::ParseNumber<int64_t>(event.EventID.substr(separator + 1));
+      event.EventID = sequence ? Engine::Format("{0}_{1}", event.EventID.substr(0, separator), *sequence + 1)
+                               : event.EventID + "_1";
+    }
+    logs.Set(event.EventID, event.Serialize());
+  }
+}
+
 /// One pass of the worker: keep the new events, batch, and send what is ready.
 void RunPass(const std::shared_ptr<Shared>& shared, Table& logs, Table& batched, OneShotTimer& maxAge,
              OneShotTimer& minAge, bool firstPass) {
@@ -228,8 +244,7 @@ void RunPass(const std::shared_ptr<Shared>& shared, Table& logs, Table& batched,
     unsaved = std::exchange(state.UnsavedEvents, {});
     forced = std::exchange(state.ForceBatching, false);
   }
-  for (const PendingEvent& event : unsaved)
-    logs.Set(event.EventID, event.Serialize());
+  Keep(unsaved, logs, batched);
 
   std::vector<PendingEvent> newBatches;
   if (logs.Count() > 0) {
@@ -334,8 +349,7 @@ void DoBackgroundTasks(std::shared_ptr<Shared> shared, std::filesystem::path dbP
       const std::lock_guard guard(shared->lock);
       unsaved = std::exchange(shared->UnsavedEvents, {});
     }
-    for (const PendingEvent& event : unsaved)
-      logs.Set(event.EventID, event.Serialize());
+    Keep(unsaved, logs, batched);
   } catch (...) {
     Engine::Log::Error("The analytics queue stopped: {0}", Engine::DescribeError(std::current_exception()));
   }

@@ -4,6 +4,7 @@
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/preferences.h"
+#include "engine/core/random.h"
 #include "platform/device/device.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "services/accounts/cryptography_util.h"
@@ -14,6 +15,8 @@
 #include "services_fixture.h"
 
 #include <sys/stat.h>
+
+#include <regex>
 
 namespace {
 
@@ -420,6 +423,34 @@ TEST(EmailAddresses, AreCheckedInLinearTimeAsTheAccountServiceAcceptsThem) {
   EXPECT_FALSE(UserIDUtil::IsValidEmail(slow + "1"));
   EXPECT_TRUE(UserIDUtil::IsValidEmail(slow + "b"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+}
+
+TEST(EmailAddresses, AreAcceptedExactlyAsTheAccountServicesPatternAcceptsThem) {
+  // The service's pattern, less its ranges beyond ASCII, run by a backtracking matcher on short texts only.
+  const std::regex pattern(
+      R"(^((([a-z]|\d|[!#\$%&'\*\+\-\/=\?\^_`{\|}~])+(\.([a-z]|\d|[!#\$%&'\*\+\-\/=\?\^_`{\|}~])+)*)|((\x22)((((\x20|\x09)*)"
+      R"((\x0d\x0a))?(\x20|\x09)+)?(([\x01-\x08\x0b\x0c\x0e-\x1f\x7f]|\x21|[\x23-\x5b]|[\x5d-\x7e])|(\\([\x01-\x09\x0b\x0c)"
+      R"(\x0d-\x7f]))))*(((\x20|\x09)*(\x0d\x0a))?(\x20|\x09)+)?(\x22)))@((([a-z]|\d)|(([a-z]|\d)([a-z]|\d|-|\.|_|~)*([a-z])"
+      R"(|\d)))\.)+(([a-z])|(([a-z])([a-z]|\d|-|\.|_|~)*([a-z])))\.?$)",
+      std::regex::icase);
+  static constexpr std::string_view local = "abcdZ9.!", quoted = "abZ9.\"\\ \t\r\n@", domain = "abcdZ9.-_~";
+  Engine::RandomGenerator random(7);
+  const auto part = [&](std::string_view alphabet, int longest) {
+    std::string text;
+    for (int length = random.Range(0, longest + 1); length > 0; --length)
+      text += alphabet[size_t(random.Range(0, int(alphabet.size())))];
+    return text;
+  };
+  int accepted = 0;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string name = random.Range(0, 3) == 0 ? "\"" + part(quoted, 6) + "\"" : part(local, 6);
+    const std::string text = name + "@" + part(domain, 7) + (random.Range(0, 4) == 0 ? " " : "");
+    const std::string trimmed(UserIDUtil::TrimWhiteSpace(text));
+    const bool expected = !trimmed.empty() && std::regex_match(trimmed, pattern);
+    ASSERT_EQ(UserIDUtil::IsValidEmail(text), expected) << testing::PrintToString(text);
+    accepted += expected;
+  }
+  EXPECT_GT(accepted, 300) << "the texts reach both answers";
 }
 
 TEST(EmailAddresses, AreNormalisedByUnicodeRulesBeforeTheCredentialIsMade) {

@@ -202,6 +202,13 @@ TEST_F(LocalBackend, FailuresItIsAskedForAreRetriedAndBadBodiesRefused) {
   EXPECT_EQ(post("[1]"), 400);
   EXPECT_EQ(post(R"({"action":"A","creationTimestamp":"t","deduplicationId":"d","inputs":["not json"]})"), 400);
   EXPECT_EQ(post(std::string(2u << 20, ' ')), 413);
+  const auto login =
+      raw.SendAsync({.Url = backend.Url() + "/userid/login",
+                     .Headers = {{"Content-Type", "application/json"}},
+                     .Body = R"({"credentials":[{"loginID":"a","loginTypeID":"Email","credential":7}]})"},
+                    {})
+          .Get();
+  EXPECT_EQ(login->StatusCode(), 400);
 }
 
 TEST_F(LocalBackend, AnUntrustedCertificateFailsAndIsNotRetried) {
@@ -235,6 +242,42 @@ TEST_F(LocalBackend, ARedirectFromHttpsToHttpIsNeverFollowed) {
     std::this_thread::yield();
   redirecting.stop();
   listening.join();
+}
+
+/// Stands for the store's scripts: answers each input with a result of its own.
+struct EchoingRunner : Backend::ActionRunner {
+  Engine::Json Run(const Backend::ActionCall& call) override {
+    if (call.action == "Refused") throw Backend::ServiceError(400, "ActionRejectedError", "Not now.");
+    Engine::Json results = Engine::Json::array();
+    for (const auto& input : call.inputs)
+      results.push_back({{"result", input}});
+    return results;
+  }
+};
+
+class ScriptedActions : public Testing::SdkTest {};
+
+TEST_F(ScriptedActions, TheStoresScriptsPlugIntoDoActions) {
+  Testing::TemporaryFolder data;
+  Backend::Server backend({.dataDir = data.Path(), .actions = std::make_shared<EchoingRunner>()});
+  OrvelConfigs::SetServiceURL(backend.Url());
+  OrvelConfigs::SetCertificateAuthorityFile(backend.CertificateAuthority().string());
+  U::LoginRequest login;
+  login.Payload.emplace().CreateIfNeeded = true;
+  login.Payload->Credentials.push_back(U::LoginInfo{std::nullopt, "device", UserID::LoginTypeId::HashIDFV});
+  const auto account =
+      std::make_shared<UserID::OrvelUserIDClient>(UserID::OrvelUserIDConfig())->LoginAsync(login).Get();
+  OrvelConfigs::SetAuthToken(account->Account->Token);
+  OrvelConfigs::SetUserId(account->Account->Uid);
+
+  const auto store = std::make_shared<Quaywright::OrvelQuaywrightClient>();
+  const auto answer = store->DoActionsAsync(SomeAction()).Get();
+  EXPECT_EQ(answer->Results.at(0)->Result, R"({"items":{"gem":2}})");
+  EXPECT_FALSE(answer->Results.at(0)->Seed);
+  auto refused = SomeAction();
+  refused.Payload->Action = "Refused";
+  refused.Payload->DeduplicationId = "9";
+  EXPECT_TRUE(Engine::ErrorAs<Q::ActionRejectedErrorException>(FailureOf(store->DoActionsAsync(refused))));
 }
 
 } // namespace

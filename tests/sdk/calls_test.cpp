@@ -355,4 +355,62 @@ TEST_F(Calls, RedirectsAreReturnedWhenTheyAreNotFollowed) {
   EXPECT_EQ(unfollowed->DoActionsAsync(SomeAction()).Get(), nullptr);
 }
 
+TEST_F(Calls, EventsSeeEachCallAndAnExceptionHandlerMaySwallowAFailure) {
+  std::vector<std::string> seen;
+  client->BeforeMarshallingEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::PreRequestEventArgs& args) {
+    seen.push_back("marshalling " + args.Request.RequestName());
+  });
+  client->BeforeRequestEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::WebServiceRequestEventArgs& args) {
+    args.Headers["X-Extra"] = "1";
+    seen.push_back("request " + args.ServiceName);
+  });
+  client->AfterResponseEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::WebServiceResponseEventArgs& args) {
+    seen.push_back("response " + args.ResponseHeaders.at("Content-Length"));
+  });
+  server.Script(results);
+  client->DoActionsAsync(SomeAction()).Get();
+  EXPECT_THAT(seen, testing::ElementsAre("marshalling DoActionsRequest", "request Orvel.Quaywright", "response 27"));
+  EXPECT_EQ(server.Requests().at(0).headers.at("X-Extra"), "1");
+
+  const auto swallow = OrvelConfigs::ExceptionEventHandler().Add(
+      [](const Runtime::OrvelServiceClient&, Runtime::WebServiceExceptionEventArgs& args) {
+        args.ShouldRethrow = !Engine::ErrorAs<NotFoundException>(args.Exception);
+      });
+  server.Script(ScriptedServer::Answer(404, R"({"__type":"NotFoundException"})"));
+  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get(), nullptr);
+  OrvelConfigs::ExceptionEventHandler().Remove(swallow);
+}
+
+TEST_F(Calls, ManyClientsCallAtOnceWhileSomeCallsAreCancelledAndClientsDropped) {
+  const auto caller = std::this_thread::get_id();
+  std::atomic<int> marshalledHere = 0;
+  server.Script(48, {.bytes = results.bytes, .delay = 5ms});
+  std::vector<std::stop_source> stops(48);
+  std::vector<Engine::Task<std::shared_ptr<DoActionsResponse>>> calls;
+  for (int i = 0; i < 48; ++i) {
+    auto caller_client = std::make_shared<OrvelQuaywrightClient>();
+    caller_client->BeforeMarshallingEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::PreRequestEventArgs&) {
+      if (std::this_thread::get_id() == caller) ++marshalledHere;
+    });
+    calls.push_back(caller_client->DoActionsAsync(SomeAction(), stops[size_t(i)].get_token()));
+    if (i % 3 == 0) caller_client->Dispose();
+  }
+  for (size_t i = 0; i < stops.size(); i += 2)
+    stops[i].request_stop();
+  int done = 0, cancelled = 0;
+  for (auto& call : calls) {
+    const auto failure = FailureOf(call);
+    if (!failure) {
+      ++done;
+    } else if (Engine::ErrorAs<Engine::Cancelled>(failure)) {
+      ++cancelled;
+    } else {
+      ADD_FAILURE() << Engine::DescribeError(failure);
+    }
+  }
+  EXPECT_EQ(done + cancelled, 48);
+  EXPECT_GE(done, 24);
+  EXPECT_EQ(marshalledHere, 48) << "a call runs on its caller's thread up to its first wait";
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/config/client_config.h"
+#include "sdk/runtime/http/transport.h"
 #include "sdk/runtime/util/background_invoker.h"
 #include "sdk/runtime/util/hashing.h"
 #include "sdk/runtime/util/lru_cache.h"
@@ -230,6 +231,8 @@ TEST(JsonReading, TakesKnownMembersDirectlyInsideTheirObjectAndPassesOverTheRest
   EXPECT_THROW(Read(R"({"result":{"no":1}})"), OrvelClientException);
   EXPECT_THROW(Read(R"({"count":"many"})"), Engine::FormatError);
   EXPECT_THROW(Read(R"({"items":[{"result":"1"})"), Engine::FormatError);
+  EXPECT_THROW(Read(R"({"nested":"no","result":"kept for the outer object"})"), Engine::FormatError);
+  EXPECT_THROW(Read(R"({"items":{"result":"1"}})"), Engine::FormatError);
 }
 
 TEST(JsonWriting, WritesSetMembersInTableOrder) {
@@ -395,6 +398,80 @@ TEST(Settings, ParseEnumerationsByNameIgnoringCase) {
   EXPECT_EQ(OrvelConfigs::GetConfigEnum<Orvel::ResponseLoggingOption>("OrvelResponseLogging"),
             Orvel::ResponseLoggingOption::Never);
   EXPECT_TRUE(OrvelConfigs::GetConfigBool("OrvelCache", true));
+}
+
+} // namespace
+
+namespace {
+
+struct Recording : Orvel::TraceListener {
+  std::string Name() const override { return "recording"; }
+  void Trace(Orvel::TraceEventType type, int, const std::string& message) override {
+    lines.push_back(std::to_string(int(type)) + " " + message);
+  }
+  std::vector<std::string> lines;
+};
+
+class SdkLog : public Testing::SdkTest {};
+
+TEST_F(SdkLog, SinksFollowTheLoggingSettingsAtOnce) {
+  using Orvel::LoggingOptions;
+  using Orvel::OrvelConfigs;
+  using Orvel::Runtime::Logger;
+  const auto listener = std::make_shared<Recording>();
+  OrvelConfigs::AddTraceListener("Orvel", listener);
+  const auto logger = Logger::GetLogger(typeid(Orvel::Runtime::RetryPolicy));
+  testing::internal::CaptureStdout();
+  logger->InfoFormat("silent {0}", 1);
+  OrvelConfigs::SetLogging(LoggingOptions::Console | LoggingOptions::SystemDiagnostics);
+  logger->InfoFormat("loud {0}", 2);
+  logger->Error(std::make_exception_ptr(Engine::IoError("disk")), "failed");
+  OrvelConfigs::SetLogging(LoggingOptions::None);
+  const auto console = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(console, testing::HasSubstr("RetryPolicy "));
+  EXPECT_THAT(console, testing::HasSubstr("|INFO|loud 2\n"));
+  EXPECT_THAT(console, testing::HasSubstr("|ERROR|failed --> Engine.IoError: disk\n"));
+  EXPECT_THAT(console, testing::Not(testing::HasSubstr("silent")));
+  EXPECT_THAT(listener->lines, testing::ElementsAre("8 loud 2", testing::StartsWith("2 failed")));
+  EXPECT_THROW(OrvelConfigs::AddTraceListener("", listener), Engine::ArgumentError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HttpClients, AreSharedByEqualSettingsAndHandedOutInTurn) {
+  using Orvel::Quaywright::OrvelQuaywrightConfig;
+  const auto shared = [](OrvelQuaywrightConfig config) {
+    return Orvel::Runtime::HttpRequestMessageFactory(std::make_shared<const OrvelQuaywrightConfig>(std::move(config)));
+  };
+  OrvelQuaywrightConfig plain;
+  plain.SetHttpClientCacheSize(1);
+  auto first = shared(plain), second = shared(plain);
+  EXPECT_EQ(first.ClientFor(), second.ClientFor());
+
+  OrvelQuaywrightConfig timed = plain;
+  timed.SetTimeout(std::chrono::seconds(30));
+  auto third = shared(timed);
+  EXPECT_NE(third.ClientFor(), first.ClientFor());
+
+  OrvelQuaywrightConfig four;
+  four.SetHttpClientCacheSize(4);
+  auto turns = shared(four);
+  std::set<std::shared_ptr<Orvel::Runtime::HttpClient>> clients;
+  const auto firstTurn = turns.ClientFor();
+  for (int i = 0; i < 3; ++i)
+    clients.insert(turns.ClientFor());
+  EXPECT_EQ(clients.size(), 3u);
+  EXPECT_FALSE(clients.contains(firstTurn));
+  EXPECT_EQ(turns.ClientFor(), firstTurn);
+
+  OrvelQuaywrightConfig uncached;
+  uncached.CacheHttpClient = false;
+  auto fresh = shared(uncached);
+  EXPECT_NE(fresh.ClientFor(), fresh.ClientFor());
+  EXPECT_EQ(Orvel::Runtime::ClientConfig::CreateConfigUniqueString(timed),
+            "AllowAutoRedirect:TrueCacheSize:1Timeout:30000");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "platform/device/device.h"
 #include "sdk/runtime/config/orvel_configs.h"
+#include "services/accounts/async_config_service.h"
 #include "services/accounts/cryptography_util.h"
 #include "services/accounts/orvel_util.h"
 #include "services/accounts/user_id_service.h"
@@ -498,6 +499,12 @@ TEST(ServiceHelpers, HashesVersionsAndOutcomes) {
   EXPECT_TRUE(OrvelUtil::IsTimeout(
       std::make_exception_ptr(Orvel::Runtime::WebException("Too slow.", Orvel::Runtime::WebExceptionStatus::Timeout))));
   EXPECT_FALSE(OrvelUtil::IsTimeout(cut));
+
+  Quillbrook::Core::AsyncConfig::AsyncConfigService config("spring-sale");
+  EXPECT_EQ(Orvel::OrvelConfigs::DeviceName(), Engine::Application::DeviceName());
+  EXPECT_EQ(Orvel::OrvelConfigs::ConfigLabel(), "spring-sale");
+  Quillbrook::Core::AsyncConfig::AsyncConfigService unlabelled;
+  EXPECT_EQ(Orvel::OrvelConfigs::ConfigLabel(), std::nullopt);
   EXPECT_FALSE(OrvelUtil::IsTaskCanceledException(cut));
 }
 

@@ -33,7 +33,8 @@ Engine::Task<OrvelResult<Response>> OrvelRequest(Engine::Task<std::shared_ptr<Re
 }
 
 /// The same for a call that may fail before it is under way, as when no client can be made: `start` makes the client
-/// and begins the call, and what it throws is the outcome too.
+/// and begins the call, and what it throws is the outcome too. It runs at once, before the first wait, so it may refer
+/// to the caller's locals.
 template <class Start>
 auto OrvelRequest(Start start) -> decltype(OrvelRequest(start())) {
   decltype(start()) call;

@@ -1,6 +1,8 @@
 #include "meta/player/player.h"
 
 #include "meta/time/time_service_manager.h"
+#include "services/analytics/data_logging_manager.h"
+#include "services/analytics/logging_util.h"
 #include "shell/app_interface.h"
 
 Player::Player(const PlayerConfig& config) {
@@ -72,13 +74,35 @@ bool Player::HasEnoughCoinsToRefillLives() {
   return inventory.CanAfford("cash", _coinCostToRefillLives);
 }
 
+namespace {
+
+DataLoggingManager* Analytics() {
+  return AppInterface::DoesInstanceExist() ? AppInterface::Instance().DataLoggingManager.get() : nullptr;
+}
+
+} // namespace
+
 void Player::RefillLifeAfterTimerComplete() {
   inventory.AddCurrency("lives", 1);
+  if (DataLoggingManager* analytics = Analytics()) {
+    analytics->RecordCurrencyChangeEvent("lives", 1, LoggingUtil::CreateContextForFreeLivesRefill(),
+                                         LoggingUtil::FREE_LIVES_REFILL, LoggingUtil::REWARD);
+  }
 }
 
 void Player::RefillLivesToFull() {
   inventory.ConsumeCurrency("cash", _coinCostToRefillLives);
+  DataLoggingManager* analytics = Analytics();
+  const std::string context = LoggingUtil::CreateContextForCoinLivesRefill();
+  if (analytics) {
+    analytics->RecordCurrencyChangeEvent("cash", _coinCostToRefillLives, context, LoggingUtil::PURCHASED_LIVES,
+                                         LoggingUtil::SPEND);
+  }
+  const int gained = _maxLives - inventory.Lives();
   inventory.SetLives(_maxLives);
+  if (analytics) {
+    analytics->RecordCurrencyChangeEvent("lives", gained, context, LoggingUtil::PURCHASED_LIVES, LoggingUtil::REWARD);
+  }
 }
 
 void Player::UpdateLifeRefillTimestamps() {

@@ -1,6 +1,7 @@
 #include "shell/menus/app_menu_manager.h"
 
 #include "engine/core/application.h"
+#include "services/accounts/account_menus.h"
 
 using Quillbrook::UI::MenuManager;
 
@@ -65,4 +66,34 @@ AlertMenu* AppMenuManager::ShowGlobalAlertConfirmDecline(const std::string& titl
   AlertMenu* alert = _globalMenuManager->CreateAndAddMenuFromResource<AlertMenu>(AlertMenuTemplatePath);
   if (alert) alert->InitializeConfirmDeclineAlert(title, message, std::move(confirm), std::move(decline));
   return alert;
+}
+
+UserLoginMenu* AppMenuManager::ShowLoginMenu(bool useGlobalMenu) {
+  MenuManager& stack = useGlobalMenu ? *_globalMenuManager : *_gameMenuManager;
+  UserLoginMenu* menu = stack.CreateAndAddMenuFromResource<UserLoginMenu>(UserLoginMenuTemplatePath);
+  if (menu) menu->InitializeLogin(useGlobalMenu);
+  return menu;
+}
+
+UserLoginMenu* AppMenuManager::ShowResetPasswordMenu(bool useGlobalMenu) {
+  MenuManager& stack = useGlobalMenu ? *_globalMenuManager : *_gameMenuManager;
+  UserLoginMenu* menu = stack.CreateAndAddMenuFromResource<UserLoginMenu>(UserLoginMenuTemplatePath);
+  if (menu) menu->InitializeResetPassword(useGlobalMenu);
+  return menu;
+}
+
+UserLoginMenu* AppMenuManager::ShowCreateAccountMenu() {
+  UserLoginMenu* menu = _gameMenuManager->CreateAndAddMenuFromResource<UserLoginMenu>(UserLoginMenuTemplatePath);
+  if (menu) menu->InitializeCreateAccount();
+  return menu;
+}
+
+UserLoginMenu* AppMenuManager::ShowChangePasswordMenu(const std::string& email) {
+  UserLoginMenu* menu = _gameMenuManager->CreateAndAddMenuFromResource<UserLoginMenu>(UserLoginMenuTemplatePath);
+  if (menu) menu->InitializeChangePassword(email);
+  return menu;
+}
+
+UserAccountMenu* AppMenuManager::ShowUserAccountMenu() {
+  return _gameMenuManager->CreateAndAddMenuFromResource<UserAccountMenu>(UserAccountMenuTemplatePath);
 }

@@ -3,6 +3,9 @@
 #include "framework/ui/menu_manager.h"
 #include "shell/menus/app_menus.h"
 
+class UserLoginMenu;
+class UserAccountMenu;
+
 /// The game's two menu stacks, the global one on "GlobalMenuRoot" and the game's on "GameMenuRoot", and one
 /// operation for each menu of the game.
 class AppMenuManager : public Engine::Component {
@@ -45,6 +48,12 @@ public:
   AlertMenu* ShowGlobalAlertMessage(const std::string& title, const std::string& message, AlertMenu::Action confirm);
   AlertMenu* ShowGlobalAlertConfirmDecline(const std::string& title, const std::string& message,
                                            AlertMenu::Action confirm, AlertMenu::Action decline);
+
+  UserLoginMenu* ShowLoginMenu(bool useGlobalMenu);
+  UserLoginMenu* ShowResetPasswordMenu(bool useGlobalMenu);
+  UserLoginMenu* ShowCreateAccountMenu();
+  UserLoginMenu* ShowChangePasswordMenu(const std::string& email);
+  UserAccountMenu* ShowUserAccountMenu();
 
   Engine::Object* GlobalMenuRoot() const { return _globalMenuRoot.Get(); }
   Engine::Object* GameMenuRoot() const { return _gameMenuRoot.Get(); }

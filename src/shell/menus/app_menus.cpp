@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "framework/steps/life_cycle_manager.h"
+#include "services/accounts/user_id_service.h"
 #include "shell/app_interface.h"
 #include "shell/build_texts.h"
 #include "shell/game_config.h"
@@ -111,6 +112,12 @@ void SettingsMenu::MenuDidBecomeTopMenu() {
   DefaultMenu::MenuDidBecomeTopMenu();
   const std::string hash = Quillbrook::Util::GitUtil::GitHash();
   SetText(GitHashText, hash.substr(0, std::min<size_t>(6, hash.size())));
+  const auto& accounts = AppInterface::Instance().UserIDService;
+  SetText(UserIDText, "User ID: " + (accounts ? accounts->UserID(true).value_or("") : std::string()));
+  if ((!accounts || !accounts->EmailLinkingEnabled()) && AccountButton) {
+    Engine::Destroy(AccountButton.Get());
+    AccountButton = nullptr;
+  }
 }
 
 void SettingsMenu::ShowLicenseMenu() {
@@ -118,7 +125,7 @@ void SettingsMenu::ShowLicenseMenu() {
 }
 
 void SettingsMenu::AccountMenuPressed() {
-  Engine::Log::Warning("The account menu is not in this build.");
+  if (AppMenuManager* menus = Menus()) menus->ShowUserAccountMenu();
 }
 
 void LicenseMenu::MenuDidBecomeTopMenu() {
@@ -140,7 +147,7 @@ void TermsOfServiceMenu::AcceptPressed() {
 void TermsOfServiceMenu::AcceptTermsOfService() {
   Engine::Preferences::SetInt(TermsOfServiceKey, 1);
   Engine::Preferences::Save();
-  TermsOfServiceAccepted(nullptr);
+  TermsOfServiceAccepted();
 }
 
 bool TermsOfServiceMenu::HasAcceptedTermsOfService() {

@@ -125,7 +125,7 @@ public:
   static bool HasAcceptedTermsOfService();
 
   /// Raised once the terms are accepted, with no sender.
-  static inline Engine::Event<const void*> TermsOfServiceAccepted;
+  static inline Engine::Event<> TermsOfServiceAccepted;
 
   std::string TermsOfServiceURL;
 };

@@ -1,5 +1,6 @@
 #include "shell/startup/register.h"
 
+#include "services/accounts/account_menus.h"
 #include "shell/app_interface.h"
 #include "shell/camera/bounding_area.h"
 #include "shell/camera/camera_control.h"
@@ -10,6 +11,7 @@
 #include "shell/loading/loading_screen_manager.h"
 #include "shell/menus/app_menu_manager.h"
 #include "shell/save/save_state_manager.h"
+#include "shell/startup/account_steps.h"
 #include "shell/startup/config_step.h"
 #include "shell/startup/loading_screen_step.h"
 #include "shell/startup/menu_steps.h"
@@ -44,4 +46,11 @@ void RegisterShellTypes() {
   Engine::Types::Register<SettingMenu>();
   Engine::Types::Register<GlobalMenuAndroidBack>();
   Engine::Types::Register<SettingsButton>();
+  Engine::Types::Register<UserLoginMenu>();
+  Engine::Types::Register<UserAccountMenu>();
+  Engine::Types::Register<ImmediateStartupStep>();
+  Engine::Types::Register<UserIDInitStep>();
+  Engine::Types::Register<UserIDStep>();
+  Engine::Types::Register<DataLoggingSetupStep>();
+  Engine::Types::Register<RecordSessionStep>();
 }

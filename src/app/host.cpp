@@ -16,6 +16,7 @@ namespace App {
 
 Host::Host(HostOptions given) : options(std::move(given)) {
   CompleteHostOptions(options);
+  options.dataDir = WritableDataFolder(options.dataDir);
   Engine::Application::Configure({.productName = "Larkhaven",
                                   .identifier = "com.quillbrook.larkhaven",
                                   .version = "1.0.0",

@@ -1,11 +1,14 @@
 #include "app/options.h"
 
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 
 namespace App {
 
@@ -46,6 +49,32 @@ void CompleteHostOptions(HostOptions& options) {
     options.dataDir = base / "larkhaven";
   }
   if (options.scene.empty()) options.scene = "Boot";
+}
+
+std::filesystem::path WritableDataFolder(const std::filesystem::path& wanted) {
+  std::string failure;
+  try {
+    std::filesystem::create_directories(wanted);
+    const std::filesystem::path probe = wanted / ".write-probe";
+    std::ofstream file(probe);
+    file << "probe";
+    file.close();
+    std::error_code ignored;
+    const bool written = file.good() && std::filesystem::file_size(probe, ignored) == 5;
+    std::filesystem::remove(probe, ignored);
+    if (written) return wanted;
+    failure = "no file can be written there";
+  } catch (const std::filesystem::filesystem_error& error) {
+    failure = error.code().message();
+  }
+  std::string pattern = (std::filesystem::temp_directory_path() / "larkhaven-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    throw std::runtime_error(Engine::Format("Cannot write to the data folder {0} ({1}), nor make a temporary one.",
+                                            wanted.string(), failure));
+  }
+  Engine::Log::Error("Cannot write to the data folder {0} ({1}); this run keeps its data in {2} instead.",
+                     wanted.string(), failure, pattern);
+  return pattern;
 }
 
 std::filesystem::path BuiltContentFolder() {

@@ -28,6 +28,10 @@ void AddHostOptions(CLI::App& parser, HostOptions& options);
 /// Fills in what was not given: the data folder under $XDG_DATA_HOME, the boot scene.
 void CompleteHostOptions(HostOptions& options);
 
+/// The data folder itself when the game can write there; otherwise, with an error logged, a fresh temporary folder
+/// that the run keeps its data in.
+std::filesystem::path WritableDataFolder(const std::filesystem::path& wanted);
+
 /// The folder of built content beside the program's own folder.
 std::filesystem::path BuiltContentFolder();
 

@@ -7,7 +7,9 @@
 #include "engine/ui/register.h"
 #include "framework/register.h"
 #include "meta/register.h"
+#include "platform/narrative/register.h"
 #include "shell/startup/register.h"
+#include "story/register.h"
 
 namespace App {
 
@@ -20,6 +22,8 @@ void RegisterAllTypes() {
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
   RegisterMetaTypes();
+  Platform::Narrative::RegisterNarrativeTypes();
+  RegisterStoryTypes();
 }
 
 } // namespace App

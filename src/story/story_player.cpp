@@ -35,7 +35,7 @@ Engine::Task<> StoryPlayer::InitStoryScript() {
   co_await Narrative::Runtime::Initialize();
   _storyScriptMainCamera = &Narrative::Runtime::Camera();
   _storyScriptMainCamera->SetEnabled(false);
-  _storyScriptRuntimeObj = Engine::FindObject(Narrative::Runtime::RootName);
+  _storyScriptRuntimeObj = &Narrative::Runtime::Root();
   if (const int location = Engine::Layers::IndexOf("Location"); location >= 0) {
     _storyScriptMainCamera->SetCullingMask(_storyScriptMainCamera->CullingMask() & ~(1 << location));
   }
@@ -60,7 +60,7 @@ void StoryPlayer::TransitionOutofStory() {
 }
 
 void StoryPlayer::OverlayStoryScriptCameraOnScene(Engine::Camera* onCam) {
-  _storyScriptRuntimeObj = Engine::FindObject(Narrative::Runtime::RootName);
+  _storyScriptRuntimeObj = &Narrative::Runtime::Root();
   if (!_storyScriptMainCamera) {
     Engine::Log::Error("A story cannot play without a story camera.");
     return;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/scene/type.h"
+
+#include <string>
+
+/// Plays one story script on its own, so that it can be looked at and played through: the scene "StoryPreview".
+/// It stands in for the start-up, which otherwise makes the story player, and gives both characters a look.
+class StoryPreview : public Engine::Component {
+public:
+  static void Describe(Engine::Type<StoryPreview>& type) {
+    type.Field("script", &StoryPreview::script)
+        .Field("youLook", &StoryPreview::youLook)
+        .Field("elliotLook", &StoryPreview::elliotLook);
+  }
+
+  std::string script = "Opening";
+  int youLook = 1;
+  int elliotLook = 1;
+
+private:
+  void OnStart() override;
+  Engine::Routine Run();
+};

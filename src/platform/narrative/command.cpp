@@ -6,18 +6,26 @@
 
 namespace Platform::Narrative {
 
+namespace {
+
+std::string Named(const std::string& key) {
+  return key.empty() ? std::string("the value") : Engine::Format("the parameter \"{0}\"", key);
+}
+
+} // namespace
+
 void Command::Assign(const Script& script, const ScriptLine& given,
                      const std::function<std::string(std::string_view)>& substitute) {
   line = &given;
   for (const auto& [key, value] : given.parameters) {
     const auto reader = std::ranges::find(parameters, key, &std::pair<std::string, Reader>::first);
-    if (reader == parameters.end()) {
-      script.Fail(given.number, key.empty()
-                                    ? Engine::Format("the command \"{0}\" takes no value without a name", given.command)
-                                    : Engine::Format("the command \"{0}\" has no parameter \"{1}\"", given.command, key));
-    }
+    if (reader == parameters.end()) continue;
     reader->second(substitute(value), script, given.number);
   }
+}
+
+bool Command::Accepts(std::string_view key) const {
+  return std::ranges::find(parameters, key, &std::pair<std::string, Reader>::first) != parameters.end();
 }
 
 void Command::Parameter(std::string key, std::optional<std::string>& field) {
@@ -31,7 +39,7 @@ void Command::Parameter(std::string key, std::optional<bool>& field) {
     } else if (Engine::Text::EqualsIgnoreCase(value, "false")) {
       field = false;
     } else {
-      script.Fail(number, Engine::Format("the parameter \"{0}\" is true or false, not \"{1}\"", key, value));
+      script.Fail(number, Engine::Format("{0} is true or false, not \"{1}\"", Named(key), value));
     }
   });
 }
@@ -39,7 +47,7 @@ void Command::Parameter(std::string key, std::optional<bool>& field) {
 void Command::Parameter(std::string key, std::optional<float>& field) {
   parameters.emplace_back(key, [&field, key](const std::string& value, const Script& script, int number) {
     field = Engine::Text::ParseNumber<float>(value);
-    if (!field) script.Fail(number, Engine::Format("the parameter \"{0}\" is a number, not \"{1}\"", key, value));
+    if (!field) script.Fail(number, Engine::Format("{0} is a number, not \"{1}\"", Named(key), value));
   });
 }
 

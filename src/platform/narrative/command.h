@@ -26,9 +26,11 @@ public:
   /// Done when the line's work is; the token asks the command to stop early (the player stops, or a state reset).
   virtual Engine::Task<> Execute(std::stop_token cancel) = 0;
 
-  /// Fills the declared parameters from the line, each value passed through `substitute`. Throws `ScriptError`.
+  /// Fills the declared parameters from the line, each value passed through `substitute`; the player has checked
+  /// their names with `Accepts`. Throws `ScriptError` for a value of the wrong kind.
   void Assign(const Script& script, const ScriptLine& line, const std::function<std::string(std::string_view)>& substitute);
 
+  bool Accepts(std::string_view key) const;
   const ScriptLine* Line() const { return line; }
 
 protected:

@@ -146,7 +146,12 @@ Character& Characters::Get(const std::string& id) {
   auto [found, added] = characters.try_emplace(id);
   if (added) {
     found->second.id = id;
+    // "ELLIOT" is shown as "Elliot" until a script names it otherwise.
     found->second.displayName = id;
+    if (std::ranges::none_of(id, [](char c) { return c >= 'a' && c <= 'z'; })) {
+      const std::string lower = Engine::Text::ToLower(id);
+      found->second.displayName = Engine::Text::ToUpper(lower.substr(0, 1)) + lower.substr(1);
+    }
   }
   return found->second;
 }
@@ -205,17 +210,12 @@ Engine::Task<> ScriptPlayer::PreloadAndPlay(std::string scriptName) {
     if (!factory) played->script.Fail(line.number, Engine::Format("there is no command \"{0}\"", line.command));
     played->commands.push_back((*factory)());
     // The names are checked now; the values once the line runs, with the variables of that moment.
-    ScriptLine names = line;
-    for (auto& [key, value] : names.parameters) value = "";
-    try {
-      played->commands.back()->Assign(played->script, names, [](std::string_view) { return std::string(); });
-    } catch (const ScriptError& error) {
-      if (std::string_view(error.what()).find("has no parameter") != std::string_view::npos ||
-          std::string_view(error.what()).find("takes no value") != std::string_view::npos) {
-        throw;
+    for (const auto& [key, value] : line.parameters) {
+      if (!played->commands.back()->Accepts(key)) {
+        played->script.Fail(line.number, key.empty() ? Engine::Format("the command \"{0}\" takes no value without a name", line.command)
+                                                     : Engine::Format("the command \"{0}\" has no parameter \"{1}\"", line.command, key));
       }
     }
-    played->commands.back() = (*factory)();
   }
   Stop();
   playback = played;
@@ -277,8 +277,10 @@ Engine::Routine ScriptPlayer::Printing(std::string speaker, std::string text, st
                                        Engine::TaskSource<> done) {
   Stage& stage = Runtime::GetStage();
   Characters& characters = Runtime::GetCharacters();
-  const Character* character = characters.Find(speaker);
-  stage.ShowPrinter(character ? character->displayName : speaker, character ? characters.AvatarTexture(speaker) : nullptr);
+  // A speaker standing on the stage needs no portrait beside the text.
+  const Character* character = speaker.empty() ? nullptr : &characters.Get(speaker);
+  stage.ShowPrinter(character ? character->displayName : speaker,
+                    character && !character->visible ? characters.AvatarTexture(speaker) : nullptr);
   tapped = false;
   const size_t length = CharacterCount(text);
   const float speed = std::max(1.0f, Runtime::TextConfiguration().charactersPerSecond);

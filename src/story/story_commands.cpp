@@ -61,7 +61,8 @@ Engine::Task<> CharCustomCommand::Execute(std::stop_token cancel) {
     } else {
       characters.SetAvatarTexturePath(id, *avatarTexturePath);
     }
-  } else if (const std::string path = id + "/" + appearance.value_or(""); Narrative::Characters::AvatarTextureExists(path)) {
+  } else if (const std::string path = id + "/" + appearance.value_or("");
+             Narrative::Characters::AvatarTextureExists(path)) {
     if (current != path) characters.SetAvatarTexturePath(id, path);
   } else if (const std::string fallback = id + "/Default"; Narrative::Characters::AvatarTextureExists(fallback)) {
     if (current != fallback) characters.SetAvatarTexturePath(id, fallback);

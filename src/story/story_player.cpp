@@ -27,7 +27,9 @@ Engine::Camera* CameraOf(std::string_view objectName) {
   return object ? object->GetComponent<Engine::Camera>() : nullptr;
 }
 
-std::string Decimal(float value) { return Engine::Format("{0}", value); }
+std::string Decimal(float value) {
+  return Engine::Format("{0}", value);
+}
 
 } // namespace
 
@@ -79,7 +81,9 @@ void StoryPlayer::RemoveStoryScriptCameraFromScene() {
   if (Engine::Camera* story = _storyScriptMainCamera.Get()) story->SetEnabled(false);
 }
 
-Engine::Task<> StoryPlayer::PlayScript(std::string scriptName) { return Play(std::move(scriptName)); }
+Engine::Task<> StoryPlayer::PlayScript(std::string scriptName) {
+  return Play(std::move(scriptName));
+}
 
 Engine::Task<> StoryPlayer::Play(std::string scriptName) {
   TransitioIntoStory();
@@ -156,8 +160,7 @@ void StoryPlayer::Recover(const std::string& scriptName, const std::exception_pt
 }
 
 Engine::Task<> StoryPlayer::StopPlaying() {
-  StorySurroundings::Current().RecordFunnelStep(
-      FunnelStepForStory(_currentScriptName.value_or(""), completeEventType));
+  StorySurroundings::Current().RecordFunnelStep(FunnelStepForStory(_currentScriptName.value_or(""), completeEventType));
   _currentScriptName.reset();
   Narrative::ScriptPlayer& player = Narrative::Runtime::Player();
   player.Stop();

@@ -5,7 +5,9 @@
 #include "shell/app_interface.h"
 #include "story/story_player.h"
 
-void StoryPreview::OnStart() { StartRoutine(Run()); }
+void StoryPreview::OnStart() {
+  StartRoutine(Run());
+}
 
 Engine::Routine StoryPreview::Run() {
   AppInterface& app = AppInterface::DoesInstanceExist() ? AppInterface::Instance() : AppInterface::CreateInstance();
@@ -16,6 +18,7 @@ Engine::Routine StoryPreview::Run() {
     app.StoryPlayer = &holder->AddComponent<StoryPlayer>();
   }
   co_await app.StoryPlayer->InitStoryScript();
-  StoryPlayer::StoryScriptEndedEvent.Add(this, [name = script] { Engine::Log::Info("The story {0} has ended.", name); });
+  StoryPlayer::StoryScriptEndedEvent.Add(this,
+                                         [name = script] { Engine::Log::Info("The story {0} has ended.", name); });
   co_await app.StoryPlayer->PlayScript(script);
 }

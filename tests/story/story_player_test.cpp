@@ -189,15 +189,17 @@ TEST_F(StoryPlayerTest, ABarkSetsItsVariablesPlaysOverTheTownAndRestoresAutoPlay
   EXPECT_EQ(Runtime::ScriptConfiguration().minAutoPlayDelay, 2.5f);
 
   // Without an avatar only the name, the text and the visibility change.
-  story->PlayCharacterResponse("YOU", "Hmm.", StoryScriptData{.characterAvatar = StoryScriptData::StoryScriptAvatars::YOU});
+  story->PlayCharacterResponse("YOU", "Hmm.",
+                               StoryScriptData{.characterAvatar = StoryScriptData::StoryScriptAvatars::YOU});
   EXPECT_EQ(variables.GetVariableValue("CharacterResponseVisible"), "False");
   EXPECT_EQ(variables.GetVariableValue("CharacterResponseAvatar"), "ELLIOT.Happy");
   EXPECT_EQ(variables.GetVariableValue("CharacterResponsePos"), "0.3,0.25");
   Seconds(0.5f);
   EXPECT_FALSE(Runtime::GetCharacters().Get("YOU").visible) << "the line with the avatar did not run";
 
-  story->PlayCharacterResponse("YOU", "Right.", StoryScriptData{.displayAvatar = true,
-                                                                .characterAvatar = StoryScriptData::StoryScriptAvatars::YOU});
+  story->PlayCharacterResponse(
+      "YOU", "Right.",
+      StoryScriptData{.displayAvatar = true, .characterAvatar = StoryScriptData::StoryScriptAvatars::YOU});
   EXPECT_EQ(variables.GetVariableValue("CharacterResponseAvatar"), "YOU");
 }
 
@@ -215,15 +217,16 @@ TEST_F(StoryPlayerTest, TheCharCommandAddsThePlayersLookToTheAppearance) {
   Player::instance->AvatarChoices() = std::map<std::string, int>{{"ELLIOT", 2}};
   Play(story->PlayScript("Looks"));
   Seconds(0.2f);
-  EXPECT_THAT(seen, ElementsAre("a ELLIOT/Happy_2 - Happy_2", "b ELLIOT/Default - Wave_2", "c ELLIOT/Default YOU/Default Wave_2",
-                                "d ELLIOT/Default - Wave_2"));
+  EXPECT_THAT(seen, ElementsAre("a ELLIOT/Happy_2 - Happy_2", "b ELLIOT/Default - Wave_2",
+                                "c ELLIOT/Default YOU/Default Wave_2", "d ELLIOT/Default - Wave_2"));
 }
 
 TEST_F(StoryPlayerTest, AScriptThatCannotPlayIsReportedAndGivesTheTownBack) {
   Script("Broken", "ELLIOT: Hello!\n@sail away\n@exit\n");
   Play(story->PlayScript("Broken"));
-  EXPECT_THAT(log.TakeErrors(),
-              ElementsAre(HasSubstr("Error reading script Broken: Script Broken, line 2: there is no command \"sail\"")));
+  EXPECT_THAT(
+      log.TakeErrors(),
+      ElementsAre(HasSubstr("Error reading script Broken: Script Broken, line 2: there is no command \"sail\"")));
   EXPECT_THAT(journal, ElementsAre("ui off", "location off", "events off", "funnel dialogue_Broken_start",
                                    "error Broken: Script Broken, line 2: there is no command \"sail\"", "events on",
                                    "location on", "ui on", "ended"));

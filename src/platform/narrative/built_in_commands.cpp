@@ -1,9 +1,9 @@
 #include "platform/narrative/built_in_commands.h"
 
+#include "engine/assets/resources.h"
 #include "engine/core/format.h"
 #include "engine/core/text.h"
 #include "engine/render/sprite.h"
-#include "engine/assets/resources.h"
 #include "platform/narrative/runtime.h"
 
 namespace Platform::Narrative {
@@ -18,7 +18,8 @@ Engine::Task<> BackgroundCommand::Execute(std::stop_token) {
     Runtime::GetStage().SetBackground(nullptr);
   } else {
     const std::string key = Engine::Format("art/Story/Backgrounds/{0}", picture);
-    if (!Engine::Resources::Exists(key)) throw Engine::ArgumentError(Engine::Format("there is no background \"{0}\"", picture));
+    if (!Engine::Resources::Exists(key))
+      throw Engine::ArgumentError(Engine::Format("there is no background \"{0}\"", picture));
     Runtime::GetStage().SetBackground(Engine::Sprite::Load(key));
   }
   co_return;

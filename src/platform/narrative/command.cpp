@@ -59,7 +59,8 @@ std::map<std::string, Factory>& Table() {
   static std::map<std::string, Factory> table = [] {
     std::map<std::string, Factory> builtIn;
     for (auto& [names, factory] : BuiltInCommands()) {
-      for (const std::string& name : names) builtIn[name] = factory;
+      for (const std::string& name : names)
+        builtIn[name] = factory;
     }
     return builtIn;
   }();
@@ -69,7 +70,8 @@ std::map<std::string, Factory>& Table() {
 } // namespace
 
 void Register(const std::vector<std::string>& names, Factory factory) {
-  for (const std::string& name : names) Table()[name] = factory;
+  for (const std::string& name : names)
+    Table()[name] = factory;
 }
 
 const Factory* Find(const std::string& name) {
@@ -80,7 +82,8 @@ const Factory* Find(const std::string& name) {
 void Reset() {
   Table().clear();
   for (auto& [names, factory] : BuiltInCommands()) {
-    for (const std::string& name : names) Table()[name] = factory;
+    for (const std::string& name : names)
+      Table()[name] = factory;
   }
 }
 

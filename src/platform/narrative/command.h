@@ -28,7 +28,8 @@ public:
 
   /// Fills the declared parameters from the line, each value passed through `substitute`; the player has checked
   /// their names with `Accepts`. Throws `ScriptError` for a value of the wrong kind.
-  void Assign(const Script& script, const ScriptLine& line, const std::function<std::string(std::string_view)>& substitute);
+  void Assign(const Script& script, const ScriptLine& line,
+              const std::function<std::string(std::string_view)>& substitute);
 
   bool Accepts(std::string_view key) const;
   const ScriptLine* Line() const { return line; }

@@ -35,7 +35,9 @@ size_t CharacterCount(std::string_view text) {
       std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-bool IsTrue(std::string_view value) { return Engine::Text::EqualsIgnoreCase(value, "true"); }
+bool IsTrue(std::string_view value) {
+  return Engine::Text::EqualsIgnoreCase(value, "true");
+}
 
 /// Whether a line's `if` holds for the variables now.
 bool Holds(const std::string& condition, const CustomVariables& variables) {
@@ -107,7 +109,9 @@ void Stage::SetPrinterText(const std::string& text, bool finished) {
   continueMark->SetActive(finished);
 }
 
-void Stage::HidePrinter() { printer->SetActive(false); }
+void Stage::HidePrinter() {
+  printer->SetActive(false);
+}
 
 void Stage::PlaceCharacter(const std::string& id, std::shared_ptr<const Engine::Sprite> sprite, Engine::Vec2 position,
                            float scale, bool visible) {
@@ -130,10 +134,13 @@ void Stage::PlaceCharacter(const std::string& id, std::shared_ptr<const Engine::
 void Stage::Clear() {
   SetBackground(nullptr);
   HidePrinter();
-  for (const auto& figure : characters->Children()) Engine::Destroy(figure.get());
+  for (const auto& figure : characters->Children())
+    Engine::Destroy(figure.get());
 }
 
-void Stage::OnClick(const Engine::PointerEvent&) { Tapped(); }
+void Stage::OnClick(const Engine::PointerEvent&) {
+  Tapped();
+}
 
 // Characters
 
@@ -171,11 +178,14 @@ std::optional<std::string> Characters::AvatarTexturePath(const std::string& id) 
 }
 
 void Characters::SetAvatarTexturePath(const std::string& id, const std::string& path) {
-  if (!AvatarTextureExists(path)) throw Engine::ArgumentError(Engine::Format("there is no avatar texture \"{0}\"", path));
+  if (!AvatarTextureExists(path))
+    throw Engine::ArgumentError(Engine::Format("there is no avatar texture \"{0}\"", path));
   Get(id).avatarPath = path;
 }
 
-void Characters::RemoveAvatarTexture(const std::string& id) { Get(id).avatarPath.reset(); }
+void Characters::RemoveAvatarTexture(const std::string& id) {
+  Get(id).avatarPath.reset();
+}
 
 std::shared_ptr<const Engine::Sprite> Characters::AvatarTexture(const std::string& id) const {
   const auto path = AvatarTexturePath(id);
@@ -201,7 +211,9 @@ std::optional<std::string> CustomVariables::GetVariableValue(std::string_view na
 
 // ScriptPlayer
 
-std::string ScriptPlayer::PlayedScriptName() const { return playback ? playback->script.name : std::string(); }
+std::string ScriptPlayer::PlayedScriptName() const {
+  return playback ? playback->script.name : std::string();
+}
 
 Engine::Task<> ScriptPlayer::PreloadAndPlay(std::string scriptName) {
   auto played = std::make_shared<Playback>(Playback{.script = Script::Load(scriptName)});
@@ -212,8 +224,10 @@ Engine::Task<> ScriptPlayer::PreloadAndPlay(std::string scriptName) {
     // The names are checked now; the values once the line runs, with the variables of that moment.
     for (const auto& [key, value] : line.parameters) {
       if (!played->commands.back()->Accepts(key)) {
-        played->script.Fail(line.number, key.empty() ? Engine::Format("the command \"{0}\" takes no value without a name", line.command)
-                                                     : Engine::Format("the command \"{0}\" has no parameter \"{1}\"", line.command, key));
+        played->script.Fail(line.number,
+                            key.empty()
+                                ? Engine::Format("the command \"{0}\" takes no value without a name", line.command)
+                                : Engine::Format("the command \"{0}\" has no parameter \"{1}\"", line.command, key));
       }
     }
   }
@@ -350,17 +364,37 @@ bool IsInitialized() {
   return state && state->root && state->services;
 }
 
-Engine::Object& Root() { return *Live().root; }
-Stage& GetStage() { return *Live().stage; }
-Engine::Camera& Camera() { return *Live().stage->camera; }
-ScriptPlayer& Player() { return *Live().player; }
-ScriptPlayerConfiguration& ScriptConfiguration() { return *Live().scriptConfiguration; }
-TextPrinterConfiguration& TextConfiguration() { return *Live().textConfiguration; }
-Characters& GetCharacters() { return Live().characters; }
-CustomVariables& Variables() { return Live().variables; }
+Engine::Object& Root() {
+  return *Live().root;
+}
+Stage& GetStage() {
+  return *Live().stage;
+}
+Engine::Camera& Camera() {
+  return *Live().stage->camera;
+}
+ScriptPlayer& Player() {
+  return *Live().player;
+}
+ScriptPlayerConfiguration& ScriptConfiguration() {
+  return *Live().scriptConfiguration;
+}
+TextPrinterConfiguration& TextConfiguration() {
+  return *Live().textConfiguration;
+}
+Characters& GetCharacters() {
+  return Live().characters;
+}
+CustomVariables& Variables() {
+  return Live().variables;
+}
 
-void SetInputProcessing(bool enabled) { Live().stage->eventSystem->SetEnabled(enabled); }
-bool IsInputProcessing() { return Live().stage->eventSystem->IsEnabled(); }
+void SetInputProcessing(bool enabled) {
+  Live().stage->eventSystem->SetEnabled(enabled);
+}
+bool IsInputProcessing() {
+  return Live().stage->eventSystem->IsEnabled();
+}
 
 Engine::Task<> ResetState() {
   State& state = Live();

@@ -45,7 +45,8 @@ void CheckCondition(const Script& script, int number, std::string_view condition
   if (const auto comparison = name.find_first_of("=!"); comparison != std::string_view::npos) {
     const auto operation = name.substr(comparison, 2);
     if ((operation != "==" && operation != "!=") || condition.starts_with('!')) {
-      script.Fail(number, Engine::Format("the condition \"{0}\" is not Name, !Name, Name==text or Name!=text", condition));
+      script.Fail(number,
+                  Engine::Format("the condition \"{0}\" is not Name, !Name, Name==text or Name!=text", condition));
     }
     name = name.substr(0, comparison);
   }
@@ -67,7 +68,9 @@ void Script::Fail(int line, std::string_view message) const {
   throw ScriptError(Engine::Format("Script {0}, line {1}: {2}", name, line, message));
 }
 
-std::string Script::KeyOf(std::string_view name) { return Engine::Format("Story/Scripts/{0}", name); }
+std::string Script::KeyOf(std::string_view name) {
+  return Engine::Format("Story/Scripts/{0}", name);
+}
 
 Script Script::Parse(std::string name, std::string_view text) {
   Script script{.name = std::move(name)};

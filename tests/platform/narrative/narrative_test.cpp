@@ -1,5 +1,4 @@
 #include "narrative_fixture.h"
-
 #include "platform/narrative/built_in_commands.h"
 #include "platform/narrative/script.h"
 
@@ -115,7 +114,8 @@ TEST(ScriptSyntax, VariablesAreSubstitutedAsData) {
     if (name == "Other") return "Elliot";
     return std::nullopt;
   };
-  EXPECT_EQ(Platform::Narrative::Substitute("Hi {Name}, {Other}! {Missing} {", lookUp), "Hi {Other} @exit, Elliot! {Missing} {");
+  EXPECT_EQ(Platform::Narrative::Substitute("Hi {Name}, {Other}! {Missing} {", lookUp),
+            "Hi {Other} @exit, Elliot! {Missing} {");
 }
 
 TEST_F(NarrativeTest, DialogueWaitsForTapsAndPlaybackHasStartedWhenPreloadIsDone) {
@@ -203,8 +203,9 @@ TEST_F(NarrativeTest, ScriptErrorsNameTheScriptAndTheLine) {
   EXPECT_THAT([] { Runtime::Player().PreloadAndPlay("Broken").Get(); },
               testing::ThrowsMessage<ScriptError>(HasSubstr("Script Broken, line 3: there is no command \"sail\"")));
   Script("Unknown", "@note one colour=blue\n");
-  EXPECT_THAT([] { Runtime::Player().PreloadAndPlay("Unknown").Get(); },
-              testing::ThrowsMessage<ScriptError>(HasSubstr("line 1: the command \"note\" has no parameter \"colour\"")));
+  EXPECT_THAT(
+      [] { Runtime::Player().PreloadAndPlay("Unknown").Get(); },
+      testing::ThrowsMessage<ScriptError>(HasSubstr("line 1: the command \"note\" has no parameter \"colour\"")));
   EXPECT_THAT([] { Runtime::Player().PreloadAndPlay("Missing").Get(); },
               testing::ThrowsMessage<ScriptError>(HasSubstr("there is no script \"Story/Scripts/Missing\"")));
   EXPECT_FALSE(Runtime::Player().IsPlaying());
@@ -213,8 +214,9 @@ TEST_F(NarrativeTest, ScriptErrorsNameTheScriptAndTheLine) {
   Script("Stormy", "@fail\n@wait seconds\n@note after\n");
   Start(Runtime::Player().PreloadAndPlay("Stormy"));
   Seconds(0.1f);
-  EXPECT_THAT(log.TakeErrors(), ElementsAre(HasSubstr("Script Stormy, line 1: the harbour is closed"),
-                                            HasSubstr("Script Stormy, line 2: the value is a number, not \"seconds\"")));
+  EXPECT_THAT(log.TakeErrors(),
+              ElementsAre(HasSubstr("Script Stormy, line 1: the harbour is closed"),
+                          HasSubstr("Script Stormy, line 2: the value is a number, not \"seconds\"")));
   EXPECT_THAT(journal, ElementsAre("after"));
   log.Take(Engine::Log::Level::Warning);
 }

@@ -20,5 +20,13 @@ Engine::Routine StoryPreview::Run() {
   co_await app.StoryPlayer->InitStoryScript();
   StoryPlayer::StoryScriptEndedEvent.Add(this,
                                          [name = script] { Engine::Log::Info("The story {0} has ended.", name); });
-  co_await app.StoryPlayer->PlayScript(script);
+  if (barkText.empty()) {
+    co_await app.StoryPlayer->PlayScript(script);
+  } else {
+    app.StoryPlayer->PlayCharacterResponse("ELLIOT", barkText,
+                                           StoryScriptData{.displayAvatar = true,
+                                                           .characterAppearance = "Happy",
+                                                           .characterPos = {0.25f, 0.42f, 0},
+                                                           .characterScale = 1.2f});
+  }
 }

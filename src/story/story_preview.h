@@ -11,12 +11,15 @@ public:
   static void Describe(Engine::Type<StoryPreview>& type) {
     type.Field("script", &StoryPreview::script)
         .Field("youLook", &StoryPreview::youLook)
-        .Field("elliotLook", &StoryPreview::elliotLook);
+        .Field("elliotLook", &StoryPreview::elliotLook)
+        .Field("barkText", &StoryPreview::barkText);
   }
 
   std::string script = "Opening";
   int youLook = 1;
   int elliotLook = 1;
+  /// When set, ELLIOT says this as a remark over the scene instead of the script.
+  std::string barkText;
 
 private:
   void OnStart() override;

@@ -42,6 +42,8 @@ public:
 
   const std::optional<std::string>& CurrentScriptName() const { return _currentScriptName; }
 
+  /// A handler of `StoryScriptEndedEvent`.
+  using StoryScriptEnded = Engine::Event<>::Function;
   /// Raised when a story or remark has ended and the town is back.
   static inline Engine::Event<> StoryScriptEndedEvent;
 

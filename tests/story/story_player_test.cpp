@@ -139,7 +139,8 @@ TEST_F(StoryPlayerTest, TheExitScriptLeavesTheFadeAsItIs) {
 }
 
 TEST_F(StoryPlayerTest, AnEndHandlerMayStartTheNextStoryAndMayRemoveItself) {
-  Script("Next", "@funnelStep step=next_played\nYOU: Onwards!\n@exit\n");
+  Script("Wave", "@char ELLIOT.Happy visible=true\n@exit\n");
+  Script("Next", "@char ELLIOT.Happy visible=true\n@funnelStep step=next_played\nYOU: Onwards!\n@exit\n");
   StoryPlayer::StoryScriptEndedEvent.Clear();
   Engine::HandlerId first{};
   first = StoryPlayer::StoryScriptEndedEvent.Add([&] {
@@ -148,9 +149,13 @@ TEST_F(StoryPlayerTest, AnEndHandlerMayStartTheNextStoryAndMayRemoveItself) {
     story->PlayScript("Next");
   });
   StoryPlayer::StoryScriptEndedEvent.Add([&] { journal.push_back("second"); });
-  Play(story->PlayScript("Exit"));
+  Play(story->PlayScript("Wave"));
   Seconds(0.1f);
   EXPECT_THAT(journal, testing::IsSupersetOf({"first", "second", "funnel next_played"}));
+  // The figure of the next story is not swept away with the last one's at the end of the frame.
+  const Engine::Object* figure = Runtime::GetStage().characters->Find("ELLIOT");
+  ASSERT_NE(figure, nullptr);
+  EXPECT_TRUE(figure->IsActiveSelf());
   EXPECT_EQ(story->CurrentScriptName(), "Next");
   EXPECT_TRUE(Runtime::Player().IsPlaying());
   EXPECT_TRUE(Runtime::Root().IsActiveSelf()) << "the next story holds the stage";

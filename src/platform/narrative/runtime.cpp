@@ -134,8 +134,12 @@ void Stage::PlaceCharacter(const std::string& id, std::shared_ptr<const Engine::
 void Stage::Clear() {
   SetBackground(nullptr);
   HidePrinter();
-  for (const auto& figure : characters->Children())
+  // Out of sight and out of reach of `Find` now, since they go only at the end of the frame.
+  for (const auto& figure : characters->Children()) {
+    figure->SetActive(false);
+    figure->SetName("");
     Engine::Destroy(figure.get());
+  }
 }
 
 void Stage::OnClick(const Engine::PointerEvent&) {
@@ -233,9 +237,8 @@ Engine::Task<> ScriptPlayer::PreloadAndPlay(std::string scriptName) {
   }
   Stop();
   playback = played;
-  autoPlay = Runtime::TextConfiguration().autoDefault || autoPlay;
-  routine = StartRoutine(Play(played));
-  if (!routine.State()) {
+  // The script may run to its end, or start the next one, before this returns.
+  if (!StartRoutine(Play(played)).State()) {
     playback = nullptr;
     throw Engine::InvalidOperation(Engine::Format("Script {0}: the story engine is switched off", scriptName));
   }
@@ -247,7 +250,6 @@ void ScriptPlayer::Stop() {
   playback->stop.request_stop();
   playback = nullptr;
   StopAllRoutines();
-  routine = {};
   tapped = false;
 }
 
@@ -355,6 +357,7 @@ Engine::Task<> Initialize() {
   state->stage->Tapped.Add(state->player.Get(), [player = state->player] { player->Tap(); });
   state->stage->Clear();
   state->root->SetActive(false);
+  state->player->SetAutoPlayEnabled(state->textConfiguration->autoDefault);
   TheState() = std::move(state);
   SetInputProcessing(false);
 }

@@ -189,7 +189,6 @@ private:
   bool Skipping(bool seen) const { return skip && (skipMode == SkipMode::Everything || seen); }
 
   std::shared_ptr<Playback> playback;
-  Engine::RoutineHandle routine;
   /// The lines already shown, as "script:line", for skipping what was read.
   std::set<std::string> seenLines;
   std::string printingLine;

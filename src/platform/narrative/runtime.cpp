@@ -101,6 +101,12 @@ void Stage::ShowPrinter(const std::string& speaker, std::shared_ptr<const Engine
   speakerLabel->text = speaker;
   portrait->sprite = std::move(portraitSprite);
   portrait->GetObject().SetActive(portrait->sprite != nullptr);
+  // The name plate sits beside the portrait, or where the portrait would be.
+  if (auto* plate = speakerPlate->GetComponent<Engine::AnchoredRect>()) {
+    if (!plateBesidePortrait) plateBesidePortrait = plate->position.x;
+    const auto* frame = portrait->GetComponent<Engine::AnchoredRect>();
+    plate->position.x = portrait->sprite || !frame ? *plateBesidePortrait : frame->position.x;
+  }
   SetPrinterText("", false);
 }
 

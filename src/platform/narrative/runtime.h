@@ -88,6 +88,8 @@ public:
 
 private:
   void OnClick(const Engine::PointerEvent& event) override;
+
+  std::optional<float> plateBesidePortrait;
 };
 
 /// A story character: how it looks now, where it stands, and the picture (its avatar texture) that shows it on the

@@ -7,8 +7,10 @@
 #include "engine/ui/register.h"
 #include "framework/register.h"
 #include "meta/register.h"
+#include "platform/narrative/register.h"
 #include "platform/skeletal/register.h"
 #include "shell/startup/register.h"
+#include "story/register.h"
 
 namespace App {
 
@@ -22,6 +24,8 @@ void RegisterAllTypes() {
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
   RegisterMetaTypes();
+  Platform::Narrative::RegisterNarrativeTypes();
+  RegisterStoryTypes();
 }
 
 } // namespace App

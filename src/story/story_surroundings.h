@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+/// What a story does to the game around it: the town's main UI, the location, the main scene's event system, and
+/// the funnel and error events it records. The services that do this (the game manager, the location manager, the
+/// camera manager and the data-logging manager) set these when they start; until then each is left out.
+struct StorySurroundings {
+  std::function<void(bool shown)> toggleMainUI;
+  std::function<void(bool shown)> showLocation;
+  std::function<void(bool enabled)> enableMainEventSystem;
+  std::function<void(const std::string& eventName)> recordFunnelStep;
+  std::function<void(const std::string& scriptName, const std::string& message)> recordStoryScriptError;
+
+  static StorySurroundings& Current();
+
+  void ToggleMainUI(bool shown) const;
+  void ShowLocation(bool shown) const;
+  void EnableMainEventSystem(bool enabled) const;
+  void RecordFunnelStep(const std::string& eventName) const;
+  void RecordStoryScriptError(const std::string& scriptName, const std::string& message) const;
+};

@@ -1,7 +1,9 @@
 #include "meta/register.h"
 
+#include "meta/player/currency.h"
 #include "meta/time/time_service_manager.h"
 
 void RegisterMetaTypes() {
+  Engine::Types::Register<Currency>();
   Engine::Types::Register<TimeServiceManager>();
 }

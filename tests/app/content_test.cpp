@@ -16,7 +16,7 @@ TEST(Content, EveryShippedSceneAndTemplateLoads) {
   Engine::Resources::Mount({App::BuiltContentFolder()});
   Testing::LogCapture log;
   std::vector<std::string> templates;
-  for (const char* folder : {"Prefabs", "Popups"}) {
+  for (const char* folder : {"Prefabs", "Popups", "Params"}) {
     for (const auto& [key, file] : Engine::Resources::FilesUnder(folder)) {
       if (file.extension() == ".json") templates.push_back(key);
     }

@@ -10,6 +10,7 @@
 #include "shell/loading/loading_screen.h"
 #include "shell/loading/loading_screen_manager.h"
 #include "shell/menus/app_menu_manager.h"
+#include "shell/params/param_manager.h"
 #include "shell/save/save_state_manager.h"
 #include "shell/startup/account_steps.h"
 #include "shell/startup/config_step.h"
@@ -38,6 +39,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<MainSceneStep>();
   Engine::Types::Register<AppMenuManager>();
   Engine::Types::Register<SaveStateManager>();
+  Engine::Types::Register<ParamManager>();
   Engine::Types::Register<AlertMenu>();
   Engine::Types::Register<MainMenu>();
   Engine::Types::Register<SettingsMenu>();

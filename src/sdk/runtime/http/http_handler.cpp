@@ -1,0 +1,69 @@
+#include "sdk/runtime/http/http_handler.h"
+
+#include "sdk/runtime/client/service_client.h"
+#include "sdk/runtime/util/sdk_utils.h"
+
+namespace Orvel::Runtime {
+
+namespace {
+
+bool HoldsLineBreak(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+} // namespace
+
+HttpRequestMessage HttpHandler::CreateRequestMessage(DefaultRequest& request) {
+  HttpRequestMessage message;
+  message.Url = OrvelServiceClient::ComposeUrl(request);
+  message.Method = request.HttpMethod;
+  if (request.MayContainRequestBody()) {
+    if (request.SetContentFromParameters || !request.Content) {
+      if (!request.UseQueryString()) {
+        request.Content = Util::OrvelSDKUtils::GetParametersAsString(request);
+        request.SetContentFromParameters = true;
+      } else {
+        request.Content = std::string();
+      }
+    }
+    request.Headers["Content-Length"] = std::to_string(request.Content->size());
+    if (!request.Headers.contains("Content-Type")) {
+      throw Engine::InvalidOperation("A request with a body needs a \"Content-Type\" header.");
+    }
+    message.Body = request.Content;
+  }
+  for (const auto& [name, value] : request.Headers) {
+    if (HoldsLineBreak(name) || HoldsLineBreak(value)) {
+      throw OrvelClientException("The header \"" +
+                                 Engine::Text::Replace(Engine::Text::Replace(name, "\r", "\\r"), "\n", "\\n") +
+                                 "\" holds a line break or NUL, so the request was not sent.");
+    }
+    message.Headers.emplace_back(name, value);
+  }
+  return message;
+}
+
+Engine::Task<> HttpHandler::InvokeAsync(std::shared_ptr<ExecutionContext> context) {
+  auto& call = context->RequestContext;
+  auto& request = *call.Request;
+  call.Metrics.AddProperty(Metric::ServiceName, request.ServiceName());
+  call.Metrics.AddProperty(Metric::ServiceEndpoint, request.Endpoint ? request.Endpoint->AbsoluteUri() : "");
+  call.Metrics.AddProperty(Metric::MethodName, request.RequestName());
+  auto message = CreateRequestMessage(request);
+  if (message.Body && !message.Body->empty())
+    call.Metrics.AddProperty(Metric::RequestSize, std::to_string(message.Body->size()));
+
+  std::shared_ptr<HttpClientResponseData> response;
+  {
+    auto timing = call.Metrics.StartEvent(Metric::HttpRequestTime);
+    response = co_await factory.ClientFor()->SendAsync(std::move(message), call.CancellationToken).Anywhere();
+  }
+  const int status = response->StatusCode();
+  const bool redirect = !call.ClientConfig->AllowAutoRedirect && status >= 300 && status <= 399;
+  if (!redirect && !response->IsSuccessStatusCode()) {
+    throw HttpErrorResponseException(response, Engine::Format("The server answered with the status {0}.", status));
+  }
+  context->ResponseContext.HttpResponse = response;
+}
+
+} // namespace Orvel::Runtime

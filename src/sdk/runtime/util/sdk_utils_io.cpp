@@ -1,0 +1,137 @@
+#include "engine/core/text.h"
+#include "sdk/runtime/config/client_config.h"
+#include "sdk/runtime/errors/exceptions.h"
+#include "sdk/runtime/http/transport.h"
+#include "sdk/runtime/util/background_invoker.h"
+#include "sdk/runtime/util/logger.h"
+#include "sdk/runtime/util/sdk_utils.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace Orvel::Util::OrvelSDKUtils {
+
+namespace {
+
+struct ProcessMarker {};
+
+} // namespace
+
+std::string Join(const std::vector<std::string>& texts) {
+  return Engine::Text::Join(texts, ", ");
+}
+
+bool IsWindowsDirectorySeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+bool IsValidWindowsDriveChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsPartiallyQualifiedForWindows(std::string_view path) {
+  if (path.size() <= 1) return true;
+  if (IsWindowsDirectorySeparator(path[0])) return !(path[1] == '?' || IsWindowsDirectorySeparator(path[1]));
+  return !(path.size() >= 3 && path[1] == ':' && IsWindowsDirectorySeparator(path[2]) &&
+           IsValidWindowsDriveChar(path[0]));
+}
+
+bool IsAbsolutePath(std::string_view path) {
+  return IsWindows() ? !IsPartiallyQualifiedForWindows(path) : path.starts_with('/');
+}
+
+std::string CalculateStringToSignV2(const Runtime::ParameterCollection& parameters, const std::string& serviceUrl) {
+  const auto endpoint = Runtime::Uri::Parse(serviceUrl);
+  std::string text = "POST\n" + endpoint.Host + "\n" +
+                     UrlEncode(endpoint.AbsolutePath.empty() ? "/" : endpoint.AbsolutePath, true) + "\n";
+  for (const auto& [name, value] : parameters.GetSortedParametersList()) {
+    if (value) text += UrlEncode(name, false) + "=" + UrlEncode(*value, false) + "&";
+  }
+  text.pop_back();
+  return text;
+}
+
+void Sleep(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
+}
+
+void InvokeInBackground(std::function<void()> action) {
+  if (action) Runtime::BackgroundInvoker::Dispatcher().Dispatch(std::move(action));
+}
+
+std::string ExecuteHttpRequest(const std::string& url, const std::string& method, const std::string& content,
+                               std::optional<std::chrono::milliseconds> timeout, std::optional<std::string> proxy,
+                               const std::vector<std::pair<std::string, std::string>>& headers) {
+  Runtime::HttpClientSettings settings;
+  if (timeout && timeout->count() > 0) settings.Timeout = timeout;
+  settings.Proxy = std::move(proxy);
+  Runtime::HttpRequestMessage request{.Method = method, .Url = url, .Headers = headers};
+  request.Headers.emplace_back("User-Agent", BuildUserAgentString(""));
+  if (!content.empty()) {
+    request.Headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+    request.Body = content;
+  }
+  const auto response = Runtime::HttpClient(settings).SendAsync(std::move(request), {}).Get();
+  if (!response->IsSuccessStatusCode()) {
+    throw Runtime::HttpErrorResponseException(
+        response, Engine::Format("The request to {0} ended with the status {1}.", url, response->StatusCode()));
+  }
+  return response->ResponseBody().OpenResponse();
+}
+
+std::string DownloadStringContent(const std::string& url, std::optional<std::chrono::milliseconds> timeout,
+                                  std::optional<std::string> proxy) {
+  return ExecuteHttpRequest(url, "GET", "", timeout, std::move(proxy), {});
+}
+
+ProcessExecutionResult RunProcess(const std::string& command) {
+  Runtime::Logger::For<ProcessMarker>()->InfoFormat(
+      "Starting a process with the following ProcessInfo: UseShellExecute - {0} RedirectStandardError - {1}, "
+      "RedirectStandardOutput - {2}, CreateNoWindow - {3}",
+      false, true, true, true);
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw Engine::IoError("The process's pipes could not be made.");
+  const pid_t child = fork();
+  if (child < 0) throw Engine::IoError("The process could not be started.");
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(out[0]);
+    close(err[0]);
+    close(out[1]);
+    close(err[1]);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Runtime::Logger::For<ProcessMarker>()->InfoFormat("Process started");
+  ProcessExecutionResult result;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* targets[2] = {&result.StandardOutput, &result.StandardError};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[4096];
+      const auto count = read(fds[i].fd, buffer, sizeof buffer);
+      if (count <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      } else {
+        targets[i]->append(buffer, size_t(count));
+      }
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+} // namespace Orvel::Util::OrvelSDKUtils

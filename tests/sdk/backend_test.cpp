@@ -1,0 +1,276 @@
+#include "backend/backend.h"
+#include "backend/certificate.h"
+#include "engine/core/files.h"
+#include "engine/core/random.h"
+#include "sdk/clients/crossapp/crossapp_client.h"
+#include "sdk/clients/logging/logging_client.h"
+#include "sdk/clients/userid/userid_client.h"
+#include "sdk/runtime/http/transport.h"
+#include "sdk_fixture.h"
+#include "support/temporary_folder.h"
+
+#include <httplib.h>
+
+namespace {
+
+using namespace Orvel;
+using namespace std::chrono_literals;
+namespace Q = Orvel::Quaywright::Model;
+namespace U = Orvel::UserID::Model;
+
+class LocalBackend : public Testing::SdkTest {
+protected:
+  LocalBackend() {
+    OrvelConfigs::SetServiceURL(backend.Url());
+    OrvelConfigs::SetCertificateAuthorityFile(backend.CertificateAuthority().string());
+    OrvelConfigs::SetAuthToken(std::nullopt);
+    OrvelConfigs::SetUserId(std::nullopt);
+  }
+
+  /// Logs in with a new device identity and makes it the one that clients send.
+  U::Account LogInAsNewDevice() {
+    U::LoginRequest request;
+    request.Payload.emplace().CreateIfNeeded = true;
+    request.Payload->Credentials.push_back(
+        U::LoginInfo{std::nullopt, Engine::Random::Uuid(), UserID::LoginTypeId::HashRandom});
+    const auto account = *Users()->LoginAsync(request).Get()->Account;
+    OrvelConfigs::SetAuthToken(account.Token);
+    OrvelConfigs::SetUserId(account.Uid);
+    return account;
+  }
+
+  static std::shared_ptr<UserID::OrvelUserIDClient> Users() {
+    UserID::OrvelUserIDConfig config;
+    config.SetRetryMode(Runtime::RequestRetryMode::Standard);
+    config.SetTimeout(30s);
+    return std::make_shared<UserID::OrvelUserIDClient>(config);
+  }
+
+  static std::string Get(const std::string& url) {
+    Runtime::HttpClient client({});
+    const auto answer = client.SendAsync({.Method = "GET", .Url = url}, {}).Get();
+    return std::to_string(answer->StatusCode()) + " " + answer->ResponseBody().OpenResponse();
+  }
+
+  Testing::TemporaryFolder folder;
+  Backend::Server backend{{.dataDir = folder.Path()}};
+};
+
+TEST_F(LocalBackend, AllFourClientsWorkOverHttps) {
+  const auto account = LogInAsNewDevice();
+  EXPECT_TRUE(account.IsNew.value_or(false));
+  EXPECT_TRUE(account.LoginTypeID == UserID::LoginTypeId::HashRandom);
+  EXPECT_THAT(Users()->GetSupportCodeAsync({}).Get()->SupportCode.value_or(""), testing::MatchesRegex("....-...."));
+
+  const auto store = std::make_shared<Quaywright::OrvelQuaywrightClient>();
+  const auto first = store->DoActionsAsync(SomeAction()).Get();
+  ASSERT_EQ(first->Results.size(), 1u);
+  EXPECT_TRUE(first->Results[0]->Seed);
+  EXPECT_EQ(store->DoActionsAsync(SomeAction()).Get()->Results[0]->Seed, first->Results[0]->Seed)
+      << "an action is done once for its timestamp and de-duplication id";
+  auto other = SomeAction();
+  other.Payload->DeduplicationId = "1";
+  EXPECT_NE(store->DoActionsAsync(other).Get()->Results[0]->Seed, first->Results[0]->Seed);
+
+  Q::CreateSnapshotRequest create;
+  create.Payload.emplace().Name = "before-boss";
+  create.Payload->Models.push_back(Q::Model{R"({"gem":3})", "Inventory"});
+  EXPECT_EQ(store->CreateSnapshotAsync(create).Get()->Owner, account.Uid);
+  Q::DescribeSnapshotRequest describe;
+  describe.Payload.emplace().Name = "before-boss";
+  const auto described = store->DescribeSnapshotAsync(describe).Get();
+  ASSERT_EQ(described->Models.size(), 1u);
+  EXPECT_EQ(described->Models[0]->ModelClass, "Inventory");
+  Q::ListSnapshotsRequest list;
+  list.Amount = 100;
+  list.Payload.emplace().Filter.emplace().NamePrefix = "before";
+  EXPECT_EQ(store->ListSnapshotsAsync(list).Get()->Snapshots.size(), 1u);
+
+  Logging::Model::LogEventsRequest events;
+  events.Payload.emplace().Os = Logging::Os::Other;
+  events.Payload->Events.push_back(Logging::Model::Event{
+      .CustomEvent = Logging::Model::CustomEvent{.Metadata = R"({"test_string":"x"})", .Name = "example"}});
+  EXPECT_TRUE(
+      std::make_shared<Logging::OrvelLoggingClient>(Logging::OrvelLoggingConfig())->LogEventsAsync(events).Get());
+  EXPECT_THAT(Engine::Files::Read(folder.Path() / "events.jsonl").value_or(""),
+              testing::HasSubstr(R"("name":"example")"));
+
+  const auto links = std::make_shared<CrossApp::OrvelCrossAppClient>();
+  CrossApp::Model::CreateLinkCodeRequest code;
+  code.Payload.emplace().DstApp = "other";
+  const auto linkCode = links->CreateLinkCodeAsync(code).Get()->LinkCode;
+  ASSERT_TRUE(linkCode);
+  LogInAsNewDevice();
+  CrossApp::Model::ApproveLinkRequest approve;
+  approve.Payload.emplace().LinkCode = linkCode;
+  EXPECT_TRUE(std::make_shared<CrossApp::OrvelCrossAppClient>()->ApproveLinkAsync(approve).Get());
+
+  EXPECT_THAT(Get(backend.Url() + "/time"), testing::StartsWith("200 {\"utc\""));
+}
+
+TEST_F(LocalBackend, ACallForAUserNeedsItsTokenAndNeverReachesAnotherUser) {
+  const auto store = std::make_shared<Quaywright::OrvelQuaywrightClient>();
+  const auto unauthorized = [&] {
+    const auto failure = FailureOf(store->DoActionsAsync(SomeAction()));
+    const auto* error = Engine::ErrorAs<Q::UnauthorizedException>(failure);
+    return error && error->StatusCode() == 401;
+  };
+  EXPECT_TRUE(unauthorized()) << "no token";
+  OrvelConfigs::SetAuthToken("made-up");
+  EXPECT_TRUE(unauthorized()) << "a wrong token";
+
+  const auto owner = LogInAsNewDevice();
+  Q::CreateSnapshotRequest create;
+  create.Payload.emplace().Name = "mine";
+  store->CreateSnapshotAsync(create).Get();
+  const auto stranger = LogInAsNewDevice();
+  OrvelConfigs::SetUserId(owner.Uid);
+  const auto impostor = std::make_shared<Quaywright::OrvelQuaywrightClient>();
+  const auto failure = FailureOf(impostor->DoActionsAsync(SomeAction()));
+  EXPECT_TRUE(Engine::ErrorAs<Q::UnauthorizedException>(failure)) << "a token with another user's id";
+  OrvelConfigs::SetUserId(stranger.Uid);
+
+  const auto theirs = std::make_shared<Quaywright::OrvelQuaywrightClient>();
+  Q::DescribeSnapshotRequest describe;
+  describe.Payload.emplace().Name = "mine";
+  EXPECT_TRUE(Engine::ErrorAs<Q::NotFoundException>(FailureOf(theirs->DescribeSnapshotAsync(describe))));
+  Q::ListSnapshotsRequest list;
+  list.Payload.emplace().Filter.emplace().Owner = owner.Uid;
+  EXPECT_TRUE(theirs->ListSnapshotsAsync(list).Get()->Snapshots.empty());
+
+  EXPECT_TRUE(Users()->LogoutAsync({}).Get());
+  EXPECT_TRUE(Engine::ErrorAs<UserID::OrvelUserIDException>(FailureOf(Users()->GetSupportCodeAsync({}))));
+}
+
+TEST_F(LocalBackend, MailedLinksWorkOnceAndCredentialsAreChecked) {
+  LogInAsNewDevice();
+  U::RequestLinkEmailRequest link;
+  link.Payload = U::RequestLinkEmailPayload{"Larkhaven", "secret-1", " Player@Example.test ", std::nullopt};
+  Users()->RequestLinkEmailAsync(link).Get();
+
+  const auto mailLink = [&](const std::string& kind) {
+    for (const auto& entry : std::filesystem::directory_iterator(backend.MailFolder())) {
+      if (entry.path().filename().string().find("-" + kind + "-") == std::string::npos) continue;
+      const auto text = *Engine::Files::Read(entry.path());
+      const auto at = text.find(backend.Url() + "/mail/");
+      if (at != std::string::npos) return text.substr(at, text.find('\n', at) - at);
+    }
+    return std::string();
+  };
+  const auto url = mailLink("link");
+  ASSERT_FALSE(url.empty());
+  EXPECT_THAT(Get(url), testing::StartsWith("200 The address player@example.test is now linked"));
+  EXPECT_THAT(Get(url), testing::StartsWith("404 "));
+
+  const auto emailLogin = [&](const std::string& credential) {
+    U::LoginRequest login;
+    login.Payload.emplace().Credentials.push_back(
+        U::LoginInfo{credential, "player@example.test", UserID::LoginTypeId::Email});
+    return Users()->LoginAsync(login);
+  };
+  EXPECT_TRUE(emailLogin("secret-1").Get()->Account->LoginTypeID == UserID::LoginTypeId::Email);
+  EXPECT_TRUE(Engine::ErrorAs<U::UnauthorizedException>(FailureOf(emailLogin("wrong"))));
+
+  U::ResetPasswordRequestRequest reset;
+  reset.Payload.emplace().Email = "player@example.test";
+  Users()->ResetPasswordRequestAsync(reset).Get();
+  const auto resetUrl = mailLink("reset");
+  ASSERT_NE(resetUrl, url);
+  EXPECT_THAT(Get(resetUrl), testing::StartsWith("200 "));
+  EXPECT_TRUE(emailLogin("secret-2").Get());
+  EXPECT_TRUE(Engine::ErrorAs<U::UnauthorizedException>(FailureOf(emailLogin("secret-1"))));
+  EXPECT_THAT(*Engine::Files::Read(folder.Path() / "backend.db"), testing::Not(testing::HasSubstr("secret-2")));
+}
+
+TEST_F(LocalBackend, FailuresItIsAskedForAreRetriedAndBadBodiesRefused) {
+  LogInAsNewDevice();
+  backend.FailNext("/quaywright/doActions", 503, 2);
+  EXPECT_TRUE(std::make_shared<Quaywright::OrvelQuaywrightClient>()->DoActionsAsync(SomeAction()).Get());
+  EXPECT_EQ(Pauses().size(), 2u);
+
+  Runtime::HttpClient raw({});
+  const auto post = [&](std::string body) {
+    return raw
+        .SendAsync({.Url = backend.Url() + "/quaywright/doActions",
+                    .Headers = {{"Content-Type", "application/json"}, {"X-Token", *OrvelConfigs::AuthToken()}},
+                    .Body = std::move(body)},
+                   {})
+        .Get()
+        ->StatusCode();
+  };
+  EXPECT_EQ(post("{\"action\":"), 400);
+  EXPECT_EQ(post("[1]"), 400);
+  EXPECT_EQ(post(R"({"action":"A","creationTimestamp":"t","deduplicationId":"d","inputs":["not json"]})"), 400);
+  EXPECT_EQ(post(std::string(2u << 20, ' ')), 413);
+}
+
+TEST_F(LocalBackend, AnUntrustedCertificateFailsAndIsNotRetried) {
+  OrvelConfigs::SetCertificateAuthorityFile(std::nullopt);
+  const auto failure = FailureOf(Users()->GetSupportCodeAsync({}));
+  const auto* error = Engine::ErrorAs<Runtime::WebException>(failure);
+  ASSERT_TRUE(error) << Engine::DescribeError(failure);
+  EXPECT_EQ(error->Status(), Runtime::WebExceptionStatus::TrustFailure);
+  EXPECT_TRUE(Pauses().empty());
+}
+
+TEST_F(LocalBackend, ARedirectFromHttpsToHttpIsNeverFollowed) {
+  const auto files = Backend::EnsureCertificate(folder.Path());
+  httplib::SSLServer redirecting(files.certificate.c_str(), files.key.c_str());
+  redirecting.set_keep_alive_timeout(1);
+  redirecting.Post("/quaywright/doActions", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(server.Url() + "/quaywright/doActions", 307);
+  });
+  const int port = redirecting.bind_to_any_port("127.0.0.1");
+  std::thread listening([&] { redirecting.listen_after_bind(); });
+  OrvelConfigs::SetServiceURL("https://127.0.0.1:" + std::to_string(port));
+  OrvelConfigs::SetAuthToken("token-1");
+
+  Quaywright::OrvelQuaywrightConfig config;
+  config.SetMaxErrorRetry(0);
+  const auto failure =
+      FailureOf(std::make_shared<Quaywright::OrvelQuaywrightClient>(config)->DoActionsAsync(SomeAction()));
+  EXPECT_TRUE(Engine::ErrorAs<Runtime::WebException>(failure)) << Engine::DescribeError(failure);
+  EXPECT_TRUE(server.Requests().empty()) << "the token never went out in the clear";
+  while (!redirecting.is_running())
+    std::this_thread::yield();
+  redirecting.stop();
+  listening.join();
+}
+
+/// Stands for the store's scripts: answers each input with a result of its own.
+struct EchoingRunner : Backend::ActionRunner {
+  Engine::Json Run(const Backend::ActionCall& call) override {
+    if (call.action == "Refused") throw Backend::ServiceError(400, "ActionRejectedError", "Not now.");
+    Engine::Json results = Engine::Json::array();
+    for (const auto& input : call.inputs)
+      results.push_back({{"result", input}});
+    return results;
+  }
+};
+
+class ScriptedActions : public Testing::SdkTest {};
+
+TEST_F(ScriptedActions, TheStoresScriptsPlugIntoDoActions) {
+  Testing::TemporaryFolder data;
+  Backend::Server backend({.dataDir = data.Path(), .actions = std::make_shared<EchoingRunner>()});
+  OrvelConfigs::SetServiceURL(backend.Url());
+  OrvelConfigs::SetCertificateAuthorityFile(backend.CertificateAuthority().string());
+  U::LoginRequest login;
+  login.Payload.emplace().CreateIfNeeded = true;
+  login.Payload->Credentials.push_back(U::LoginInfo{std::nullopt, "device", UserID::LoginTypeId::HashIDFV});
+  const auto account =
+      std::make_shared<UserID::OrvelUserIDClient>(UserID::OrvelUserIDConfig())->LoginAsync(login).Get();
+  OrvelConfigs::SetAuthToken(account->Account->Token);
+  OrvelConfigs::SetUserId(account->Account->Uid);
+
+  const auto store = std::make_shared<Quaywright::OrvelQuaywrightClient>();
+  const auto answer = store->DoActionsAsync(SomeAction()).Get();
+  EXPECT_EQ(answer->Results.at(0)->Result, R"({"items":{"gem":2}})");
+  EXPECT_FALSE(answer->Results.at(0)->Seed);
+  auto refused = SomeAction();
+  refused.Payload->Action = "Refused";
+  refused.Payload->DeduplicationId = "9";
+  EXPECT_TRUE(Engine::ErrorAs<Q::ActionRejectedErrorException>(FailureOf(store->DoActionsAsync(refused))));
+}
+
+} // namespace

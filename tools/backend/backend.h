@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/core/errors.h"
+#include "engine/core/json.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Backend {
+
+class Database;
+
+/// An error answer: its status, its code ("NotFoundException") and its message.
+struct ServiceError : Engine::Error {
+  ServiceError(int status, std::string code, const std::string& message)
+      : Engine::Error(message), status(status), code(std::move(code)) {}
+
+  int status;
+  std::string code;
+};
+
+/// One action sent to doActions.
+struct ActionCall {
+  std::string uid;
+  std::string action;
+  std::string version;
+  std::vector<std::string> inputs; ///< each a JSON text
+};
+
+/// Decides what doActions answers for an action: one result object per input, each with "seed" and "result" as JSON
+/// texts where set. The store's own scripts are meant to plug in here; throwing `ServiceError` rejects the action.
+class ActionRunner {
+public:
+  virtual ~ActionRunner() = default;
+  virtual Engine::Json Run(const ActionCall& call) = 0;
+};
+
+/// Answers each input with a fresh random seed and no result, as the server does for actions whose scripts it lacks.
+class SeedingActionRunner : public ActionRunner {
+public:
+  Engine::Json Run(const ActionCall& call) override;
+};
+
+/// The local backend: the routes that the game's clients call and the links in its mails, over HTTPS on loopback,
+/// with its state in SQLite in the data folder.
+class Server {
+public:
+  struct Options {
+    std::filesystem::path dataDir;
+    int port = 0; ///< 0: any free port
+    std::shared_ptr<ActionRunner> actions = std::make_shared<SeedingActionRunner>();
+  };
+
+  /// Listens at once; throws `Engine::IoError` when it cannot.
+  explicit Server(Options options);
+  Server(const Server&) = delete;
+  ~Server();
+
+  /// "https://127.0.0.1:PORT"
+  const std::string& Url() const;
+  /// The certificate that clients are to trust.
+  const std::filesystem::path& CertificateAuthority() const;
+  /// Where the mails go, one file each.
+  std::filesystem::path MailFolder() const;
+
+  /// For tests: the next `count` calls of `path` answer `status` with an InternalFailureException.
+  void FailNext(const std::string& path, int status, int count = 1);
+
+  /// Blocks until `Stop`.
+  void Wait();
+  void Stop();
+
+  struct State;
+
+private:
+  std::unique_ptr<State> state;
+};
+
+} // namespace Backend

@@ -1,0 +1,39 @@
+#include "backend.h"
+#include "engine/core/log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> stopRequested = false;
+
+} // namespace
+
+/// The local backend: prints its address first, then serves until SIGINT or SIGTERM.
+int main(int argc, char** argv) {
+  CLI::App app("Stands in for the outside services during development, over HTTPS on loopback.", "backend");
+  std::string dataDir;
+  int port = 0;
+  app.add_option("--data-dir", dataDir, "Where the state, the certificate and the mails are kept")->required();
+  app.add_option("--port", port, "The port to listen on; any free one when left out")->check(CLI::Range(0, 65535));
+  CLI11_PARSE(app, argc, argv);
+
+  try {
+    Backend::Server server({.dataDir = dataDir, .port = port});
+    std::printf("%s\n", server.Url().c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, [](int) { stopRequested = true; });
+    std::signal(SIGTERM, [](int) { stopRequested = true; });
+    while (!stopRequested)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.Stop();
+  } catch (...) {
+    Engine::Log::Exception(std::current_exception());
+    return 1;
+  }
+  return 0;
+}

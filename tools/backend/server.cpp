@@ -1,0 +1,233 @@
+#include "backend.h"
+#include "certificate.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/text.h"
+#include "routes.h"
+
+#include <httplib.h>
+#include <openssl/sha.h>
+
+#include <ctime>
+#include <thread>
+
+namespace Backend {
+
+namespace {
+
+/// Bodies beyond this are refused with 413.
+constexpr size_t maximumBody = 1u << 20;
+
+std::string HttpDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[64];
+  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  return text;
+}
+
+} // namespace
+
+std::optional<std::string> Text(const Call& call, const char* member, bool required) {
+  const auto found = call.body.find(member);
+  if (found != call.body.end() && found->is_string()) return found->get<std::string>();
+  if (found != call.body.end() && !found->is_null()) {
+    throw ServiceError(400, "InvalidInputException", std::string("\"") + member + "\" is to be a text.");
+  }
+  if (required) throw ServiceError(400, "InvalidInputException", std::string("\"") + member + "\" is missing.");
+  return std::nullopt;
+}
+
+std::string RandomHex(size_t bytes) {
+  std::string text;
+  for (const char c : Engine::Random::SecureBytes(bytes)) {
+    text += fmt::format("{:02x}", static_cast<unsigned char>(c));
+  }
+  return text;
+}
+
+std::string Sha256Hex(std::string_view text) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+  std::string hex;
+  for (const unsigned char byte : digest)
+    hex += fmt::format("{:02x}", byte);
+  return hex;
+}
+
+std::string UtcText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+Engine::Json SeedingActionRunner::Run(const ActionCall& call) {
+  Engine::Json results = Engine::Json::array();
+  for (size_t i = 0; i < std::max<size_t>(1, call.inputs.size()); ++i) {
+    uint32_t seed = 0;
+    const auto bytes = Engine::Random::SecureBytes(sizeof seed);
+    std::memcpy(&seed, bytes.data(), sizeof seed);
+    results.push_back({{"seed", std::to_string(seed)}});
+  }
+  return results;
+}
+
+struct Server::State {
+  Options options;
+  CertificateFiles certificate;
+  std::unique_ptr<Database> database;
+  std::unique_ptr<Context> context;
+  std::unique_ptr<httplib::SSLServer> http;
+  std::string url;
+  std::thread listener;
+  std::atomic<bool> stopped = false;
+  std::mutex mutex;
+  std::map<std::string, std::pair<int, int>> failures; ///< path -> (status, count)
+
+  std::optional<int> TakeFailure(const std::string& path) {
+    const std::lock_guard lock(mutex);
+    const auto found = failures.find(path);
+    if (found == failures.end()) return std::nullopt;
+    const int status = found->second.first;
+    if (--found->second.second <= 0) failures.erase(found);
+    return status;
+  }
+
+  void Respond(const httplib::Request&, httplib::Response& response, int status, const Engine::Json& json) {
+    response.status = status;
+    // The server compresses the answer itself, in Brotli for a client that accepts it.
+    response.set_content(Engine::WriteJson(json), "application/json");
+  }
+
+  void Serve(const Route& route, const httplib::Request& request, httplib::Response& response) {
+    const auto requestId = RandomHex(8);
+    response.set_header("x-orvel-RequestId", requestId);
+    response.set_header("Date", HttpDate());
+    try {
+      if (const auto status = TakeFailure(request.path)) {
+        throw ServiceError(*status, "InternalFailureException", "This failure was asked for.");
+      }
+      Call call;
+      for (const auto& [name, value] : request.params)
+        call.query[name] = value;
+      if (request.matches.size() > 1) call.match = request.matches[1];
+      if (route.actsForUser) {
+        const auto token = request.get_header_value("X-Token");
+        const auto uid = token.empty() ? std::nullopt
+                                       : context->database.Single("SELECT uid FROM sessions WHERE token_hash = ?",
+                                                                  {Sha256Hex(token)});
+        const auto claimed = request.get_header_value("X-Uid");
+        if (!uid || (!claimed.empty() && claimed != *uid)) {
+          throw ServiceError(401, "UnauthorizedException", "The session token is missing or not valid.");
+        }
+        call.uid = uid;
+      }
+      if (route.method == "POST") {
+        try {
+          call.body = request.body.empty() ? Engine::Json::object() : Engine::ParseJson(request.body);
+        } catch (const Engine::FormatError& error) {
+          throw ServiceError(400, "BadRequestException", std::string("The body is not JSON: ") + error.what());
+        }
+        if (!call.body.is_object()) throw ServiceError(400, "BadRequestException", "The body is not a JSON object.");
+      }
+      const auto answer = route.handle(*context, call);
+      if (route.answersText) {
+        response.status = 200;
+        response.set_content(answer.get<std::string>(), "text/plain; charset=utf-8");
+      } else {
+        Respond(request, response, 200, answer);
+      }
+    } catch (const ServiceError& error) {
+      response.set_header("x-orvel-ErrorType", error.code + (error.status < 500 ? ":Sender" : ":Receiver"));
+      if (route.answersText) {
+        response.status = error.status;
+        response.set_content(error.what(), "text/plain; charset=utf-8");
+      } else {
+        Respond(request, response, error.status, {{"__type", error.code}, {"message", error.what()}});
+      }
+    } catch (...) {
+      Engine::Log::Exception(std::current_exception());
+      Respond(request, response, 500,
+              {{"__type", "InternalFailureException"}, {"message", "The backend failed; see its log."}});
+    }
+  }
+};
+
+Server::Server(Options options) : state(std::make_unique<State>()) {
+  state->options = std::move(options);
+  const auto& folder = state->options.dataDir;
+  std::filesystem::create_directories(folder);
+  state->certificate = EnsureCertificate(folder);
+  state->database = std::make_unique<Database>(folder / "backend.db");
+  CreateTables(*state->database);
+  state->http =
+      std::make_unique<httplib::SSLServer>(state->certificate.certificate.c_str(), state->certificate.key.c_str());
+  if (!state->http->is_valid()) throw Engine::IoError("The backend's TLS set-up failed.");
+  state->http->set_payload_max_length(maximumBody);
+  state->http->set_keep_alive_timeout(1);
+  int port = state->options.port;
+  if (port == 0) {
+    port = state->http->bind_to_any_port("127.0.0.1");
+  } else if (!state->http->bind_to_port("127.0.0.1", port)) {
+    port = -1;
+  }
+  if (port <= 0) throw Engine::IoError("The backend cannot listen on 127.0.0.1.");
+  state->url = "https://127.0.0.1:" + std::to_string(port);
+  state->context = std::make_unique<Context>(
+      Context{*state->database, state->url, folder / "mails", folder / "events.jsonl", *state->options.actions});
+  auto routes = AccountRoutes();
+  for (auto& route : ServiceRoutes())
+    routes.push_back(std::move(route));
+  for (const auto& route : routes) {
+    const auto handler = [this, route](const httplib::Request& request, httplib::Response& response) {
+      state->Serve(route, request, response);
+    };
+    if (route.method == "GET") {
+      state->http->Get(route.path, handler);
+    } else {
+      state->http->Post(route.path, handler);
+    }
+  }
+  state->listener = std::thread([this] { state->http->listen_after_bind(); });
+}
+
+Server::~Server() {
+  Stop();
+  if (state->listener.joinable()) state->listener.join();
+}
+
+const std::string& Server::Url() const {
+  return state->url;
+}
+
+const std::filesystem::path& Server::CertificateAuthority() const {
+  return state->certificate.authority;
+}
+
+std::filesystem::path Server::MailFolder() const {
+  return state->context->mails;
+}
+
+void Server::FailNext(const std::string& path, int status, int count) {
+  const std::lock_guard lock(state->mutex);
+  state->failures[path] = {status, count};
+}
+
+void Server::Wait() {
+  if (state->listener.joinable()) state->listener.join();
+}
+
+void Server::Stop() {
+  if (state->stopped.exchange(true)) return;
+  // A stop that comes before the listening loop has begun would be lost.
+  for (int wait = 0; wait < 5000 && !state->http->is_running(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  state->http->stop();
+}
+
+} // namespace Backend

@@ -37,6 +37,7 @@ struct Route {
 
 std::vector<Route> AccountRoutes();
 std::vector<Route> ServiceRoutes();
+std::vector<Route> CrashRoutes();
 
 /// Creates the tables that are missing.
 void CreateTables(Database& database);

@@ -3,6 +3,7 @@
 #include "engine/core/files.h"
 #include "engine/core/text.h"
 #include "engine/core/type_name.h"
+#include "platform/crash/stack.h"
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -197,7 +198,7 @@ std::optional<Report> ReadFile(const std::filesystem::path& file) {
         ended = true;
         break;
       }
-      frames.push_back(line);
+      frames.push_back(ReadableFrame(line));
     } else if (line.starts_with("signal ")) {
       signal = Engine::Text::ParseNumber<int>(line.substr(7));
     } else if (line.starts_with("reason ")) {

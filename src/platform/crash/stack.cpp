@@ -8,10 +8,7 @@
 
 namespace Platform::Crash {
 
-namespace {
-
-/// "binary(symbol+0x1f) [0xaddress]" as glibc writes a frame, made readable.
-std::string Readable(const std::string& raw) {
+std::string ReadableFrame(const std::string& raw) {
   const size_t open = raw.find('(');
   const size_t plus = raw.find('+', open);
   const size_t close = raw.find(')', open);
@@ -28,8 +25,6 @@ std::string Readable(const std::string& raw) {
   return (status == 0 && demangled ? std::string(demangled.get()) : symbol) + " at " + binary + offset;
 }
 
-} // namespace
-
 std::vector<std::string> CaptureStack(int skip) {
   void* frames[64];
   const int count = backtrace(frames, 64);
@@ -37,7 +32,7 @@ std::vector<std::string> CaptureStack(int skip) {
   std::vector<std::string> lines;
   if (!symbols) return lines;
   for (int i = 1 + skip; i < count; ++i)
-    lines.push_back(Readable(symbols.get()[i]));
+    lines.push_back(ReadableFrame(symbols.get()[i]));
   return lines;
 }
 

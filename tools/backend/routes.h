@@ -38,6 +38,7 @@ struct Route {
 std::vector<Route> AccountRoutes();
 std::vector<Route> ServiceRoutes();
 std::vector<Route> CrashRoutes();
+std::vector<Route> StorageRoutes();
 
 /// Creates the tables that are missing.
 void CreateTables(Database& database);

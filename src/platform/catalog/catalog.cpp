@@ -148,14 +148,14 @@ std::vector<Engine::Addressed::Location> Installed(const RemoteCatalog& remote) 
 
 std::vector<RemoteCatalog> ReadRemotes() {
   std::vector<RemoteCatalog> remotes;
-  const auto text = Engine::Resources::LoadText("RemoteCatalogs");
+  const auto text = Engine::Resources::LoadText("DLC/RemoteCatalogs");
   if (!text) return remotes;
   const auto json = Engine::ParseJson(*text, Engine::JsonComments::Allowed);
   for (const auto& item : json.value("catalogs", Engine::Json::array())) {
     RemoteCatalog remote{item.value("id", std::string()), item.value("catalog", std::string()),
                          item.value("hash", std::string())};
     if (remote.id.empty() || !IsSafeFile(remote.id) || remote.catalog.empty() || remote.hash.empty()) {
-      throw Engine::FormatError("RemoteCatalogs.json: each catalogue needs an \"id\", a \"catalog\" and a \"hash\".");
+      throw Engine::FormatError("DLC/RemoteCatalogs.json: each catalogue needs an \"id\", a \"catalog\" and a \"hash\".");
     }
     remotes.push_back(std::move(remote));
   }

@@ -9,7 +9,7 @@
 #include <vector>
 
 /// The asset package's remote side: catalogues of content published on a content host beside the ones built into the
-/// game. Content file "RemoteCatalogs.json" names them:
+/// game. Content file "DLC/RemoteCatalogs.json" names them:
 ///
 ///     {"catalogs": [{"id": "larkhaven", "catalog": "DLC_PLACEHOLDER/catalog_larkhaven.json",
 ///                    "hash": "DLC_PLACEHOLDER/catalog_larkhaven.hash"}]}

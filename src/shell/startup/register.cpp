@@ -2,6 +2,7 @@
 
 #include "platform/crash/lifecycle_tracker.h"
 #include "services/attribution/attribution_managers.h"
+#include "services/content/load_dlc_scene.h"
 #include "services/crash/abrupt_termination.h"
 #include "shell/app_interface.h"
 #include "shell/startup/attribution_steps.h"
@@ -14,6 +15,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<Quillbrook::Reporting::AbruptTerminationObserver>();
   Engine::Types::Register<CrashReporterStep>();
   Engine::Types::Register<DLCSetupStep>();
+  Engine::Types::Register<LoadDLCScene>();
   Engine::Types::Register<ATTManager>();
   Engine::Types::Register<SKAdNetworkManager>();
   Engine::Types::Register<ATTSetupStep>();

@@ -41,9 +41,13 @@ public:
   virtual T Result() const = 0;
 
   /// The completion, with the operation in its own type.
-  Engine::HandlerId AddCompleted(std::function<void(IDLCOperation<T>&)> handler) {
-    return IDLCOperation<void>::AddCompleted(
-        [handler = std::move(handler)](IDLCOperation<>& operation) { handler(static_cast<IDLCOperation<T>&>(operation)); });
+  template <class Handler>
+    requires(std::is_invocable_v<Handler&, IDLCOperation<T>&> && !std::is_invocable_v<Handler&, IDLCOperation<>&>)
+  Engine::HandlerId AddCompleted(Handler handler) {
+    return static_cast<IDLCOperation<>&>(*this).AddCompleted(IDLCOperation<>::Handler(
+        [handler = std::move(handler)](IDLCOperation<>& operation) mutable {
+          handler(static_cast<IDLCOperation<T>&>(operation));
+        }));
   }
   using IDLCOperation<void>::AddCompleted;
 };

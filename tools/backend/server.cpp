@@ -186,6 +186,8 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
     routes.push_back(std::move(route));
   for (auto& route : StorageRoutes())
     routes.push_back(std::move(route));
+  for (auto& route : ChatRoutes())
+    routes.push_back(std::move(route));
   for (const auto& route : routes) {
     const auto handler = [this, route](const httplib::Request& request, httplib::Response& response) {
       state->Serve(route, request, response);

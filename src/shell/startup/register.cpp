@@ -1,7 +1,9 @@
 #include "shell/startup/register.h"
 
+#include "platform/chat/chat_client.h"
 #include "platform/crash/lifecycle_tracker.h"
 #include "services/attribution/attribution_managers.h"
+#include "services/chat/chat_service.h"
 #include "services/content/load_dlc_scene.h"
 #include "services/crash/abrupt_termination.h"
 #include "shell/app_interface.h"
@@ -16,6 +18,8 @@ void RegisterShellTypes() {
   Engine::Types::Register<CrashReporterStep>();
   Engine::Types::Register<DLCSetupStep>();
   Engine::Types::Register<LoadDLCScene>();
+  Engine::Types::Register<Platform::Chat::Dispatcher>();
+  Engine::Types::Register<Quillbrook::Core::Chat::ChatService>();
   Engine::Types::Register<ATTManager>();
   Engine::Types::Register<SKAdNetworkManager>();
   Engine::Types::Register<ATTSetupStep>();

@@ -29,7 +29,8 @@ protected:
   }
   ~AttributionTest() override { Engine::Preferences::Close(); }
 
-  const Engine::Clock::TimePoint start = std::chrono::sys_days(std::chrono::year(2026) / 12 / 1) + std::chrono::hours(9);
+  const Engine::Clock::TimePoint start =
+      std::chrono::sys_days(std::chrono::year(2026) / 12 / 1) + std::chrono::hours(9);
   Testing::TemporaryFolder data;
   Testing::LogCapture log;
   std::shared_ptr<SKAdNetworkPersistenceManager> persistence = std::make_shared<SKAdNetworkPersistenceManager>();
@@ -64,9 +65,14 @@ TEST_F(AttributionTest, RetentionAndRevenueGiveTheValuesOfTheTable) {
     int value;
   };
   RetentionRevenueConversionValueProvider provider(persistence, nullptr);
-  for (const auto& [hours, revenue, lastSent, value] : std::vector<Case>{
-           {0, 0, -1, 0}, {5, 0, -1, 2}, {47, 0, -1, 23}, {100, 0, -1, 23}, {30, 500, -1, 26}, {1, 1, -1, 24},
-           {47, 99, -1, 27}, {60, 500, 19, 19}}) {
+  for (const auto& [hours, revenue, lastSent, value] : std::vector<Case>{{0, 0, -1, 0},
+                                                                         {5, 0, -1, 2},
+                                                                         {47, 0, -1, 23},
+                                                                         {100, 0, -1, 23},
+                                                                         {30, 500, -1, 26},
+                                                                         {1, 1, -1, 24},
+                                                                         {47, 99, -1, 27},
+                                                                         {60, 500, 19, 19}}) {
     Engine::Clock::UseManual(start + std::chrono::hours(hours));
     persistence->SetTotalRevenueInCents(revenue);
     Engine::Preferences::SetInt("LastConversionValueSent", lastSent);
@@ -76,7 +82,8 @@ TEST_F(AttributionTest, RetentionAndRevenueGiveTheValuesOfTheTable) {
   persistence->SetFirstSessionStartTime(Engine::Clock::Now() + std::chrono::hours(2));
   persistence->SetTotalRevenueInCents(0);
   EXPECT_EQ(provider.CurrentConversionValue(), 0);
-  EXPECT_THAT(log.TakeErrors(), ElementsAre(testing::StartsWith("Player's first session start time is in the future: ")));
+  EXPECT_THAT(log.TakeErrors(),
+              ElementsAre(testing::StartsWith("Player's first session start time is in the future: ")));
 }
 
 TEST_F(AttributionTest, RevenueAloneGivesItsBucketAndAsksOnlyOncePerRevenue) {
@@ -124,7 +131,8 @@ TEST_F(AttributionTest, ConfigurationsThatCannotWorkAreRefusedWithTheirReason) {
   };
   for (const auto& [config, message] : cases) {
     try {
-      RetentionRevenueConversionValueProvider(persistence, std::make_shared<RetentionRevenueConversionValueConfig>(config));
+      RetentionRevenueConversionValueProvider(persistence,
+                                              std::make_shared<RetentionRevenueConversionValueConfig>(config));
       ADD_FAILURE() << message;
     } catch (const Engine::Error& error) {
       EXPECT_EQ(error.what(), message);

@@ -38,13 +38,13 @@ protected:
     Engine::Application::Configure({"Larkhaven", "larkhaven", "1.4.0", data.Path()});
     backend = std::make_unique<Backend::Server>(Backend::Server::Options{.dataDir = backendData.Path()});
     Engine::Web::SetCaFile(backend->CertificateAuthority());
-    const auto login = Engine::ParseJson(
-        Engine::Web::Post(backend->Url() + "/userid/login",
-                          R"({"credentials": [{"loginID": "device-7", "loginTypeID": "HashRandom"}],
+    const auto login =
+        Engine::ParseJson(Engine::Web::Post(backend->Url() + "/userid/login",
+                                            R"({"credentials": [{"loginID": "device-7", "loginTypeID": "HashRandom"}],
                               "createIfNeeded": true})",
-                          {{"Content-Type", "application/json"}})
-            .Get()
-            .body);
+                                            {{"Content-Type", "application/json"}})
+                              .Get()
+                              .body);
     uid = login["account"]["uid"];
     token = login["account"]["token"];
     Platform::Chat::Client::SetService(backend->Url(), [this] { return std::pair(uid, token); });

@@ -259,18 +259,42 @@ TEST_F(ContentTest, TheHashFilesDecideWhenThePackageSeesNoUpdate) {
     DLCManagerState result;
   };
   const std::vector<Case> cases = {
-      {"current", {{"https://h/catalog_a.hash", {200, "aaa"}}}, {"https://h/catalog_a.hash", local.string()},
-       DLCOperationStatus::Success, "", DLCManagerState::None},
-      {"changed", {{"https://h/catalog_a.hash", {200, "abc"}}}, {"https://h/catalog_a.hash", local.string()},
-       DLCOperationStatus::Success, "", DLCManagerState::UpdatesAvailable},
-      {"redirected", {{"https://h/catalog_a.hash", {304, "aaa"}}}, {"https://h/catalog_a.hash", local.string()},
-       DLCOperationStatus::Success, "", DLCManagerState::None},
-      {"failing", {{"https://h/catalog_a.hash", {500, ""}}}, {"https://h/catalog_a.hash", local.string()},
-       DLCOperationStatus::Failed, "Failed to get remote file with server status:\n", DLCManagerState::None},
-      {"local only", {}, {local.string()}, DLCOperationStatus::Failed,
-       "Missing remote information: [RemoteHash RemoteAddress]", DLCManagerState::None},
-      {"none seen", {}, {}, DLCOperationStatus::Failed,
-       "Missing Catalog files. Please make sure you are using the correct configuration.", DLCManagerState::None},
+      {"current",
+       {{"https://h/catalog_a.hash", {200, "aaa"}}},
+       {"https://h/catalog_a.hash", local.string()},
+       DLCOperationStatus::Success,
+       "",
+       DLCManagerState::None},
+      {"changed",
+       {{"https://h/catalog_a.hash", {200, "abc"}}},
+       {"https://h/catalog_a.hash", local.string()},
+       DLCOperationStatus::Success,
+       "",
+       DLCManagerState::UpdatesAvailable},
+      {"redirected",
+       {{"https://h/catalog_a.hash", {304, "aaa"}}},
+       {"https://h/catalog_a.hash", local.string()},
+       DLCOperationStatus::Success,
+       "",
+       DLCManagerState::None},
+      {"failing",
+       {{"https://h/catalog_a.hash", {500, ""}}},
+       {"https://h/catalog_a.hash", local.string()},
+       DLCOperationStatus::Failed,
+       "Failed to get remote file with server status:\n",
+       DLCManagerState::None},
+      {"local only",
+       {},
+       {local.string()},
+       DLCOperationStatus::Failed,
+       "Missing remote information: [RemoteHash RemoteAddress]",
+       DLCManagerState::None},
+      {"none seen",
+       {},
+       {},
+       DLCOperationStatus::Failed,
+       "Missing Catalog files. Please make sure you are using the correct configuration.",
+       DLCManagerState::None},
   };
   for (const auto& each : cases) {
     auto context = std::make_shared<DLCOperationContext>();
@@ -290,7 +314,8 @@ TEST_F(ContentTest, TheHashFilesDecideWhenThePackageSeesNoUpdate) {
     }
     if (each.name == "changed") EXPECT_TRUE(context->AreUpdatesAvailable());
   }
-  EXPECT_THAT(log.Take(Engine::Log::Level::Warning), ElementsAre("Request redirected[304]: https://h/catalog_a.hash?moved"));
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
+              ElementsAre("Request redirected[304]: https://h/catalog_a.hash?moved"));
   EXPECT_THROW(WebRequests::EngineWebRequestWrapper().ExecuteRequest(WebRequests::WebRequestMethod::Post, "https://h"),
                Engine::InvalidOperation);
 }
@@ -324,9 +349,11 @@ TEST_F(ContentTest, ConfigurationsAreCheckedAndBuiltFromTheirRecords) {
   EXPECT_THAT(*config.FullBaseURI(), HasSubstr("/buckets/b1/release_by_badge/live/"));
   EXPECT_EQ(config.Version(), "live");
 
-  for (const auto& [url, valid] : std::vector<std::pair<std::string, bool>>{
-           {"https://content.example/larkhaven", true}, {"http://127.0.0.1:8080/dlc", true},
-           {"ftp://content.example", false}, {"content.example/dlc", false}, {"", false}}) {
+  for (const auto& [url, valid] : std::vector<std::pair<std::string, bool>>{{"https://content.example/larkhaven", true},
+                                                                            {"http://127.0.0.1:8080/dlc", true},
+                                                                            {"ftp://content.example", false},
+                                                                            {"content.example/dlc", false},
+                                                                            {"", false}}) {
     if (valid) {
       EXPECT_EQ(factory.CreateConfiguration<Config::RemoteDLCConfig>(url)->FullBaseURI(), url);
     } else {
@@ -338,7 +365,8 @@ TEST_F(ContentTest, ConfigurationsAreCheckedAndBuiltFromTheirRecords) {
 TEST_F(ContentTest, EmbeddedConfigurationThrowsForMissingParameters) {
   const Config::DLCConfigFactory factory;
   EXPECT_THROW(factory.CreateConfiguration<Config::GoogleCloudStorageDLCConfig>(), Config::MissingArgumentException);
-  EXPECT_THROW(factory.CreateConfiguration<Config::GoogleCloudStorageDLCConfig>(std::string("x")), Engine::ArgumentError);
+  EXPECT_THROW(factory.CreateConfiguration<Config::GoogleCloudStorageDLCConfig>(std::string("x")),
+               Engine::ArgumentError);
 }
 
 TEST_F(ContentTest, ADownloadableSceneLoadsAndUnloadsByItsAddress) {

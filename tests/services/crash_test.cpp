@@ -141,9 +141,8 @@ TEST_F(CrashTest, ErrorLinesBecomeReportsOnceInThirtySecondsAndWaitForTheBackend
 TEST_F(CrashTest, BeforeStartingTheTriggersOnlyLogWhatIsMissing) {
   CrashReportLauncher::AddCrashReportMetadata("git", "commit", commit);
   CrashUtil::InvokeCrashReportBreadcrumbCrumbA();
-  EXPECT_THAT(log.TakeErrors(),
-              ElementsAre("InitializeCrashReport must be called before AddCrashReportMetadata.",
-                          HasSubstr("Crash reporting is not initialized")));
+  EXPECT_THAT(log.TakeErrors(), ElementsAre("InitializeCrashReport must be called before AddCrashReportMetadata.",
+                                            HasSubstr("Crash reporting is not initialized")));
   EXPECT_FALSE(CrashReportLauncher::CrashReportEnabled());
 }
 
@@ -152,10 +151,10 @@ TEST_F(CrashTest, TheFormatHookNamesTheInnermostMethodWhenAFrameNamesOne) {
     std::vector<std::string> stack;
     std::string context;
   };
-  for (const auto& [stack, context] : std::vector<Case>{{{"Harbour::Open(int) at bin+0x1f", "main at bin+0x2"},
-                                                         "Harbour::Open(int)"},
-                                                        {{"at bin+0x1f", "main at bin+0x2"}, ""},
-                                                        {{}, ""}}) {
+  for (const auto& [stack, context] :
+       std::vector<Case>{{{"Harbour::Open(int) at bin+0x1f", "main at bin+0x2"}, "Harbour::Open(int)"},
+                         {{"at bin+0x1f", "main at bin+0x2"}, ""},
+                         {{}, ""}}) {
     Platform::Crash::Report report;
     report.errors.push_back({"Engine::Error", "Gulls", stack});
     CrashReportLauncher::FormatCrashReport(report);
@@ -218,22 +217,21 @@ TEST_P(CrashEndingTest, ReachesTheBackendAtTheNextStartOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, CrashEndingTest,
-    testing::Values(
-        Ending{"SegmentationFault", [] { CrashUtilAndroid::InvokeCPlusPlusNullDereference(); },
-               testing::KilledBySignal(SIGSEGV), "SIGSEGV"},
-        Ending{"UncaughtException", [] { CrashUtilAndroid::InvokeCPlusPlusException(); },
-               testing::KilledBySignal(SIGABRT), "SIGABRT"},
-        Ending{"ErrorOnAnotherThread", [] { CrashUtilAndroid::InvokeJavaOutOfBounds(); },
-               testing::KilledBySignal(SIGABRT), "SIGABRT"},
-        Ending{"KillInTheForeground", [] { raise(SIGKILL); }, testing::KilledBySignal(SIGKILL),
-               "Quillbrook.Reporting.AbruptTerminationException"},
-        Ending{"KillWhilePaused",
-               [] {
-                 Engine::Loop::Pause(true);
-                 raise(SIGKILL);
-               },
-               testing::KilledBySignal(SIGKILL), std::nullopt},
-        Ending{"CleanQuit", [] { Engine::Loop::Quit(); }, testing::ExitedWithCode(0), std::nullopt}),
+    testing::Values(Ending{"SegmentationFault", [] { CrashUtilAndroid::InvokeCPlusPlusNullDereference(); },
+                           testing::KilledBySignal(SIGSEGV), "SIGSEGV"},
+                    Ending{"UncaughtException", [] { CrashUtilAndroid::InvokeCPlusPlusException(); },
+                           testing::KilledBySignal(SIGABRT), "SIGABRT"},
+                    Ending{"ErrorOnAnotherThread", [] { CrashUtilAndroid::InvokeJavaOutOfBounds(); },
+                           testing::KilledBySignal(SIGABRT), "SIGABRT"},
+                    Ending{"KillInTheForeground", [] { raise(SIGKILL); }, testing::KilledBySignal(SIGKILL),
+                           "Quillbrook.Reporting.AbruptTerminationException"},
+                    Ending{"KillWhilePaused",
+                           [] {
+                             Engine::Loop::Pause(true);
+                             raise(SIGKILL);
+                           },
+                           testing::KilledBySignal(SIGKILL), std::nullopt},
+                    Ending{"CleanQuit", [] { Engine::Loop::Quit(); }, testing::ExitedWithCode(0), std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CrashTest, TheMarkerIsConsumedAndOnlyASessionOfTheSameAppAndSystemIsReported) {

@@ -41,9 +41,12 @@ std::string NotificationsChannel(Database& database, const std::string& uid) {
 }
 
 Engine::Json MessageJson(const Database::Row& row) {
-  return {{"messageId", std::stoll(row[0].value_or("0"))}, {"channelUrl", row[1].value_or("")},
-          {"kind", row[2].value_or("")},                   {"customType", row[3].value_or("")},
-          {"senderId", row[4].value_or("")},               {"text", row[5].value_or("")},
+  return {{"messageId", std::stoll(row[0].value_or("0"))},
+          {"channelUrl", row[1].value_or("")},
+          {"kind", row[2].value_or("")},
+          {"customType", row[3].value_or("")},
+          {"senderId", row[4].value_or("")},
+          {"text", row[5].value_or("")},
           {"createdAt", std::stoll(row[6].value_or("0"))}};
 }
 
@@ -180,7 +183,7 @@ std::string AdminKey(const std::filesystem::path& dataDir) {
 
 std::vector<Route> ChatRoutes() {
   return {
-      {"POST", "/chat/connect", true, Connect},   {"POST", "/chat/channels", true, ListChannels},
+      {"POST", "/chat/connect", true, Connect},    {"POST", "/chat/channels", true, ListChannels},
       {"POST", "/chat/channel", true, GetChannel}, {"POST", "/chat/messages", true, ListMessages},
       {"POST", "/chat/poll", true, Poll},          {"POST", "/chat/admin/push", false, AdminPush},
   };

@@ -8,7 +8,8 @@ namespace Backend {
 namespace {
 
 bool IsProjectKey(const std::string& key) {
-  return key.size() == 32 && std::ranges::all_of(key, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return key.size() == 32 &&
+         std::ranges::all_of(key, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 /// A report of the crash-report service: kept as a row and as one line of "crash_reports.jsonl", for a developer to

@@ -106,11 +106,9 @@ Task<Response> Get(std::string url, std::chrono::milliseconds timeout, std::stop
 
 Task<Response> Post(std::string url, std::string body, std::map<std::string, std::string> headers,
                     std::chrono::milliseconds timeout, std::stop_token stop) {
-  return Pool::Run(
-      [url = std::move(url), upload = Upload{std::move(body), std::move(headers)}, timeout, stop] {
-        return Fetch(url, timeout, stop, &upload);
-      },
-      stop);
+  return Pool::Run([url = std::move(url), upload = Upload{std::move(body), std::move(headers)}, timeout,
+                    stop] { return Fetch(url, timeout, stop, &upload); },
+                   stop);
 }
 
 void SetCaFile(std::filesystem::path file) {

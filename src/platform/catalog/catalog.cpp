@@ -55,7 +55,8 @@ std::optional<std::string> FileName(const std::string& location) {
 
 /// A file of a catalogue: a relative path that stays inside its folder, and no script.
 bool IsSafeFile(const std::string& file) {
-  if (file.empty() || file.front() == '/' || file.find('\\') != std::string::npos || file.find(':') != std::string::npos) {
+  if (file.empty() || file.front() == '/' || file.find('\\') != std::string::npos ||
+      file.find(':') != std::string::npos) {
     return false;
   }
   for (const auto& part : Engine::Text::Split(file, '/')) {
@@ -79,8 +80,10 @@ std::vector<Entry> ReadEntries(const Engine::Json& catalog, const std::string& i
     throw Engine::FormatError(Engine::Format("The catalogue {0} has no list of entries.", id));
   }
   for (const auto& item : catalog["entries"]) {
-    Entry entry{item.value("address", std::string()), item.value("file", std::string()),
-                Engine::Text::ToLower(item.value("sha256", std::string())), {}};
+    Entry entry{item.value("address", std::string()),
+                item.value("file", std::string()),
+                Engine::Text::ToLower(item.value("sha256", std::string())),
+                {}};
     for (const auto& label : item.value("labels", Engine::Json::array())) {
       if (label.is_string()) entry.labels.push_back(label.get<std::string>());
     }
@@ -132,12 +135,12 @@ std::vector<Engine::Addressed::Location> Installed(const RemoteCatalog& remote) 
     for (const auto& entry : ReadEntries(installed, remote.id)) {
       const auto file = CacheFolder() / folder / entry.file;
       if (!std::filesystem::is_regular_file(file)) return {};
-      locations.push_back({entry.address,
-                           std::string(extraSource) + "/" + remote.id + "/" +
-                               (std::filesystem::path(entry.file).parent_path() /
-                                std::filesystem::path(entry.file).stem())
-                                   .generic_string(),
-                           file, entry.labels});
+      locations.push_back(
+          {entry.address,
+           std::string(extraSource) + "/" + remote.id + "/" +
+               (std::filesystem::path(entry.file).parent_path() / std::filesystem::path(entry.file).stem())
+                   .generic_string(),
+           file, entry.labels});
     }
   } catch (const std::exception& error) {
     Engine::Log::Warning("The downloaded catalogue {0} cannot be used: {1}", remote.id, std::string(error.what()));
@@ -155,7 +158,8 @@ std::vector<RemoteCatalog> ReadRemotes() {
     RemoteCatalog remote{item.value("id", std::string()), item.value("catalog", std::string()),
                          item.value("hash", std::string())};
     if (remote.id.empty() || !IsSafeFile(remote.id) || remote.catalog.empty() || remote.hash.empty()) {
-      throw Engine::FormatError("DLC/RemoteCatalogs.json: each catalogue needs an \"id\", a \"catalog\" and a \"hash\".");
+      throw Engine::FormatError(
+          "DLC/RemoteCatalogs.json: each catalogue needs an \"id\", a \"catalog\" and a \"hash\".");
     }
     remotes.push_back(std::move(remote));
   }
@@ -201,8 +205,8 @@ Engine::Task<> Download(RemoteCatalog remote) {
     const auto bytes = co_await Fetch(base + entry.file);
     if (Sha256Hex(bytes) != entry.sha256) {
       std::filesystem::remove_all(staging);
-      throw Engine::FormatError(Engine::Format("The file {0} of the catalogue {1} does not match its hash.", entry.file,
-                                               remote.id));
+      throw Engine::FormatError(
+          Engine::Format("The file {0} of the catalogue {1} does not match its hash.", entry.file, remote.id));
     }
     Engine::Files::Replace(staging / entry.file, bytes);
   }

@@ -40,7 +40,7 @@ BaseMessage ReadMessage(const Engine::Json& json) {
   message.channelUrl = json.value("channelUrl", std::string());
   message.createdAt = json.value("createdAt", int64_t(0));
   const auto kind = json.value("kind", std::string());
-  message.kind = kind == "user" ? MessageKind::User
+  message.kind = kind == "user"    ? MessageKind::User
                  : kind == "admin" ? MessageKind::Admin
                  : kind == "file"  ? MessageKind::File
                                    : MessageKind::Other;

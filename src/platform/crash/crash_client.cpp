@@ -13,7 +13,6 @@
 #include "platform/crash/lifecycle_tracker.h"
 #include "platform/crash/stack.h"
 
-
 #include <deque>
 #include <thread>
 
@@ -240,8 +239,8 @@ void Client::File(Report report, const OnErrorCallback& callback) {
     for (const auto& hook : hooks) {
       if (!hook(report)) return;
     }
-    const auto name = fmt::format("{:020}-{}.json", Engine::Clock::Now().time_since_epoch().count(),
-                                  Engine::Random::Uuid());
+    const auto name =
+        fmt::format("{:020}-{}.json", Engine::Clock::Now().time_since_epoch().count(), Engine::Random::Uuid());
     Engine::Files::Replace(configuration.cacheDirectory / UnsentErrorReportsDirectory / name,
                            Engine::WriteJson(report.ToJson()));
   } catch (const std::exception& error) {
@@ -306,8 +305,8 @@ Engine::Task<bool> SendFile(Configuration config, std::filesystem::path file) {
     std::error_code error;
     const auto written = std::filesystem::last_write_time(file, error);
     if (!error) {
-      const auto when = std::chrono::time_point_cast<std::chrono::milliseconds>(
-          std::chrono::file_clock::to_sys(written));
+      const auto when =
+          std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::file_clock::to_sys(written));
       report->time = Engine::Clock::FormatUtc(when, "%Y-%m-%dT%H:%M:%S") +
                      fmt::format(".{:03}Z", when.time_since_epoch().count() % 1000);
     }
@@ -328,8 +327,8 @@ Engine::Task<bool> SendFile(Configuration config, std::filesystem::path file) {
                                  {{"Content-Type", "application/json"}}, std::chrono::seconds(20))
           .Anywhere();
   if (response.Succeeded()) co_return true;
-  const bool refused = response.status >= 400 && response.status < 500 && response.status != 408 &&
-                       response.status != 429;
+  const bool refused =
+      response.status >= 400 && response.status < 500 && response.status != 408 && response.status != 429;
   Engine::Log::Warning("A crash report was not sent: {0}", response.error);
   co_return refused;
 }

@@ -6,8 +6,8 @@ namespace Platform::Crash {
 
 namespace {
 
-constexpr std::array breadcrumbTypeNames = {"error", "log", "manual", "navigation", "process", "request", "state",
-                                            "user"};
+constexpr std::array breadcrumbTypeNames = {"error",   "log",     "manual", "navigation",
+                                            "process", "request", "state",  "user"};
 constexpr std::array severityNames = {"error", "warning", "info"};
 
 template <class Enum, size_t N>
@@ -46,7 +46,8 @@ Engine::Json Report::ToJson() const {
   Engine::Json json = Engine::Json::object();
   Engine::Json errorList = Engine::Json::array();
   for (const ErrorEvent& error : errors) {
-    errorList.push_back({{"errorClass", error.errorClass}, {"message", error.message}, {"stacktrace", error.stacktrace}});
+    errorList.push_back(
+        {{"errorClass", error.errorClass}, {"message", error.message}, {"stacktrace", error.stacktrace}});
   }
   json["errors"] = std::move(errorList);
   json["context"] = context;
@@ -102,9 +103,9 @@ Report Report::FromJson(const Engine::Json& json) {
   }
   for (const Engine::Json& crumb : json.value("breadcrumbs", Engine::Json::array())) {
     if (!crumb.is_object()) continue;
-    report.breadcrumbs.push_back({TextOf(crumb, "message"),
-                                  ParseName(crumb, "type", breadcrumbTypeNames, BreadcrumbType::Manual),
-                                  TextMap(crumb.value("metadata", Engine::Json::object())), TextOf(crumb, "timestamp")});
+    report.breadcrumbs.push_back(
+        {TextOf(crumb, "message"), ParseName(crumb, "type", breadcrumbTypeNames, BreadcrumbType::Manual),
+         TextMap(crumb.value("metadata", Engine::Json::object())), TextOf(crumb, "timestamp")});
   }
   return report;
 }

@@ -220,8 +220,8 @@ std::optional<Report> ReadFile(const std::filesystem::path& file) {
   }
   ErrorEvent error;
   error.errorClass = SignalName(*signal);
-  error.message = reason.empty() ? Engine::Format("Fatal signal {0} ({1})", *signal, std::string(SignalName(*signal)))
-                                 : reason;
+  error.message =
+      reason.empty() ? Engine::Format("Fatal signal {0} ({1})", *signal, std::string(SignalName(*signal))) : reason;
   error.stacktrace = std::move(frames);
   report.errors = {std::move(error)};
   report.unhandled = true;

@@ -18,9 +18,7 @@ public:
   static constexpr int EffectiveMajorIOSVersion = 14;
   static constexpr int EffectiveMinorIOSVersion = 5;
 
-  void Initialize(std::function<void(ATTStatus)> onAuthorizationStatusChange) {
-    (void)onAuthorizationStatusChange;
-  }
+  void Initialize(std::function<void(ATTStatus)> onAuthorizationStatusChange) { (void)onAuthorizationStatusChange; }
   void RequestAuthorization() {}
   bool CanTrack() const { return true; }
   ATTStatus GetAuthorizationStatus() const { return ATTStatus::Authorized; }

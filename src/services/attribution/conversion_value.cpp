@@ -90,8 +90,8 @@ std::vector<RevenueBucket> DefaultRevenueBuckets() {
 void RevenueConversionValueConfig::Validate() const {
   if (RevenueBuckets.empty()) throw Engine::Error("No revenue buckets specified");
   if (RevenueBuckets.size() > MaxBuckets) {
-    throw Engine::Error(Engine::Format("Configured to use {0} buckets which exceeds max of {1}", RevenueBuckets.size(),
-                                       MaxBuckets));
+    throw Engine::Error(
+        Engine::Format("Configured to use {0} buckets which exceeds max of {1}", RevenueBuckets.size(), MaxBuckets));
   }
   ValidateRevenueBuckets(RevenueBuckets);
 }
@@ -239,7 +239,8 @@ Engine::Clock::TimePoint ParseDateTimeText(const std::string& text) {
   stream >> std::get_time(&parts, "%Y-%m-%dT%H:%M:%S");
   if (stream.fail()) return Engine::Clock::Now();
   parts.tm_isdst = -1;
-  return std::chrono::time_point_cast<Engine::Clock::Duration>(std::chrono::system_clock::from_time_t(std::mktime(&parts)));
+  return std::chrono::time_point_cast<Engine::Clock::Duration>(
+      std::chrono::system_clock::from_time_t(std::mktime(&parts)));
 }
 
 } // namespace Quillbrook::Util::AdsIOS::SkAdNetwork

@@ -103,8 +103,9 @@ class RetentionRevenueConversionValueProvider : public IConversionValueProvider 
 public:
   static constexpr int MaxConversionValue = 63;
 
-  RetentionRevenueConversionValueProvider(std::shared_ptr<IRetentionRevenueConversionValueProviderPersistence> persistence,
-                                          std::shared_ptr<const RetentionRevenueConversionValueConfig> config);
+  RetentionRevenueConversionValueProvider(
+      std::shared_ptr<IRetentionRevenueConversionValueProviderPersistence> persistence,
+      std::shared_ptr<const RetentionRevenueConversionValueConfig> config);
 
   Engine::Clock::TimePoint LastSentConversionEventTime() const override;
   bool ShouldSendConversionEvent() override;

@@ -54,27 +54,27 @@ Channel::Channel(std::shared_ptr<Internal::PersistenceManager> persistence, Inte
     }
   });
   Platform::Chat::Client::AddChannelHandler(
-      Url(), {.onMessageReceived =
-                  [self = self](const Platform::Chat::GroupChannel& channel, const Platform::Chat::BaseMessage& message) {
-                    if (*self) (*self)->OnMessageReceived(channel, message);
-                  },
-              .onUserLeft =
-                  [self = self](const Platform::Chat::GroupChannel& channel, const std::string&) {
-                    if (*self) (*self)->OnUserLeft(channel);
-                  },
-              .onUserJoined = {}});
+      Url(),
+      {.onMessageReceived =
+           [self = self](const Platform::Chat::GroupChannel& channel, const Platform::Chat::BaseMessage& message) {
+             if (*self) (*self)->OnMessageReceived(channel, message);
+           },
+       .onUserLeft =
+           [self = self](const Platform::Chat::GroupChannel& channel, const std::string&) {
+             if (*self) (*self)->OnUserLeft(channel);
+           },
+       .onUserJoined = {}});
   if (!sdkChannel) {
-    Platform::Chat::Client::GetChannel(
-        Url(), [self = self](std::optional<Platform::Chat::GroupChannel> channel,
-                             std::optional<Platform::Chat::ChatError> error) {
-          if (!*self) return;
-          if (error) {
-            Engine::Log::Error("The chat channel {0} could not be fetched: {1}", (*self)->Url(), error->message);
-            return;
-          }
-          (*self)->_sdkChannel = std::move(channel);
-          (*self)->ConfirmActive();
-        });
+    Platform::Chat::Client::GetChannel(Url(), [self = self](std::optional<Platform::Chat::GroupChannel> channel,
+                                                            std::optional<Platform::Chat::ChatError> error) {
+      if (!*self) return;
+      if (error) {
+        Engine::Log::Error("The chat channel {0} could not be fetched: {1}", (*self)->Url(), error->message);
+        return;
+      }
+      (*self)->_sdkChannel = std::move(channel);
+      (*self)->ConfirmActive();
+    });
     return;
   }
   _sdkChannel = std::move(sdkChannel);
@@ -174,37 +174,37 @@ void Channel::SyncMessages() {
 
 void Channel::SyncPage(int64_t time) {
   auto query = std::make_shared<Platform::Chat::MessageListQuery>(Url());
-  query->LoadNextMessagesAfter(
-      time, pageSize,
-      [self = self, query, time](std::vector<Platform::Chat::BaseMessage> page,
-                                 std::optional<Platform::Chat::ChatError> error) {
-        Channel* channel = *self;
-        if (!channel) return;
-        if (error) {
-          // A failed page is asked for again after a short pause.
-          Engine::Log::Exception(std::make_exception_ptr(Engine::IoError(error->message)));
-          Engine::Task<> retry = RetryPage(self, time);
-          (void)retry;
-          return;
-        }
-        if (!page.empty() && page.back().createdAt != time) {
-          try {
-            for (const auto& message : page) {
-              Internal::PersistedMessage stored(message);
-              if (channel->_persistence->HasMessage(stored)) continue;
-              channel->_mainEventDispatchQueue.Push(std::make_shared<MessageEvent>(
-                  *channel, MessageEvent::EventType::Created,
-                  std::make_shared<Chat::Message>(channel, std::move(stored), message)));
-            }
-          } catch (const std::exception&) {
-            // The message is stored already; the history goes on after an error of a subscriber.
-            Engine::Log::Exception(std::current_exception());
-          }
-          channel->SyncPage(page.back().createdAt);
-          return;
-        }
-        channel->_dynamicEventDispatchQueue.Paused(false);
-      });
+  query->LoadNextMessagesAfter(time, pageSize,
+                               [self = self, query, time](std::vector<Platform::Chat::BaseMessage> page,
+                                                          std::optional<Platform::Chat::ChatError> error) {
+                                 Channel* channel = *self;
+                                 if (!channel) return;
+                                 if (error) {
+                                   // A failed page is asked for again after a short pause.
+                                   Engine::Log::Exception(std::make_exception_ptr(Engine::IoError(error->message)));
+                                   Engine::Task<> retry = RetryPage(self, time);
+                                   (void)retry;
+                                   return;
+                                 }
+                                 if (!page.empty() && page.back().createdAt != time) {
+                                   try {
+                                     for (const auto& message : page) {
+                                       Internal::PersistedMessage stored(message);
+                                       if (channel->_persistence->HasMessage(stored)) continue;
+                                       channel->_mainEventDispatchQueue.Push(std::make_shared<MessageEvent>(
+                                           *channel, MessageEvent::EventType::Created,
+                                           std::make_shared<Chat::Message>(channel, std::move(stored), message)));
+                                     }
+                                   } catch (const std::exception&) {
+                                     // The message is stored already; the history goes on after an error of a
+                                     // subscriber.
+                                     Engine::Log::Exception(std::current_exception());
+                                   }
+                                   channel->SyncPage(page.back().createdAt);
+                                   return;
+                                 }
+                                 channel->_dynamicEventDispatchQueue.Paused(false);
+                               });
 }
 
 } // namespace Quillbrook::Core::Chat

@@ -80,8 +80,10 @@ public:
   bool IsEphemeral() const { return _persistedChannel.IsEphemeral; }
   int64_t LastMessageTimestamp() const { return _persistedChannel.LastMessageTimestamp; }
 
-  void AddMessageEventListener(const Engine::Tracked& listener, std::function<void(const Events::MessageEvent&)> handler);
-  void AddChannelEventListener(const Engine::Tracked& listener, std::function<void(const Events::ChannelEvent&)> handler);
+  void AddMessageEventListener(const Engine::Tracked& listener,
+                               std::function<void(const Events::MessageEvent&)> handler);
+  void AddChannelEventListener(const Engine::Tracked& listener,
+                               std::function<void(const Events::ChannelEvent&)> handler);
   void RemoveListener(const Engine::Tracked& listener);
 
   /// Takes the other's values; when any changed, stores them.

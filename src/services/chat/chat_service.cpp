@@ -14,12 +14,12 @@ ChannelManager::ChannelManager(const std::string& owner)
     _channels[url] = std::make_unique<Channel>(_persistence, std::move(stored), std::nullopt);
   }
   Platform::Chat::Client::AddChannelHandler(
-      "ChannelManager", {.onMessageReceived = {},
-                         .onUserLeft = {},
-                         .onUserJoined =
-                             [self = self](const Platform::Chat::GroupChannel& channel, const std::string&) {
-                               if (*self) (*self)->UpsertChannel(channel);
-                             }});
+      "ChannelManager",
+      {.onMessageReceived = {},
+       .onUserLeft = {},
+       .onUserJoined = [self = self](const Platform::Chat::GroupChannel& channel, const std::string&) {
+         if (*self) (*self)->UpsertChannel(channel);
+       }});
   auto query = Platform::Chat::Client::CreateMyGroupChannelListQuery();
   query->includeEmpty = true;
   SyncPage(query);
@@ -112,15 +112,14 @@ Engine::Task<> ChatService::Connect(Engine::Ref<ChatService> self, std::optional
     self->_state = ConnectionState::Connecting;
     Engine::TaskSource<> pending;
     self->_pendingConnectTask = pending;
-    Platform::Chat::Client::AddConnectionHandler(
-        "default", {.onReconnectFailed = [self] {
-          if (!self) return;
-          self->_state = ConnectionState::Disconnected;
-          self->_pendingConnectTask.reset();
-          self->_pendingDisconnectTask.reset();
-          Engine::Task<> again = self->ConnectAsync(self->_userId);
-          (void)again;
-        }});
+    Platform::Chat::Client::AddConnectionHandler("default", {.onReconnectFailed = [self] {
+                                                   if (!self) return;
+                                                   self->_state = ConnectionState::Disconnected;
+                                                   self->_pendingConnectTask.reset();
+                                                   self->_pendingDisconnectTask.reset();
+                                                   Engine::Task<> again = self->ConnectAsync(self->_userId);
+                                                   (void)again;
+                                                 }});
     Platform::Chat::Client::Connect(*userId, [self, pending](std::optional<Platform::Chat::ChatError> error) {
       if (!self) return;
       if (!error) {

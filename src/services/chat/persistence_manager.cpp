@@ -42,8 +42,7 @@ PersistedMessage::PersistedMessage(const Platform::Chat::BaseMessage& message)
 }
 
 PersistenceManager::PersistenceManager(const std::string& owner)
-    : _db(std::make_shared<DB::DataBase>("Chat.db")),
-      _channels(_db->OpenTable<PersistedChannel>("channels-" + owner)),
+    : _db(std::make_shared<DB::DataBase>("Chat.db")), _channels(_db->OpenTable<PersistedChannel>("channels-" + owner)),
       _messages(_db->OpenTable<PersistedMessage>("messages-" + owner)) {
   _messages.EnsureIndex("CreatedAt");
 }

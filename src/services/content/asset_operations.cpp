@@ -165,7 +165,8 @@ void CheckForUpdatesDLCOperation::CheckAllOperationsAreFinished() {
     MarkOperationAsComplete(DLCOperationStatus::Failed, DLCManagerState::None);
     return;
   }
-  MarkOperationAsComplete(DLCOperationStatus::Success, updated ? DLCManagerState::UpdatesAvailable : DLCManagerState::None);
+  MarkOperationAsComplete(DLCOperationStatus::Success,
+                          updated ? DLCManagerState::UpdatesAvailable : DLCManagerState::None);
 }
 
 std::optional<AssetHandle> UpdateDLCOperation::ExecuteOperation() {

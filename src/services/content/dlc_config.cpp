@@ -112,10 +112,11 @@ std::shared_ptr<IDLCConfig> DLCConfigFactory::CreateConfiguration(const Paramete
   const auto name = Engine::ShortTypeName(typeid(T));
   const auto needs = [&](const char* type) {
     if (std::holds_alternative<std::monostate>(param)) {
-      throw MissingArgumentException(Engine::Format("Class type [{0}] needs a {1} as parameter", name, std::string(type)));
+      throw MissingArgumentException(
+          Engine::Format("Class type [{0}] needs a {1} as parameter", name, std::string(type)));
     }
-    throw Engine::ArgumentError(Engine::Format("{0} argument type needs to be {1} for {2}", std::string("param"),
-                                               std::string(type), name));
+    throw Engine::ArgumentError(
+        Engine::Format("{0} argument type needs to be {1} for {2}", std::string("param"), std::string(type), name));
   };
   if constexpr (std::is_same_v<T, LocalDLCConfig>) {
     return std::make_shared<LocalDLCConfig>();
@@ -133,7 +134,8 @@ std::shared_ptr<IDLCConfig> DLCConfigFactory::CreateConfiguration(const Paramete
     }
     needs("GoogleCloudStorageDLCConfigInfo");
   } else {
-    throw Engine::InvalidOperation(Engine::Format("Unhandled {0} implementation [{1}]", std::string("IDLCConfig"), name));
+    throw Engine::InvalidOperation(
+        Engine::Format("Unhandled {0} implementation [{1}]", std::string("IDLCConfig"), name));
   }
   return nullptr;
 }
@@ -152,10 +154,10 @@ std::shared_ptr<IDLCConfig> DLCConfigFactory::LoadEmbeddedConfiguration(ContentH
                       .stem()
                       .string();
   } else if (kind == ContentHostServices::CloudContentDelivery) {
-    path += "/" + std::filesystem::path(
-                      DLCConstants::GetDefaultCloudContentDLCConfigurationFileName(DLCPlatform::Android))
-                      .stem()
-                      .string();
+    path +=
+        "/" + std::filesystem::path(DLCConstants::GetDefaultCloudContentDLCConfigurationFileName(DLCPlatform::Android))
+                  .stem()
+                  .string();
   }
   return LoadEmbeddedConfiguration(path, kind);
 }

@@ -151,7 +151,8 @@ struct DLCConstants {
 /// Makes configurations, from parameters or from the JSON files embedded in the content folder "DLC".
 class DLCConfigFactory {
 public:
-  using Parameter = std::variant<std::monostate, std::string, CloudContentDLCConfigInfo, GoogleCloudStorageDLCConfigInfo>;
+  using Parameter =
+      std::variant<std::monostate, std::string, CloudContentDLCConfigInfo, GoogleCloudStorageDLCConfigInfo>;
 
   /// T is one of the four configurations; a remote one needs its own kind of parameter.
   template <class T>

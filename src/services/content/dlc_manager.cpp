@@ -27,9 +27,8 @@ StateOperation DLCManager::Configure(std::shared_ptr<IDLCConfig> config) {
   if (!config) throw Engine::ArgumentError("Configuration cannot be null (config)");
   _currentConfig = std::move(config);
   if (!_isTransformFunctionSet) {
-    Platform::Catalog::SetLocationTransform([self = self](const std::string& location) {
-      return *self ? (*self)->TransformLocation(location) : location;
-    });
+    Platform::Catalog::SetLocationTransform(
+        [self = self](const std::string& location) { return *self ? (*self)->TransformLocation(location) : location; });
     _isTransformFunctionSet = true;
   }
   SetState(_currentState | DLCManagerState::Configured);
@@ -39,8 +38,8 @@ StateOperation DLCManager::Configure(std::shared_ptr<IDLCConfig> config) {
 std::string DLCManager::TransformLocation(const std::string& location) {
   std::string address = location;
   if (address.find(Placeholder) != std::string::npos) {
-    address = Engine::Text::Replace(address, Placeholder,
-                                    _currentConfig ? _currentConfig->FullBaseURI().value_or("") : "");
+    address =
+        Engine::Text::Replace(address, Placeholder, _currentConfig ? _currentConfig->FullBaseURI().value_or("") : "");
   }
   if (AssetRequested) AssetRequested(address);
   _context->InspectResource(address);
@@ -104,7 +103,8 @@ StateOperation DLCManager::Initialize() {
 
 StateOperation DLCManager::CheckForUpdates() {
   if (auto refused = Refuse(DLCManagerState::Configured | DLCManagerState::Initialized)) return *refused;
-  if (_currentConfig->Mode() == DLCMode::Local) return DLCOperationFactory::CreateSuccessOperation(DLCManagerState::None);
+  if (_currentConfig->Mode() == DLCMode::Local)
+    return DLCOperationFactory::CreateSuccessOperation(DLCManagerState::None);
   if (_activeOperations.contains(typeid(CheckForUpdatesDLCOperation))) {
     return DLCOperationFactory::CreateFailedOperationWithErrorMessage(
         std::string("Check for updates operation is already being executed"), DLCManagerState::None);

@@ -44,8 +44,8 @@ public:
   template <class Handler>
     requires(std::is_invocable_v<Handler&, IDLCOperation<T>&> && !std::is_invocable_v<Handler&, IDLCOperation<>&>)
   Engine::HandlerId AddCompleted(Handler handler) {
-    return static_cast<IDLCOperation<>&>(*this).AddCompleted(IDLCOperation<>::Handler(
-        [handler = std::move(handler)](IDLCOperation<>& operation) mutable {
+    return static_cast<IDLCOperation<>&>(*this).AddCompleted(
+        IDLCOperation<>::Handler([handler = std::move(handler)](IDLCOperation<>& operation) mutable {
           handler(static_cast<IDLCOperation<T>&>(operation));
         }));
   }
@@ -167,8 +167,7 @@ struct DLCOperationFactory {
   }
 
   template <class T>
-  static std::shared_ptr<DLCOperation<T>> CreateFailedOperationWithErrorMessage(std::string message,
-                                                                                          T result) {
+  static std::shared_ptr<DLCOperation<T>> CreateFailedOperationWithErrorMessage(std::string message, T result) {
     return Completed<T>(DLCOperationStatus::Failed, std::move(message), std::move(result));
   }
 

@@ -11,10 +11,9 @@ Engine::Task<> Send(std::shared_ptr<EngineWebRequestGetDLCOperation> operation) 
   const Engine::Web::Response response = co_await Engine::Web::Get(operation->originalURL);
   operation->SetStatus(response.error.empty() ? DLCOperationStatus::Success : DLCOperationStatus::Failed);
   operation->SetErrorMessage(response.error);
-  operation->SetResult(std::make_shared<WebResponse>(operation->originalURL,
-                                                     response.finalUrl.empty() ? operation->originalURL
-                                                                               : response.finalUrl,
-                                                     response.body, static_cast<int>(response.status), response.error));
+  operation->SetResult(std::make_shared<WebResponse>(
+      operation->originalURL, response.finalUrl.empty() ? operation->originalURL : response.finalUrl, response.body,
+      static_cast<int>(response.status), response.error));
   operation->SetProgress(1);
   operation->MarkOperationAsComplete();
 }

@@ -45,8 +45,7 @@ std::optional<AbruptTerminationSessionData> AbruptTerminationObserver::PreviousT
     Engine::Codec<AbruptTerminationSessionData>::Read(Engine::ParseJson(*text), data, context);
     previous = std::move(data);
   } catch (const std::exception& error) {
-    Engine::Log::Warning("The abrupt-termination marker cannot be read and is dropped: {0}",
-                         std::string(error.what()));
+    Engine::Log::Warning("The abrupt-termination marker cannot be read and is dropped: {0}", std::string(error.what()));
   }
   DeleteAbruptTerminationData();
   if (!previous || previous->AppVersion != Engine::Application::Version() ||
@@ -94,14 +93,15 @@ void AbruptTerminationObserver::Initialize(std::optional<AbruptTerminationSessio
   if (!previousSessionData) return;
   _previousSessionData = std::move(previousSessionData);
   if (const auto& client = CrashReportLauncher::s_CrashReportClient) {
-    client->Notify(std::make_exception_ptr(
-                       AbruptTerminationException("Abrupt Termination occurred in the previous session.")),
-                   [this](Platform::Crash::Report& report) { return AddMetaData(report); });
+    client->Notify(
+        std::make_exception_ptr(AbruptTerminationException("Abrupt Termination occurred in the previous session.")),
+        [this](Platform::Crash::Report& report) { return AddMetaData(report); });
   }
 }
 
 bool AbruptTerminationObserver::AddMetaData(Platform::Crash::Report& report) const {
-  if (_previousSessionData) report.AddMetadata("Abrupt Termination", {{"Session start", _previousSessionData->SessionStartTime}});
+  if (_previousSessionData)
+    report.AddMetadata("Abrupt Termination", {{"Session start", _previousSessionData->SessionStartTime}});
   return true;
 }
 

@@ -12,8 +12,8 @@ namespace Quillbrook::Reporting {
 std::shared_ptr<Platform::Crash::Client> CrashReportLauncher::s_CrashReportClient;
 std::string CrashReportLauncher::ServiceHost = "https://crash.orvel.test";
 
-void CrashReportLauncher::InitializeCrashReport(const std::string& apiKey, const std::string& userId,
-                                                bool isProduction, const std::string& gitCommitHash) {
+void CrashReportLauncher::InitializeCrashReport(const std::string& apiKey, const std::string& userId, bool isProduction,
+                                                const std::string& gitCommitHash) {
   // Read before the client starts, which sends and deletes the reports it has waiting.
   auto previous = AbruptTerminationObserver::PreviousTerminationSessionData();
 
@@ -30,8 +30,8 @@ void CrashReportLauncher::InitializeCrashReport(const std::string& apiKey, const
   config.runtimeVersion = "C++20";
   config.apiCompatibilityLevel = "C++20 standard library";
   config.endpoint = ServiceHost + "/crash/reports";
-  config.cacheDirectory = AbruptTerminationObserver::NativeCachePath().value_or(Engine::Application::DataPath() /
-                                                                                "cache");
+  config.cacheDirectory =
+      AbruptTerminationObserver::NativeCachePath().value_or(Engine::Application::DataPath() / "cache");
   s_CrashReportClient = Platform::Crash::Client::Start(std::move(config));
   s_CrashReportClient->SetUser(userId);
   AddCrashReportMetadata("user", "deviceName", Engine::Application::DeviceName());

@@ -29,8 +29,8 @@ void SKAdNetworkSetupStep::StartupExecution(Quillbrook::Util::ExecutionStepQueue
     config->RevenueWindowHours = SKAdNetworkConfig->RevenueWindowHours;
     config->RevenueBuckets.clear();
     for (const auto& bucket : SKAdNetworkConfig->RevenueBuckets) {
-      config->RevenueBuckets.push_back({{bucket.Min, bucket.MinIgnored, bucket.MinInclusive},
-                                        {bucket.Max, bucket.MaxIgnored, bucket.MaxInclusive}});
+      config->RevenueBuckets.push_back(
+          {{bucket.Min, bucket.MinIgnored, bucket.MinInclusive}, {bucket.Max, bucket.MaxIgnored, bucket.MaxInclusive}});
     }
   }
   auto provider = std::make_shared<RetentionRevenueConversionValueProvider>(persistence, config);

@@ -43,10 +43,9 @@ void CrashReporterStep::OnStepStateChanged(ExecutionStepQueue&, const StepStateC
   if (!client || !change.ExecutionStep) return;
   const ExecutionStep& step = *change.ExecutionStep;
   const auto& name = step.StepName;
-  std::map<std::string, std::string> metadata = {
-      {"step_name", name && !name->empty() ? *name : "none"},
-      {"step_type", Engine::ShortTypeName(typeid(step))},
-      {"state", Engine::EnumName(change.StepState)}};
+  std::map<std::string, std::string> metadata = {{"step_name", name && !name->empty() ? *name : "none"},
+                                                 {"step_type", Engine::ShortTypeName(typeid(step))},
+                                                 {"state", Engine::EnumName(change.StepState)}};
   if (change.StepState == StepStateChangedEventArgs::State::Finished) {
     const auto duration =
         std::chrono::duration_cast<std::chrono::milliseconds>(change.FinishTime - change.StartTime).count();

@@ -45,7 +45,8 @@ void WhenComplete(const StateOperation& operation, std::function<void(IDLCOperat
 void DLCSetupStep::StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const Quillbrook::Util::Metadata&) {
   _isStartupStepComplete = false;
   _manager = std::make_shared<DLCManager>();
-  _manager->StateChanged().Add([](DLCManagerState state) { Engine::Log::Info("DLC State Changed: [{0}]", FlagNames(state)); });
+  _manager->StateChanged().Add(
+      [](DLCManagerState state) { Engine::Log::Info("DLC State Changed: [{0}]", FlagNames(state)); });
   if (AppInterface::DoesInstanceExist()) AppInterface::Instance().DLCManager = _manager;
 
   if (const auto host = Orvel::OrvelConfigs::ServiceURL(); host && !host->empty()) {
@@ -60,7 +61,8 @@ void DLCSetupStep::StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const
   }
   WhenComplete(_manager->Configure(config), [this](IDLCOperation<DLCManagerState>& configured) {
     if (configured.Status() != DLCOperationStatus::Success) {
-      throw Engine::Error(Engine::Format("Unhandled configuration status [{0}]", Engine::EnumName(configured.Status())));
+      throw Engine::Error(
+          Engine::Format("Unhandled configuration status [{0}]", Engine::EnumName(configured.Status())));
     }
     WhenComplete(_manager->Initialize(), [this](IDLCOperation<DLCManagerState>& initialized) {
       if (initialized.Status() == DLCOperationStatus::Failed) {
@@ -87,7 +89,8 @@ void DLCSetupStep::OnInitialized() {
       return;
     }
     WhenComplete(_manager->Update(), [this](IDLCOperation<DLCManagerState>& updated) {
-      if (updated.Status() == DLCOperationStatus::Failed) Engine::Log::Error("Update failed: " + updated.ErrorMessage());
+      if (updated.Status() == DLCOperationStatus::Failed)
+        Engine::Log::Error("Update failed: " + updated.ErrorMessage());
       _isStartupStepComplete = true;
     });
   });

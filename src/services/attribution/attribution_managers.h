@@ -23,7 +23,7 @@ public:
   bool CanTrack() const { return true; }
   ATTStatus GetAuthorizationStatus() const { return ATTStatus::Authorized; }
 
-private:
+  // What the platforms with tracking authorization keep; nothing reads them here.
   std::function<void(ATTStatus)> _onAuthorizationStatusChange;
   bool _wasAuthorizationStatusRegistered = false;
   bool _isInitialized = false;
@@ -45,7 +45,7 @@ public:
 
   std::shared_ptr<Quillbrook::Util::AdsIOS::SkAdNetwork::IConversionValueProvider> ConversionValueProvider;
 
-private:
+  // What the platforms with network attribution keep; nothing reads them here.
   bool _isInitialized = false;
   double _secondsUntilResendWindowCloses = 0;
 };

@@ -10,6 +10,7 @@
 #include "engine/web/web.h"
 #include "platform/catalog/catalog.h"
 #include "services/content/asset_operations.h"
+#include "services/content/dlc_initializer_example.h"
 #include "services/content/dlc_manager.h"
 #include "services/content/load_dlc_scene.h"
 #include "support/log_capture.h"
@@ -391,6 +392,20 @@ TEST_F(ContentTest, ADownloadableSceneLoadsAndUnloadsByItsAddress) {
   Engine::Loop::Frame(0.02f);
   EXPECT_THAT(log.TakeErrors(), ElementsAre("Failed to load Scene: Scenes/Nowhere"));
   EXPECT_TRUE(loader.CanUnloadScene()) << "a done handle unloads next, whatever the outcome";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContentTest, TheSampleInitialiserSetsUpLocalContentWhenItStarts) {
+  auto& sample = Engine::CreateObject("Sample")->AddComponent<Example::DLCInitializerExample>();
+  sample._initializeOnStart = true;
+  Engine::Loop::Frame(0.02f);
+  Engine::Loop::Frame(0.02f);
+  const auto lines = log.Take(Engine::Log::Level::Info);
+  EXPECT_THAT(lines, testing::Contains("Ready!"));
+  EXPECT_THAT(lines, testing::Contains("Initialization Complete"));
 }
 
 } // namespace

@@ -28,8 +28,8 @@ void CrashReporterStep::StartupExecution(ExecutionStepQueue& executionStepQueue,
   if (const auto host = Orvel::OrvelConfigs::ServiceURL(); host && !host->empty()) {
     CrashReportLauncher::ServiceHost = *host;
   }
-  // The account's permanent id; until the first login there is none.
-  const std::string userId;
+  // The account's permanent id as the backend identity holds it; until the first login there is none.
+  const std::string userId = Orvel::OrvelConfigs::UserId().value_or("");
   const auto config = AppInterface::DoesInstanceExist() ? AppInterface::Instance().Config : nullptr;
   CrashReportLauncher::InitializeCrashReport(CrashReportAPIKey, userId, config && config->IsProduction(),
                                              Quillbrook::Util::GitUtil::GitHash());

@@ -4,6 +4,7 @@
 #include "platform/crash/lifecycle_tracker.h"
 #include "services/attribution/attribution_managers.h"
 #include "services/chat/chat_service.h"
+#include "services/content/dlc_initializer_example.h"
 #include "services/content/load_dlc_scene.h"
 #include "services/crash/abrupt_termination.h"
 #include "shell/app_interface.h"
@@ -18,6 +19,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<CrashReporterStep>();
   Engine::Types::Register<DLCSetupStep>();
   Engine::Types::Register<LoadDLCScene>();
+  Engine::Types::Register<Quillbrook::DLC::Example::DLCInitializerExample>();
   Engine::Types::Register<Platform::Chat::Dispatcher>();
   Engine::Types::Register<Quillbrook::Core::Chat::ChatService>();
   Engine::Types::Register<ATTManager>();

@@ -184,7 +184,7 @@ TEST_P(CrashEndingTest, ReachesTheBackendAtTheNextStartOnce) {
   EXPECT_EXIT(
       {
         CrashReportLauncher::InitializeCrashReport(apiKey, "player-1", false, commit);
-        CrashUtil::InvokeCrashReportBreadcrumbCrumbB();
+        CrashUtil::InvokeCrashReportBreadcrumbB();
         ending.end();
         std::_Exit(0);
       },

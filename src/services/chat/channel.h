@@ -13,8 +13,30 @@ namespace Quillbrook::Core::Chat {
 
 class Channel;
 
+class IMessage {
+public:
+  virtual ~IMessage() = default;
+  virtual const std::string& MessageId() const = 0;
+  virtual bool IsAdmin() const = 0;
+  virtual const std::string& CustomType() const = 0;
+  virtual const std::string& ChannelUrl() const = 0;
+  virtual const std::string& SenderId() const = 0;
+  virtual const std::string& Text() const = 0;
+  virtual int64_t CreatedAt() const = 0;
+};
+
+class IChannel {
+public:
+  virtual ~IChannel() = default;
+  virtual const std::string& Url() const = 0;
+  virtual const std::string& Name() const = 0;
+  virtual const std::string& CustomType() const = 0;
+  virtual bool IsEphemeral() const = 0;
+  virtual int64_t LastMessageTimestamp() const = 0;
+};
+
 /// A message of a channel, read from its stored form.
-class Message {
+class Message : public IMessage {
 public:
   Message(Chat::Channel* channel, Internal::PersistedMessage persistedMessage,
           std::optional<Platform::Chat::BaseMessage> sdkMessage)
@@ -22,13 +44,13 @@ public:
 
   Chat::Channel* Channel() const { return _channel; }
   const Internal::PersistedMessage& PersistedMessage() const { return _persistedMessage; }
-  const std::string& MessageId() const { return _persistedMessage.MessageId; }
-  bool IsAdmin() const { return _persistedMessage.IsAdmin; }
-  const std::string& CustomType() const { return _persistedMessage.CustomType; }
-  const std::string& ChannelUrl() const { return _persistedMessage.ChannelUrl; }
-  const std::string& SenderId() const { return _persistedMessage.SenderId; }
-  const std::string& Text() const { return _persistedMessage.Text; }
-  int64_t CreatedAt() const { return _persistedMessage.CreatedAt; }
+  const std::string& MessageId() const override { return _persistedMessage.MessageId; }
+  bool IsAdmin() const override { return _persistedMessage.IsAdmin; }
+  const std::string& CustomType() const override { return _persistedMessage.CustomType; }
+  const std::string& ChannelUrl() const override { return _persistedMessage.ChannelUrl; }
+  const std::string& SenderId() const override { return _persistedMessage.SenderId; }
+  const std::string& Text() const override { return _persistedMessage.Text; }
+  int64_t CreatedAt() const override { return _persistedMessage.CreatedAt; }
 
 private:
   Chat::Channel* _channel;
@@ -68,17 +90,17 @@ public:
 /// One group channel: its stored row and messages, and two event queues. The main queue holds every event of the
 /// channel in order, for listeners that join late too; the dynamic queue holds live messages until the stored
 /// history has caught up.
-class Channel : public Engine::Tracked {
+class Channel : public Engine::Tracked, public IChannel {
 public:
   Channel(std::shared_ptr<Internal::PersistenceManager> persistence, Internal::PersistedChannel persistedChannel,
           std::optional<Platform::Chat::GroupChannel> sdkChannel);
   ~Channel() override;
 
-  const std::string& Url() const { return _persistedChannel.Url; }
-  const std::string& Name() const { return _persistedChannel.Name; }
-  const std::string& CustomType() const { return _persistedChannel.CustomType; }
-  bool IsEphemeral() const { return _persistedChannel.IsEphemeral; }
-  int64_t LastMessageTimestamp() const { return _persistedChannel.LastMessageTimestamp; }
+  const std::string& Url() const override { return _persistedChannel.Url; }
+  const std::string& Name() const override { return _persistedChannel.Name; }
+  const std::string& CustomType() const override { return _persistedChannel.CustomType; }
+  bool IsEphemeral() const override { return _persistedChannel.IsEphemeral; }
+  int64_t LastMessageTimestamp() const override { return _persistedChannel.LastMessageTimestamp; }
 
   void AddMessageEventListener(const Engine::Tracked& listener,
                                std::function<void(const Events::MessageEvent&)> handler);

@@ -1,30 +1,32 @@
 #include "services/content/web_requests.h"
 
 #include "engine/core/enum_names.h"
-#include "engine/web/web.h"
 
 namespace Quillbrook::DLC::Operations::WebRequests {
 
-namespace {
-
-Engine::Task<> Send(std::shared_ptr<EngineWebRequestGetDLCOperation> operation) {
-  const Engine::Web::Response response = co_await Engine::Web::Get(operation->originalURL);
+Engine::Task<> BaseEngineWebRequestDLCOperation::Send(std::shared_ptr<BaseEngineWebRequestDLCOperation> operation) {
+  const Engine::Web::Response response = co_await operation->CreateRequest();
   operation->SetStatus(response.error.empty() ? DLCOperationStatus::Success : DLCOperationStatus::Failed);
   operation->SetErrorMessage(response.error);
-  operation->SetResult(std::make_shared<WebResponse>(
-      operation->originalURL, response.finalUrl.empty() ? operation->originalURL : response.finalUrl, response.body,
-      static_cast<int>(response.status), response.error));
+  operation->PostProcessOperationResult(response);
   operation->SetProgress(1);
   operation->MarkOperationAsComplete();
 }
 
-} // namespace
-
-void EngineWebRequestGetDLCOperation::Start() {
+void BaseEngineWebRequestDLCOperation::Start() {
   if (Status() != DLCOperationStatus::None) throw Engine::InvalidOperation("Operation already started");
   SetStatus(DLCOperationStatus::InProgress);
   Engine::Task<> sending = Send(shared_from_this());
   (void)sending;
+}
+
+Engine::Task<Engine::Web::Response> EngineWebRequestGetDLCOperation::CreateRequest() {
+  return Engine::Web::Get(originalURL);
+}
+
+void EngineWebRequestGetDLCOperation::PostProcessOperationResult(const Engine::Web::Response& response) {
+  SetResult(std::make_shared<WebResponse>(originalURL, response.finalUrl.empty() ? originalURL : response.finalUrl,
+                                          response.body, static_cast<int>(response.status), response.error));
 }
 
 std::shared_ptr<WebOperation> EngineWebRequestWrapper::ExecuteRequest(WebRequestMethod method, const std::string& url) {

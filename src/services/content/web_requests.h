@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/web/web.h"
 #include "services/content/dlc_operation.h"
 
 #include <memory>
@@ -43,16 +44,34 @@ public:
   virtual std::shared_ptr<WebOperation> ExecuteRequest(WebRequestMethod method, const std::string& url) = 0;
 };
 
-/// A GET of an address with its text, as an operation that completes on the main thread.
-class EngineWebRequestGetDLCOperation : public DLCOperation<std::shared_ptr<IWebResponse>>,
-                                        public std::enable_shared_from_this<EngineWebRequestGetDLCOperation> {
+/// A request of the engine's web layer as an operation that completes on the main thread.
+class BaseEngineWebRequestDLCOperation : public DLCOperation<std::shared_ptr<IWebResponse>>,
+                                         public std::enable_shared_from_this<BaseEngineWebRequestDLCOperation> {
 public:
-  explicit EngineWebRequestGetDLCOperation(std::string url) : originalURL(std::move(url)) {}
+  explicit BaseEngineWebRequestDLCOperation(std::string url) : originalURL(std::move(url)) {}
 
   /// Sends the request; throws when it was started before.
   void Start();
 
   const std::string originalURL;
+
+protected:
+  virtual Engine::Task<Engine::Web::Response> CreateRequest() = 0;
+  /// What a kind of request makes of its answer; nothing by default.
+  virtual void PostProcessOperationResult(const Engine::Web::Response&) {}
+
+private:
+  static Engine::Task<> Send(std::shared_ptr<BaseEngineWebRequestDLCOperation> operation);
+};
+
+/// A GET of an address with its text.
+class EngineWebRequestGetDLCOperation : public BaseEngineWebRequestDLCOperation {
+public:
+  using BaseEngineWebRequestDLCOperation::BaseEngineWebRequestDLCOperation;
+
+protected:
+  Engine::Task<Engine::Web::Response> CreateRequest() override;
+  void PostProcessOperationResult(const Engine::Web::Response& response) override;
 };
 
 class EngineWebRequestWrapper : public IWebRequest {

@@ -26,8 +26,8 @@ bool HoldsAFile(const std::filesystem::path& folder) {
 std::optional<AbruptTerminationSessionData> AbruptTerminationObserver::PreviousTerminationSessionData() {
   const auto cache = NativeCachePath();
   if (!cache) return std::nullopt;
-  if (HoldsAFile(*cache / Platform::Crash::UnsentErrorReportsDirectory) ||
-      HoldsAFile(*cache / Platform::Crash::UnsentNativeCrashesDirectory)) {
+  if (HoldsAFile(*cache / CrashReportUnsentErrorReportsDirectory) ||
+      HoldsAFile(*cache / CrashReportUnsentNativeCrashesDirectory)) {
     return std::nullopt;
   }
   const auto path = SessionDataPath();

@@ -4,14 +4,11 @@
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/type.h"
+#include "platform/crash/crash_report.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
-
-namespace Platform::Crash {
-struct Report;
-}
 
 namespace Quillbrook::Reporting {
 
@@ -41,6 +38,9 @@ public:
   static void Describe(Engine::Type<AbruptTerminationObserver>&) {}
 
   static constexpr const char* SessionDataFile = "sessiondata.json";
+  /// The crash-report client's folders of reports not yet sent, under the cache folder.
+  static constexpr const char* CrashReportUnsentErrorReportsDirectory = Platform::Crash::UnsentErrorReportsDirectory;
+  static constexpr const char* CrashReportUnsentNativeCrashesDirectory = Platform::Crash::UnsentNativeCrashesDirectory;
 
   /// The marker of the previous session, when it tells of an abrupt end; reading it deletes it. None when the
   /// crash-report client has a report of its own waiting, which then leaves the marker alone.

@@ -56,7 +56,7 @@ void CrashUtil::InvokeCrashReportBreadcrumbCrumbA() {
   LeaveCrashReportBreadcrumb("A", false);
 }
 
-void CrashUtil::InvokeCrashReportBreadcrumbCrumbB() {
+void CrashUtil::InvokeCrashReportBreadcrumbB() {
   LeaveCrashReportBreadcrumb("B", false);
 }
 

@@ -14,7 +14,7 @@ public:
   static void InvokeThrowException();
   static void InvokeCrashReportNotify();
   static void InvokeCrashReportBreadcrumbCrumbA();
-  static void InvokeCrashReportBreadcrumbCrumbB();
+  static void InvokeCrashReportBreadcrumbB();
   static void InvokeCrashReportBreadcrumbCWithParams();
 
   static void LeaveCrashReportBreadcrumb(const std::string& desc, bool additionalData);

@@ -137,3 +137,37 @@ TEST_F(ChatTest, ConnectingWithoutAUserOrAsAnotherIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChatTest, AnotherUserGetsTablesOfItsOwnAndTheSameUserConnectsOnce) {
+  auto& service = Run();
+  const auto again = service.ConnectAsync(uid);
+  EXPECT_TRUE(again.IsDone()) << "connected as that user already";
+
+  const auto second =
+      Engine::ParseJson(Engine::Web::Post(backend->Url() + "/userid/login",
+                                          R"({"credentials": [{"loginID": "device-8", "loginTypeID": "HashRandom"}],
+                            "createIfNeeded": true})",
+                                          {{"Content-Type", "application/json"}})
+                            .Get()
+                            .body);
+  const std::string firstUid = uid;
+  uid = second["account"]["uid"];
+  token = second["account"]["token"];
+  const auto switching = service.ConnectAsync(uid);
+  Until([&] { return switching.IsDone(); });
+  switching.Get();
+  EXPECT_EQ(service.UserId(), uid);
+  Until([&] { return !service.ListChannels().empty(); });
+  EXPECT_EQ(service.ListChannels()[0]->Url(), "notifications-" + uid);
+
+  Quillbrook::Core::DB::DataBase file("Chat.db");
+  EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + firstUid).Count(), 1);
+  EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + uid).Count(), 1);
+  service.Clear();
+  EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + uid).Count(), 0);
+  EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + firstUid).Count(), 1);
+}
+
+} // namespace

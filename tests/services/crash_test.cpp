@@ -207,6 +207,7 @@ TEST_P(CrashEndingTest, ReachesTheBackendAtTheNextStartOnce) {
     } else {
       EXPECT_TRUE(report["unhandled"].get<bool>());
       // The fatal file carries the breadcrumbs as they stood.
+      ASSERT_FALSE(report["breadcrumbs"].empty());
       EXPECT_EQ(report["breadcrumbs"].back()["message"], "Test Breadcrumb B");
     }
   }

@@ -24,7 +24,8 @@ std::atomic<int> spins = 0;
 
 } // namespace
 
-void CppNullDeRef() {
+// The sanitizers would report the write instead of letting it fault.
+__attribute__((no_sanitize("undefined", "address"))) void CppNullDeRef() {
   *nowhere = 1;
   std::abort();
 }

@@ -175,6 +175,19 @@ TEST_F(ServiceStepsTest, ASecondVersionOnTheBackendIsUsedAtStartUp) {
   Step<DLCSetupStep>("DLC");
   RunStartup();
   EXPECT_EQ(Banner(), "The ferry runs again");
+
+  // Back from the background, a newer version is noticed and left for the next start.
+  const std::string newer = Engine::WriteJson(
+      {{"entries", {{{"address", "Harbour/Banner"}, {"file", "banner.txt"}, {"sha256", StepsSha256("Gulls")}}}}});
+  backendData.Write("storage/larkhaven-content/1/catalog_larkhaven.json", newer);
+  backendData.Write("storage/larkhaven-content/1/catalog_larkhaven.hash", StepsSha256(newer));
+  queue->StartExecution<ForegroundStepRunner>(StartExecutionArgs("resume"));
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (queue->CurrentState() != ExecutionStepQueue::State::Finished && std::chrono::steady_clock::now() < limit) {
+    Engine::Loop::Frame(0.02f);
+  }
+  EXPECT_THAT(log.Take(Engine::Log::Level::Info), Contains("There is new content available!"));
+  EXPECT_EQ(Banner(), "The ferry runs again");
   log.Take(Engine::Log::Level::Warning);
 }
 

@@ -37,6 +37,9 @@ struct Route {
 
 std::vector<Route> AccountRoutes();
 std::vector<Route> ServiceRoutes();
+std::vector<Route> CrashRoutes();
+std::vector<Route> StorageRoutes();
+std::vector<Route> ChatRoutes();
 
 /// Creates the tables that are missing.
 void CreateTables(Database& database);

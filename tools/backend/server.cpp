@@ -182,6 +182,12 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
   auto routes = AccountRoutes();
   for (auto& route : ServiceRoutes())
     routes.push_back(std::move(route));
+  for (auto& route : CrashRoutes())
+    routes.push_back(std::move(route));
+  for (auto& route : StorageRoutes())
+    routes.push_back(std::move(route));
+  for (auto& route : ChatRoutes())
+    routes.push_back(std::move(route));
   for (const auto& route : routes) {
     const auto handler = [this, route](const httplib::Request& request, httplib::Response& response) {
       state->Serve(route, request, response);

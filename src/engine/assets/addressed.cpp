@@ -23,6 +23,7 @@ struct Held {
 
 struct Registry {
   std::optional<std::vector<Location>> catalog;
+  std::map<std::string, std::vector<Location>> extra;
   std::function<std::string(const std::string&)> transform;
   std::unordered_map<std::type_index, std::function<std::shared_ptr<const void>(const Location&)>> loaders;
   std::map<std::pair<std::type_index, std::string>, Held> held;
@@ -78,7 +79,7 @@ std::vector<Location> ReadCatalog() {
   return entries;
 }
 
-const std::vector<Location>& Catalog() {
+const std::vector<Location>& BuiltCatalog() {
   Registry& registry = TheRegistry();
   if (!registry.catalog) {
     try {
@@ -89,6 +90,16 @@ const std::vector<Location>& Catalog() {
     }
   }
   return *registry.catalog;
+}
+
+/// The extra entries first, then the built ones.
+std::vector<Location> Catalog() {
+  std::vector<Location> all;
+  for (const auto& [source, locations] : TheRegistry().extra)
+    all.insert(all.end(), locations.begin(), locations.end());
+  const auto& built = BuiltCatalog();
+  all.insert(all.end(), built.begin(), built.end());
+  return all;
 }
 
 void Finish(Detail::HandleState& state) {
@@ -115,7 +126,7 @@ void Complete(const std::shared_ptr<Detail::HandleState>& state) {
         loaded.emplace_back(address, cached->second.asset);
         continue;
       }
-      const auto& catalog = Catalog();
+      const auto catalog = Catalog();
       const auto location =
           std::ranges::find_if(catalog, [&](const Location& each) { return each.address == address; });
       if (location == catalog.end()) throw IoError(Format("There is no asset at the address \"{0}\".", address));
@@ -191,7 +202,16 @@ void WhenDone(const std::shared_ptr<HandleState>& state, std::function<void()> c
 
 void LoadCatalog() {
   TheRegistry().catalog.reset();
-  Catalog();
+  BuiltCatalog();
+}
+
+void SetExtraLocations(const std::string& source, std::vector<Location> locations) {
+  Registry& registry = TheRegistry();
+  if (locations.empty()) {
+    registry.extra.erase(source);
+  } else {
+    registry.extra[source] = std::move(locations);
+  }
 }
 
 void SetAddressTransform(std::function<std::string(const std::string&)> transform) {
@@ -222,6 +242,7 @@ void Reset() {
   Registry& registry = TheRegistry();
   registry.held.clear();
   registry.catalog.reset();
+  registry.extra.clear();
   registry.transform = nullptr;
 }
 

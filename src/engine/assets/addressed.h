@@ -124,6 +124,10 @@ void LoadCatalog();
 /// Changes each address before it is looked up, as downloadable content does with its placeholder.
 void SetAddressTransform(std::function<std::string(const std::string&)> transform);
 
+/// Entries from outside the content folder, such as downloaded content, under a name of their source. They come
+/// before the catalogue's own entries of the same address; an empty list removes the source.
+void SetExtraLocations(const std::string& source, std::vector<Location> locations);
+
 /// The catalogue's entries of an address, or of a label.
 std::vector<Location> Locate(const std::string& addressOrLabel);
 

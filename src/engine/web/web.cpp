@@ -39,7 +39,13 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
 }
 
-Response Fetch(const std::string& url, std::chrono::milliseconds timeout, std::stop_token stop) {
+struct Upload {
+  std::string body;
+  std::map<std::string, std::string> headers;
+};
+
+Response Fetch(const std::string& url, std::chrono::milliseconds timeout, std::stop_token stop,
+               const Upload* upload = nullptr) {
   static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   Response response;
   if (!initialized) {
@@ -63,12 +69,23 @@ Response Fetch(const std::string& url, std::chrono::milliseconds timeout, std::s
   curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+  if (upload) {
+    for (const auto& [name, value] : upload->headers)
+      headers.reset(curl_slist_append(headers.release(), (name + ": " + value).c_str()));
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, upload->body.data());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload->body.size()));
+  }
   {
     const std::lock_guard lock(caMutex);
     if (!caFile.empty()) curl_easy_setopt(curl.get(), CURLOPT_CAINFO, caFile.c_str());
   }
   const CURLcode code = curl_easy_perform(curl.get());
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
+  const char* finalUrl = nullptr;
+  curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &finalUrl);
+  response.finalUrl = finalUrl ? finalUrl : url;
   response.body = std::move(transfer.body);
   response.headers = std::move(transfer.headers);
   if (code == CURLE_ABORTED_BY_CALLBACK) {
@@ -85,6 +102,13 @@ Response Fetch(const std::string& url, std::chrono::milliseconds timeout, std::s
 
 Task<Response> Get(std::string url, std::chrono::milliseconds timeout, std::stop_token stop) {
   return Pool::Run([url = std::move(url), timeout, stop] { return Fetch(url, timeout, stop); }, stop);
+}
+
+Task<Response> Post(std::string url, std::string body, std::map<std::string, std::string> headers,
+                    std::chrono::milliseconds timeout, std::stop_token stop) {
+  return Pool::Run([url = std::move(url), upload = Upload{std::move(body), std::move(headers)}, timeout,
+                    stop] { return Fetch(url, timeout, stop, &upload); },
+                   stop);
 }
 
 void SetCaFile(std::filesystem::path file) {

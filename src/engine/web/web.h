@@ -8,7 +8,7 @@
 #include <stop_token>
 #include <string>
 
-/// Downloads over HTTP, HTTPS or from local "file:" addresses, on the worker pool.
+/// Downloads and uploads over HTTP, HTTPS or from local "file:" addresses, on the worker pool.
 namespace Engine::Web {
 
 struct Response {
@@ -19,6 +19,8 @@ struct Response {
   std::map<std::string, std::string> headers;
   /// Why nothing, or an error status, came back; empty on success.
   std::string error;
+  /// The address that answered, after redirects.
+  std::string finalUrl;
 
   bool Succeeded() const { return error.empty(); }
 };
@@ -27,6 +29,10 @@ struct Response {
 /// is told in `error`. Cancelling the stop token ends the transfer.
 Task<Response> Get(std::string url, std::chrono::milliseconds timeout = std::chrono::seconds(30),
                    std::stop_token stop = {});
+
+/// POSTs a body with the given headers ("Content-Type" among them), and answers as `Get` does.
+Task<Response> Post(std::string url, std::string body, std::map<std::string, std::string> headers,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(30), std::stop_token stop = {});
 
 /// Certificates to trust besides the system's, as the host's --ca-file names them.
 void SetCaFile(std::filesystem::path file);

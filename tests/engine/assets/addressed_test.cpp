@@ -76,3 +76,23 @@ TEST_F(AddressedTest, AMissingAddressFailsTheLoadAndATransformRewritesAddresses)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AddressedTest, ExtraLocationsComeBeforeTheCatalogueUntilTheirSourceIsRemoved) {
+  const Testing::TemporaryFolder downloads;
+  const auto file = downloads.Write("bundle.txt", "bundle, second edition");
+  Addressed::SetExtraLocations("update", {{"story_bundle", "update/bundle", file, {}}});
+  const auto updated = Addressed::LoadAsset<TextAsset>("story_bundle");
+  NextFrame();
+  ASSERT_EQ(updated.Status(), Addressed::AsyncStatus::Succeeded);
+  EXPECT_EQ(updated.Result()->text, "bundle, second edition");
+  updated.Release();
+
+  Addressed::SetExtraLocations("update", {});
+  const auto original = Addressed::LoadAsset<TextAsset>("story_bundle");
+  NextFrame();
+  EXPECT_EQ(original.Result()->text, "bundle");
+}
+
+} // namespace

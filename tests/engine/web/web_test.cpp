@@ -22,6 +22,10 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
       response.set_content("late", "text/plain");
     });
+    server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+      response.set_content(request.get_header_value("X-Key") + " " + request.body, "text/plain");
+    });
+    server.Get("/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/tide"); });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running())
@@ -50,6 +54,16 @@ TEST_F(WebTest, GetsBodiesHeadersAndStatuses) {
   const Web::Response missing = Web::Get(Address("/nowhere")).Get();
   EXPECT_EQ(missing.status, 404);
   EXPECT_THAT(missing.error, HasSubstr("status 404"));
+}
+
+TEST_F(WebTest, PostsBodiesWithHeadersAndTellsTheFinalAddress) {
+  const Web::Response echo = Web::Post(Address("/echo"), R"({"a":1})", {{"X-Key", "k1"}}).Get();
+  EXPECT_TRUE(echo.Succeeded()) << echo.error;
+  EXPECT_EQ(echo.body, R"(k1 {"a":1})");
+  EXPECT_EQ(echo.finalUrl, Address("/echo"));
+  // Redirects are followed to secure addresses only, so a plain one ends at the redirect.
+  const Web::Response moved = Web::Get(Address("/moved")).Get();
+  EXPECT_EQ(moved.status, 302);
 }
 
 TEST_F(WebTest, TimesOutAndRefusesOtherSchemes) {

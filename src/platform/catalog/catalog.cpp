@@ -1,0 +1,325 @@
+#include "platform/catalog/catalog.h"
+
+#include "engine/assets/resources.h"
+#include "engine/async/main_thread.h"
+#include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/web/web.h"
+
+#include <openssl/sha.h>
+
+#include <optional>
+
+namespace Platform::Catalog {
+
+namespace {
+
+constexpr const char* extraSource = "content-updates";
+
+struct Registry {
+  std::function<std::string(const std::string&)> transform;
+  std::optional<std::filesystem::path> cacheFolder;
+  std::vector<RemoteCatalog> remotes;
+  std::vector<Engine::Addressed::Location> installed;
+  bool loaded = false;
+};
+
+Registry& TheRegistry() {
+  static auto& registry = *new Registry;
+  return registry;
+}
+
+std::string Resolve(const std::string& location) {
+  const auto& transform = TheRegistry().transform;
+  return transform ? transform(location) : location;
+}
+
+std::string Sha256Hex(std::string_view bytes) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+  std::string hex;
+  for (const unsigned char byte : digest)
+    hex += fmt::format("{:02x}", byte);
+  return hex;
+}
+
+/// The last part of a location, when it is a plain file name.
+std::optional<std::string> FileName(const std::string& location) {
+  const auto name = location.substr(location.find_last_of("/=") + 1);
+  if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos) return std::nullopt;
+  return name;
+}
+
+/// A file of a catalogue: a relative path that stays inside its folder, and no script.
+bool IsSafeFile(const std::string& file) {
+  if (file.empty() || file.front() == '/' || file.find('\\') != std::string::npos ||
+      file.find(':') != std::string::npos) {
+    return false;
+  }
+  for (const auto& part : Engine::Text::Split(file, '/')) {
+    if (part.empty() || part == "." || part == "..") return false;
+  }
+  const auto extension = Engine::Text::ToLower(std::filesystem::path(file).extension().string());
+  return extension != ".js" && extension != ".mjs";
+}
+
+struct Entry {
+  std::string address;
+  std::string file;
+  std::string sha256;
+  std::vector<std::string> labels;
+};
+
+/// The entries of a catalogue; throws `FormatError` for one that is not safe to use.
+std::vector<Entry> ReadEntries(const Engine::Json& catalog, const std::string& id) {
+  std::vector<Entry> entries;
+  if (!catalog.is_object() || !catalog.contains("entries") || !catalog["entries"].is_array()) {
+    throw Engine::FormatError(Engine::Format("The catalogue {0} has no list of entries.", id));
+  }
+  for (const auto& item : catalog["entries"]) {
+    Entry entry{item.value("address", std::string()),
+                item.value("file", std::string()),
+                Engine::Text::ToLower(item.value("sha256", std::string())),
+                {}};
+    for (const auto& label : item.value("labels", Engine::Json::array())) {
+      if (label.is_string()) entry.labels.push_back(label.get<std::string>());
+    }
+    if (entry.address.empty() || !IsSafeFile(entry.file) || entry.sha256.size() != 64 ||
+        entry.address.starts_with("QWScripts")) {
+      throw Engine::FormatError(
+          Engine::Format("The catalogue {0} has an entry that cannot be used: \"{1}\".", id, entry.file));
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::filesystem::path InstalledPath(const std::string& id) {
+  return CacheFolder() / (id + ".installed.json");
+}
+
+std::optional<std::filesystem::path> LocalHashPath(const RemoteCatalog& remote) {
+  const auto name = FileName(remote.hash);
+  if (!name) return std::nullopt;
+  return CacheFolder() / *name;
+}
+
+std::string LocalHash(const RemoteCatalog& remote) {
+  const auto path = LocalHashPath(remote);
+  if (!path) return {};
+  try {
+    return std::string(Engine::Text::Trim(Engine::Files::Read(*path).value_or("")));
+  } catch (const Engine::IoError&) {
+    return {};
+  }
+}
+
+/// Makes the installed catalogues' entries the addressed assets' extra ones.
+void Publish() {
+  Engine::Addressed::SetExtraLocations(extraSource, TheRegistry().installed);
+}
+
+/// The entries of a catalogue as last downloaded, when it is whole and matches its hash file.
+std::vector<Engine::Addressed::Location> Installed(const RemoteCatalog& remote) {
+  std::vector<Engine::Addressed::Location> locations;
+  try {
+    const auto text = Engine::Files::Read(InstalledPath(remote.id));
+    if (!text) return locations;
+    const auto installed = Engine::ParseJson(*text);
+    const auto hash = installed.value("hash", std::string());
+    const auto folder = installed.value("folder", std::string());
+    if (hash.empty() || hash != LocalHash(remote) || !IsSafeFile(folder)) return locations;
+    for (const auto& entry : ReadEntries(installed, remote.id)) {
+      const auto file = CacheFolder() / folder / entry.file;
+      if (!std::filesystem::is_regular_file(file)) return {};
+      locations.push_back(
+          {entry.address,
+           std::string(extraSource) + "/" + remote.id + "/" +
+               (std::filesystem::path(entry.file).parent_path() / std::filesystem::path(entry.file).stem())
+                   .generic_string(),
+           file, entry.labels});
+    }
+  } catch (const std::exception& error) {
+    Engine::Log::Warning("The downloaded catalogue {0} cannot be used: {1}", remote.id, std::string(error.what()));
+    return {};
+  }
+  return locations;
+}
+
+std::vector<RemoteCatalog> ReadRemotes() {
+  std::vector<RemoteCatalog> remotes;
+  const auto text = Engine::Resources::LoadText("DLC/RemoteCatalogs");
+  if (!text) return remotes;
+  const auto json = Engine::ParseJson(*text, Engine::JsonComments::Allowed);
+  for (const auto& item : json.value("catalogs", Engine::Json::array())) {
+    RemoteCatalog remote{item.value("id", std::string()), item.value("catalog", std::string()),
+                         item.value("hash", std::string())};
+    if (remote.id.empty() || !IsSafeFile(remote.id) || remote.catalog.empty() || remote.hash.empty()) {
+      throw Engine::FormatError(
+          "DLC/RemoteCatalogs.json: each catalogue needs an \"id\", a \"catalog\" and a \"hash\".");
+    }
+    remotes.push_back(std::move(remote));
+  }
+  return remotes;
+}
+
+/// Fetches a location's text; throws `IoError` with what went wrong.
+Engine::Task<std::string> Fetch(std::string url) {
+  const Engine::Web::Response response = co_await Engine::Web::Get(url, std::chrono::seconds(30));
+  if (!response.Succeeded()) throw Engine::IoError(response.error);
+  co_return response.body;
+}
+
+Engine::Task<> Check(Operation<std::vector<std::string>> operation) {
+  std::vector<std::string> updated;
+  try {
+    for (const auto& remote : TheRegistry().remotes) {
+      const auto remoteHash = std::string(Engine::Text::Trim(co_await Fetch(Resolve(remote.hash))));
+      if (!remoteHash.empty() && remoteHash != LocalHash(remote)) updated.push_back(remote.id);
+    }
+  } catch (const std::exception& error) {
+    operation.Fail(error.what());
+    co_return;
+  }
+  operation.Succeed(std::move(updated));
+}
+
+/// Downloads one catalogue and its files into a folder of their own, and uses them once all are there and whole.
+Engine::Task<> Download(RemoteCatalog remote) {
+  const auto hash = Engine::Text::ToLower(Engine::Text::Trim(co_await Fetch(Resolve(remote.hash))));
+  const auto location = Resolve(remote.catalog);
+  const auto text = co_await Fetch(location);
+  if (Sha256Hex(text) != hash) {
+    throw Engine::FormatError(Engine::Format("The catalogue {0} does not match its hash.", remote.id));
+  }
+  auto catalog = Engine::ParseJson(text);
+  const auto entries = ReadEntries(catalog, remote.id);
+  const auto name = FileName(remote.catalog).value_or("");
+  const auto base = location.ends_with(name) ? location.substr(0, location.size() - name.size()) : location + "/";
+  const auto staging = CacheFolder() / (".staging-" + remote.id);
+  std::filesystem::remove_all(staging);
+  for (const auto& entry : entries) {
+    const auto bytes = co_await Fetch(base + entry.file);
+    if (Sha256Hex(bytes) != entry.sha256) {
+      std::filesystem::remove_all(staging);
+      throw Engine::FormatError(
+          Engine::Format("The file {0} of the catalogue {1} does not match its hash.", entry.file, remote.id));
+    }
+    Engine::Files::Replace(staging / entry.file, bytes);
+  }
+  std::filesystem::create_directories(staging);
+  const auto folder = remote.id + "-" + hash.substr(0, 16);
+  std::optional<std::string> previous;
+  if (const auto old = Engine::Files::Read(InstalledPath(remote.id))) {
+    try {
+      previous = Engine::ParseJson(*old).value("folder", std::string());
+    } catch (const Engine::FormatError&) {
+    }
+  }
+  std::filesystem::remove_all(CacheFolder() / folder);
+  std::filesystem::rename(staging, CacheFolder() / folder);
+  catalog["hash"] = hash;
+  catalog["folder"] = folder;
+  Engine::Files::Replace(InstalledPath(remote.id), Engine::WriteJson(catalog));
+  // The hash goes last: an update cut short before it is found again by the next check.
+  if (const auto path = LocalHashPath(remote)) Engine::Files::Replace(*path, hash);
+  if (previous && *previous != folder && IsSafeFile(*previous)) std::filesystem::remove_all(CacheFolder() / *previous);
+}
+
+Engine::Task<> Update(std::vector<std::string> ids, Operation<std::vector<std::string>> operation) {
+  std::vector<std::string> updated;
+  try {
+    for (const auto& id : ids) {
+      const auto& remotes = TheRegistry().remotes;
+      const auto remote = std::ranges::find(remotes, id, &RemoteCatalog::id);
+      if (remote == remotes.end()) throw Engine::ArgumentError(Engine::Format("There is no catalogue {0}.", id));
+      co_await Download(*remote);
+      updated.push_back(id);
+    }
+  } catch (const std::exception& error) {
+    operation.Fail(error.what());
+    co_return;
+  }
+  auto& registry = TheRegistry();
+  registry.installed.clear();
+  for (const auto& remote : registry.remotes) {
+    const auto locations = Installed(remote);
+    registry.installed.insert(registry.installed.end(), locations.begin(), locations.end());
+  }
+  Publish();
+  operation.Succeed(std::move(updated));
+}
+
+} // namespace
+
+void SetCacheFolder(std::filesystem::path folder) {
+  TheRegistry().cacheFolder = std::move(folder);
+}
+
+std::filesystem::path CacheFolder() {
+  const auto& folder = TheRegistry().cacheFolder;
+  return folder ? *folder : Engine::Application::DataPath() / "cache" / "content-updates";
+}
+
+void SetLocationTransform(std::function<std::string(const std::string&)> transform) {
+  TheRegistry().transform = transform;
+  Engine::Addressed::SetAddressTransform(std::move(transform));
+}
+
+bool HasLoadedCatalogs() {
+  return TheRegistry().loaded;
+}
+
+Operation<bool> Initialize() {
+  Operation<bool> operation;
+  auto& registry = TheRegistry();
+  registry.loaded = true;
+  try {
+    Engine::Addressed::LoadCatalog();
+    registry.remotes = ReadRemotes();
+    registry.installed.clear();
+    for (const auto& remote : registry.remotes) {
+      // Both hash files are locations too: the transform sees where each one lives.
+      Resolve(remote.hash);
+      if (const auto local = LocalHashPath(remote)) Resolve(local->string());
+      const auto locations = Installed(remote);
+      registry.installed.insert(registry.installed.end(), locations.begin(), locations.end());
+    }
+    Publish();
+  } catch (const std::exception& error) {
+    const std::string message = error.what();
+    Engine::MainThread::Post([operation, message] { operation.Fail(message); });
+    return operation;
+  }
+  Engine::MainThread::Post([operation] { operation.Succeed(true); });
+  return operation;
+}
+
+Operation<std::vector<std::string>> CheckForCatalogUpdates() {
+  Operation<std::vector<std::string>> operation;
+  Engine::Task<> checking = Check(operation);
+  (void)checking;
+  return operation;
+}
+
+Operation<std::vector<std::string>> UpdateCatalogs(std::vector<std::string> ids) {
+  Operation<std::vector<std::string>> operation;
+  Engine::Task<> updating = Update(std::move(ids), operation);
+  (void)updating;
+  return operation;
+}
+
+std::vector<RemoteCatalog> RemoteCatalogs() {
+  return TheRegistry().remotes;
+}
+
+void Reset() {
+  auto& registry = TheRegistry();
+  registry = Registry{};
+  Engine::Addressed::SetExtraLocations(extraSource, {});
+}
+
+} // namespace Platform::Catalog

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "framework/steps/execution_step.h"
+#include "services/attribution/conversion_value.h"
+
+#include <memory>
+
+/// Creates the tracking-authorization component under the service locator's object.
+class ATTSetupStep : public Quillbrook::Util::ExecutionStep, public Quillbrook::Util::IStartupStep {
+public:
+  static void Describe(Engine::Type<ATTSetupStep>& type) { type.Extends<ExecutionStep>(); }
+
+  bool StartupRequireMainThreadExecution() override { return true; }
+  bool StartupIsAsyncExecution() override { return false; }
+  bool StartupIsAsyncExecutionCompleted() override { return true; }
+  void StartupExecution(Quillbrook::Util::ExecutionStepQueue& executionStepQueue,
+                        const Quillbrook::Util::Metadata& metadata) override;
+};
+
+/// The conversion-value settings, as the scene gives them.
+struct RevenueBucketSettings {
+  static void Describe(Engine::Fields<RevenueBucketSettings>& fields) {
+    fields.Field("Min", &RevenueBucketSettings::Min)
+        .Field("MinIgnored", &RevenueBucketSettings::MinIgnored)
+        .Field("MinInclusive", &RevenueBucketSettings::MinInclusive)
+        .Field("Max", &RevenueBucketSettings::Max)
+        .Field("MaxIgnored", &RevenueBucketSettings::MaxIgnored)
+        .Field("MaxInclusive", &RevenueBucketSettings::MaxInclusive);
+  }
+  int Min = 0;
+  bool MinIgnored = false;
+  bool MinInclusive = true;
+  int Max = 0;
+  bool MaxIgnored = true;
+  bool MaxInclusive = false;
+};
+
+struct ConversionValueSettings {
+  static void Describe(Engine::Fields<ConversionValueSettings>& fields) {
+    fields.Field("TotalHoursToTrack", &ConversionValueSettings::TotalHoursToTrack)
+        .Field("RetentionWindowHours", &ConversionValueSettings::RetentionWindowHours)
+        .Field("RevenueWindowHours", &ConversionValueSettings::RevenueWindowHours)
+        .Field("RevenueBuckets", &ConversionValueSettings::RevenueBuckets);
+  }
+  float TotalHoursToTrack = 48;
+  float RetentionWindowHours = 2;
+  float RevenueWindowHours = 12;
+  std::vector<RevenueBucketSettings> RevenueBuckets = {RevenueBucketSettings{}};
+};
+
+/// Sets up the conversion-value provider over the attribution preferences, and the component that would hand its
+/// values on.
+class SKAdNetworkSetupStep : public Quillbrook::Util::ExecutionStep, public Quillbrook::Util::IStartupStep {
+public:
+  static void Describe(Engine::Type<SKAdNetworkSetupStep>& type) {
+    type.Extends<ExecutionStep>().Field("SKAdNetworkConfig", &SKAdNetworkSetupStep::SKAdNetworkConfig);
+  }
+
+  bool StartupRequireMainThreadExecution() override { return true; }
+  bool StartupIsAsyncExecution() override { return false; }
+  bool StartupIsAsyncExecutionCompleted() override { return true; }
+  void StartupExecution(Quillbrook::Util::ExecutionStepQueue& executionStepQueue,
+                        const Quillbrook::Util::Metadata& metadata) override;
+
+  /// May be missing: the defaults are used then.
+  std::optional<ConversionValueSettings> SKAdNetworkConfig;
+};

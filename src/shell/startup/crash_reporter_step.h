@@ -1,0 +1,31 @@
+#pragma once
+
+#include "framework/steps/execution_step.h"
+#include "framework/steps/execution_step_queue.h"
+
+#include <string>
+
+/// Starts crash reporting with the game's key and identity, and leaves breadcrumbs of the start-up run's steps.
+class CrashReporterStep : public Quillbrook::Util::ExecutionStep, public Quillbrook::Util::IStartupStep {
+public:
+  static void Describe(Engine::Type<CrashReporterStep>& type) {
+    type.Extends<ExecutionStep>()
+        .Field("CrashReportAPIKey", &CrashReporterStep::CrashReportAPIKey)
+        .Field("TemplateCrashReportAPIKey", &CrashReporterStep::TemplateCrashReportAPIKey);
+  }
+
+  bool StartupRequireMainThreadExecution() override { return true; }
+  bool StartupIsAsyncExecution() override { return false; }
+  bool StartupIsAsyncExecutionCompleted() override { return true; }
+  void StartupExecution(Quillbrook::Util::ExecutionStepQueue& executionStepQueue,
+                        const Quillbrook::Util::Metadata& metadata) override;
+
+  std::string CrashReportAPIKey;
+  /// The key of the template project that this game was made from; a game that still uses it has no reporting.
+  std::string TemplateCrashReportAPIKey = "5f2a9c0e7b1d4e8f9a3c6b0d2e4f7a91";
+
+  static void OnStepStateChanged(Quillbrook::Util::ExecutionStepQueue& queue,
+                                 const Quillbrook::Util::StepStateChangedEventArgs& change);
+  static void OnStepQueueStateChanged(Quillbrook::Util::ExecutionStepQueue& queue,
+                                      const Quillbrook::Util::StepQueueStateChangedEventArgs& change);
+};

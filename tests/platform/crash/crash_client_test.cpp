@@ -1,0 +1,97 @@
+#include "engine/async/pool.h"
+#include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/scene/loop.h"
+#include "platform/crash/crash_client.h"
+#include "platform/crash/fatal_signals.h"
+#include "support/log_capture.h"
+#include "support/temporary_folder.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace {
+
+using namespace Platform::Crash;
+using testing::SizeIs;
+
+class CrashClientTest : public testing::Test {
+protected:
+  ~CrashClientTest() override {
+    Client::Stop();
+    Engine::Pool::WaitUntilIdle(std::chrono::seconds(10));
+    Engine::Loop::Reset();
+  }
+
+  Configuration Settings() const {
+    Configuration config;
+    config.apiKey = "00112233445566778899aabbccddeeff";
+    config.endpoint = "https://127.0.0.1:1/crash/reports";
+    config.cacheDirectory = cache.Path();
+    return config;
+  }
+
+  std::vector<Report> Waiting() const {
+    std::vector<Report> reports;
+    for (const auto& entry : std::filesystem::directory_iterator(cache.Path() / UnsentErrorReportsDirectory))
+      reports.push_back(Report::FromJson(Engine::ParseJson(*Engine::Files::Read(entry.path()))));
+    return reports;
+  }
+
+  Testing::TemporaryFolder cache;
+  Testing::LogCapture log;
+};
+
+TEST_F(CrashClientTest, AMainThreadThatStopsAnsweringIsReportedOnceUntilItAnswersAgain) {
+  auto config = Settings();
+  config.autoDetectAnrs = true;
+  config.appNotRespondingThreshold = std::chrono::milliseconds(100);
+  const auto client = Client::Start(config);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  client->Flush().Get();
+  const auto reports = Waiting();
+  ASSERT_THAT(reports, SizeIs(1));
+  EXPECT_EQ(reports[0].errors[0].errorClass, "AppNotResponding");
+  EXPECT_TRUE(reports[0].unhandled);
+  // In the background nothing is expected of the main thread.
+  client->SetInForeground(false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_THAT(Waiting(), SizeIs(1));
+  log.Take(Engine::Log::Level::Warning);
+}
+
+TEST_F(CrashClientTest, BreadcrumbsOfDisabledTypesAreNotKeptAndHooksMayDropReports) {
+  auto config = Settings();
+  config.enabledBreadcrumbTypes = {BreadcrumbType::Process};
+  const auto client = Client::Start(config);
+  client->LeaveBreadcrumb("ignored");
+  client->LeaveBreadcrumb("kept", {{"state", "Running"}}, BreadcrumbType::Process);
+  ASSERT_THAT(client->Breadcrumbs(), SizeIs(1));
+  EXPECT_EQ(client->Breadcrumbs()[0].metadata.at("state"), "Running");
+  client->AddOnError([](Report& report) { return report.errors[0].message != "drop me"; });
+  client->Notify(ErrorEvent{"Test", "drop me", {}});
+  client->Notify(ErrorEvent{"Test", "keep me", {}});
+  client->Flush().Get();
+  const auto reports = Waiting();
+  ASSERT_THAT(reports, SizeIs(1));
+  EXPECT_EQ(reports[0].errors[0].message, "keep me");
+  EXPECT_EQ(reports[0].breadcrumbs[0].message, "kept");
+  log.Take(Engine::Log::Level::Warning);
+}
+
+TEST(FatalSignals, AFileCutShortOrOfAnotherKindIsNoReport) {
+  const Testing::TemporaryFolder folder;
+  const std::string whole = "fatal-signal 1\nsignal 11\nreason \ncontext {\"user\":{\"id\":\"p\"}}\nframes\nend\n";
+  const auto good = folder.Write("1.fatal", whole);
+  const auto report = FatalSignals::ReadFile(good);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->errors[0].errorClass, "SIGSEGV");
+  EXPECT_EQ(report->errors[0].message, "Fatal signal 11 (SIGSEGV)");
+  EXPECT_EQ(report->userId, "p");
+  for (const auto& text : {whole.substr(0, whole.size() - 5), std::string("{}"), std::string()}) {
+    EXPECT_FALSE(FatalSignals::ReadFile(folder.Write("2.fatal", text))) << text;
+  }
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "backend/backend.h"
+#include "backend/chat.h"
+#include "engine/async/main_thread.h"
+#include "engine/async/pool.h"
+#include "engine/core/application.h"
+#include "engine/scene/loop.h"
+#include "engine/scene/scene.h"
+#include "engine/web/web.h"
+#include "framework/core/pub_sub_center.h"
+#include "platform/chat/chat_client.h"
+#include "services/chat/chat_service.h"
+#include "support/log_capture.h"
+#include "support/temporary_folder.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace {
+
+using namespace Quillbrook::Core::Chat;
+using Quillbrook::Core::PubSub::PubSubCenter;
+using testing::ElementsAre;
+
+/// Runs main-thread jobs until the condition holds.
+void Until(const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < limit) {
+    Engine::MainThread::RunPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(done());
+}
+
+class ChatTest : public testing::Test {
+protected:
+  ChatTest() {
+    Engine::Application::Configure({"Larkhaven", "larkhaven", "1.4.0", data.Path()});
+    backend = std::make_unique<Backend::Server>(Backend::Server::Options{.dataDir = backendData.Path()});
+    Engine::Web::SetCaFile(backend->CertificateAuthority());
+    const auto login =
+        Engine::ParseJson(Engine::Web::Post(backend->Url() + "/userid/login",
+                                            R"({"credentials": [{"loginID": "device-7", "loginTypeID": "HashRandom"}],
+                              "createIfNeeded": true})",
+                                            {{"Content-Type", "application/json"}})
+                              .Get()
+                              .body);
+    uid = login["account"]["uid"];
+    token = login["account"]["token"];
+    Platform::Chat::Client::SetService(backend->Url(), [this] { return std::pair(uid, token); });
+    PubSubCenter::Subscribe(&listener, "quaywright-update", [this](const Quillbrook::Core::PubSub::Message& message) {
+      const auto& push = dynamic_cast<const ChatNotificationMessage&>(message);
+      pushes.push_back(*push.Publisher().Name() + ": " + push.MessageText().value_or("none"));
+    });
+    Engine::Scenes::Create("Boot");
+  }
+
+  ~ChatTest() override {
+    Engine::Pool::WaitUntilIdle(std::chrono::seconds(10));
+    Engine::Loop::Reset();
+    Platform::Chat::Client::Reset();
+  }
+
+  /// A run of the game: the chat service connects as the player.
+  ChatService& Run() {
+    auto& service = Engine::CreateObject("Chat")->AddComponent<ChatService>();
+    service.Initialize("larkhaven");
+    const auto connecting = service.ConnectAsync(uid);
+    Until([&] { return connecting.IsDone(); });
+    connecting.Get();
+    EXPECT_TRUE(service.IsConnected());
+    Until([&] { return !service.ListChannels().empty(); });
+    return service;
+  }
+
+  void Push(const std::string& topic, const std::string& text) {
+    const auto answer = Engine::Web::Post(backend->Url() + "/chat/admin/push",
+                                          Engine::WriteJson({{"adminKey", Backend::AdminKey(backendData.Path())},
+                                                             {"uid", uid},
+                                                             {"customType", topic},
+                                                             {"message", text}}),
+                                          {{"Content-Type", "application/json"}})
+                            .Get();
+    ASSERT_TRUE(answer.Succeeded()) << answer.error;
+  }
+
+  Testing::TemporaryFolder data, backendData;
+  Testing::LogCapture log;
+  std::unique_ptr<Backend::Server> backend;
+  std::string uid, token;
+  Engine::Tracked listener;
+  std::vector<std::string> pushes;
+};
+
+TEST_F(ChatTest, AnAdminMessageBecomesAServerPushOnceAlsoAcrossARestart) {
+  auto& service = Run();
+  ASSERT_EQ(service.ListChannels().size(), 1u);
+  EXPECT_EQ(service.ListChannels()[0]->CustomType(), "notifications");
+  // Let the history catch up before the live messages.
+  Until([&] { return Platform::Chat::Client::CurrentUserId().has_value(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Engine::MainThread::RunPending();
+
+  Push("quaywright-update", R"({"model":"Inventory","version":3})");
+  Push("quaywright-other", R"({"ignored":true})");
+  Platform::Chat::Client::Poll();
+  Until([&] { return !pushes.empty(); });
+  EXPECT_THAT(pushes, ElementsAre(R"(admin: {"model":"Inventory","version":3})"));
+
+  // Closed, then a push arrives; the next run's history brings it, and only it.
+  Engine::Destroy(&service.GetObject());
+  Engine::Loop::Frame(0.02f);
+  Platform::Chat::Client::Reset();
+  Platform::Chat::Client::SetService(backend->Url(), [this] { return std::pair(uid, token); });
+  Push("quaywright-update", R"({"model":"Inventory","version":4})");
+  Run();
+  Until([&] { return pushes.size() == 2; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Engine::MainThread::RunPending();
+  EXPECT_THAT(pushes, ElementsAre(R"(admin: {"model":"Inventory","version":3})",
+                                  R"(admin: {"model":"Inventory","version":4})"));
+}
+
+TEST_F(ChatTest, ConnectingWithoutAUserOrAsAnotherIsRefused) {
+  auto& service = Engine::CreateObject("Chat")->AddComponent<ChatService>();
+  service.Initialize("larkhaven");
+  const auto nobody = service.ConnectAsync(std::nullopt);
+  EXPECT_TRUE(nobody.IsDone());
+  EXPECT_EQ(service.State(), ConnectionState::Disconnected);
+  EXPECT_THROW(service.Clear(), Engine::Error);
+
+  // The backend lets a session connect as its own user only.
+  const auto other = service.ConnectAsync("someone-else");
+  Until([&] { return other.IsDone(); });
+  EXPECT_THROW(other.Get(), Engine::IoError);
+  EXPECT_EQ(service.State(), ConnectionState::Disconnected);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChatTest, AnotherUserGetsTablesOfItsOwnAndTheSameUserConnectsOnce) {
+  auto& service = Run();
+  const auto again = service.ConnectAsync(uid);
+  EXPECT_TRUE(again.IsDone()) << "connected as that user already";
+
+  const auto second =
+      Engine::ParseJson(Engine::Web::Post(backend->Url() + "/userid/login",
+                                          R"({"credentials": [{"loginID": "device-8", "loginTypeID": "HashRandom"}],
+                            "createIfNeeded": true})",
+                                          {{"Content-Type", "application/json"}})
+                            .Get()
+                            .body);
+  const std::string firstUid = uid;
+  uid = second["account"]["uid"];
+  token = second["account"]["token"];
+  const auto switching = service.ConnectAsync(uid);
+  Until([&] { return switching.IsDone(); });
+  switching.Get();
+  EXPECT_EQ(service.UserId(), uid);
+  Until([&] { return !service.ListChannels().empty(); });
+  EXPECT_EQ(service.ListChannels()[0]->Url(), "notifications-" + uid);
+
+  Quillbrook::Core::DB::DataBase file("Chat.db");
+  EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + firstUid).Count(), 1);
+  EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + uid).Count(), 1);
+  service.Clear();
+  EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + uid).Count(), 0);
+  EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + firstUid).Count(), 1);
+}
+
+} // namespace

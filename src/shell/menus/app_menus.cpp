@@ -5,6 +5,7 @@
 #include "engine/core/preferences.h"
 #include "framework/steps/life_cycle_manager.h"
 #include "services/accounts/user_id_service.h"
+#include "services/attribution/attribution_managers.h"
 #include "shell/app_interface.h"
 #include "shell/build_texts.h"
 #include "shell/game_config.h"
@@ -145,6 +146,9 @@ void TermsOfServiceMenu::AcceptPressed() {
 }
 
 void TermsOfServiceMenu::AcceptTermsOfService() {
+  if (AppInterface::DoesInstanceExist() && AppInterface::Instance().ATTManager) {
+    AppInterface::Instance().ATTManager->RequestAuthorization();
+  }
   Engine::Preferences::SetInt(TermsOfServiceKey, 1);
   Engine::Preferences::Save();
   TermsOfServiceAccepted();

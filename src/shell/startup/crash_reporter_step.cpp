@@ -6,6 +6,8 @@
 #include "engine/core/type_name.h"
 #include "platform/crash/crash_client.h"
 #include "sdk/runtime/config/orvel_configs.h"
+#include "services/accounts/user_id_service.h"
+#include "services/analytics/data_logging_manager.h"
 #include "services/crash/crash_report_launcher.h"
 #include "shell/app_interface.h"
 #include "shell/build_texts.h"
@@ -28,14 +30,28 @@ void CrashReporterStep::StartupExecution(ExecutionStepQueue& executionStepQueue,
   if (const auto host = Orvel::OrvelConfigs::ServiceURL(); host && !host->empty()) {
     CrashReportLauncher::ServiceHost = *host;
   }
-  // The account's permanent id as the backend identity holds it; until the first login there is none.
-  const std::string userId = Orvel::OrvelConfigs::UserId().value_or("");
   const auto config = AppInterface::DoesInstanceExist() ? AppInterface::Instance().Config : nullptr;
+  const auto accounts = AppInterface::DoesInstanceExist() ? AppInterface::Instance().UserIDService : nullptr;
+  // Empty until the first login.
+  const std::string userId = accounts ? accounts->UserID(false).value_or("") : std::string();
   CrashReportLauncher::InitializeCrashReport(CrashReportAPIKey, userId, config && config->IsProduction(),
                                              Quillbrook::Util::GitUtil::GitHash());
   if (!CrashReportLauncher::CrashReportEnabled()) return;
+  if (userId.empty() && accounts) {
+    s_newUserHandler = accounts->UserIDCreatedForTemporaryID().Add(&CrashReporterStep::OnUserIDCreated);
+    CrashReportLauncher::s_CrashReportClient->SetUser(accounts->TemporaryID());
+  }
   executionStepQueue.StepStateChanged.Add(&CrashReporterStep::OnStepStateChanged);
   executionStepQueue.StepQueueStateChanged.Add(&CrashReporterStep::OnStepQueueStateChanged);
+}
+
+void CrashReporterStep::OnUserIDCreated(Quillbrook::Core::UserID::IUserIDService&) {
+  const auto accounts = AppInterface::Instance().UserIDService;
+  if (!accounts || !accounts->IsValidSession()) return;
+  accounts->UserIDCreatedForTemporaryID().Remove(s_newUserHandler);
+  if (const auto& analytics = AppInterface::Instance().DataLoggingManager) analytics->LogNewUser();
+  if (const auto& client = CrashReportLauncher::s_CrashReportClient)
+    client->SetUser(accounts->UserID(true).value_or(""));
 }
 
 void CrashReporterStep::OnStepStateChanged(ExecutionStepQueue&, const StepStateChangedEventArgs& change) {

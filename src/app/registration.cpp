@@ -1,7 +1,9 @@
 #include "app/registration.h"
 
+#include "debug/register.h"
 #include "engine/animation/register.h"
 #include "engine/audio/register.h"
+#include "engine/gui/register.h"
 #include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "engine/ui/register.h"
@@ -17,9 +19,11 @@ void RegisterAllTypes() {
   Engine::RegisterRenderTypes();
   Engine::RegisterPhysicsTypes();
   Engine::RegisterUiTypes();
+  Engine::RegisterGuiTypes();
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
   RegisterMetaTypes();
+  RegisterDebugTypes();
 }
 
 } // namespace App

@@ -6,6 +6,7 @@
 #include "shell/loading/loading_screen_manager.h"
 #include "shell/menus/app_menu_manager.h"
 #include "shell/startup/config_step.h"
+#include "shell/startup/diagnostic_step.h"
 #include "shell/startup/loading_screen_step.h"
 #include "shell/startup/menu_steps.h"
 
@@ -16,6 +17,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<LoadingScreenManager>();
   Engine::Types::Register<ConfigStep>();
   Engine::Types::Register<LoadingScreenStep>();
+  Engine::Types::Register<DiagnosticStep>();
   Engine::Types::Register<MenuSetupStep>();
   Engine::Types::Register<TermsOfServiceStep>();
   Engine::Types::Register<AppMenuManager>();

@@ -1,0 +1,13 @@
+#include "debug/register.h"
+
+#include "debug/overlays/diagnostic_displays.h"
+#include "debug/overlays/execution_debug_gui.h"
+#include "debug/overlays/runtime_error_prompt.h"
+
+void RegisterDebugTypes() {
+  Engine::Types::Register<ExecutionDebugGUI>();
+  Engine::Types::Register<RuntimeErrorPrompt>();
+  Engine::Types::Register<DiagnosticManager>();
+  Engine::Types::Register<FPSDisplay>();
+  Engine::Types::Register<MemoryDisplay>();
+}

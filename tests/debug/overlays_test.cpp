@@ -7,6 +7,8 @@
 #include "engine/gui/gui.h"
 #include "engine/gui/register.h"
 #include "engine/input/input.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/rendering.h"
 #include "engine/scene/scene_fixture.h"
 
 #include <gmock/gmock.h>
@@ -195,6 +197,37 @@ TEST_F(OverlayTest, TheDiagnosticManagerTogglesBothDisplaysTogether) {
   manager.ToggleMemoryDisplay();
   EXPECT_FALSE(manager.FPSDisplayComponent()->IsEnabled());
   EXPECT_FALSE(manager.MemoryDisplayComponent()->IsEnabled());
+}
+
+} // namespace
+
+namespace {
+
+/// The prompt drawn by the renderer, as a player would see it.
+TEST_F(PromptTest, CoversTheScreenInBlackWithTheErrorInRed) {
+  setenv("LP_NUM_THREADS", "0", 0);
+  static Engine::GlContext& context = *Engine::GlContext::Offscreen(540, 960).release();
+  (void)context;
+  Engine::Rendering::Use(Engine::CreateGlRenderer());
+  Engine::Log::Error("Something went wrong while the town loaded.");
+  log.TakeErrors();
+  Frames(2);
+  const std::vector<uint8_t> frame = Engine::Rendering::Capture();
+  if (const char* shot = std::getenv("PROMPT_SHOT")) Engine::Rendering::WritePng(shot, 540, 960, frame);
+  Engine::Rendering::Use(nullptr);
+  const auto pixel = [&](int x, int y) {
+    const uint8_t* rgba = frame.data() + (static_cast<size_t>(y) * 540 + x) * 4;
+    return std::array<int, 3>{rgba[0], rgba[1], rgba[2]};
+  };
+  EXPECT_EQ(pixel(5, 5), (std::array<int, 3>{0, 0, 0}));
+  const auto* message = ShownWith("Error: Something");
+  ASSERT_NE(message, nullptr);
+  bool red = false;
+  for (int y = int(message->rect.min.y); y < int(message->rect.Max().y) && !red; ++y) {
+    for (int x = int(message->rect.min.x); x < int(message->rect.Max().x) && !red; ++x)
+      red = pixel(x, y)[0] > 200 && pixel(x, y)[1] < 60;
+  }
+  EXPECT_TRUE(red);
 }
 
 } // namespace

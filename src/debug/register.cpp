@@ -10,4 +10,7 @@ void RegisterDebugTypes() {
   Engine::Types::Register<DiagnosticManager>();
   Engine::Types::Register<FPSDisplay>();
   Engine::Types::Register<MemoryDisplay>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::DiagnosticManager>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::FPSDisplay>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::MemoryDisplay>();
 }

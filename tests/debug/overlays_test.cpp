@@ -199,6 +199,26 @@ TEST_F(OverlayTest, TheDiagnosticManagerTogglesBothDisplaysTogether) {
   EXPECT_FALSE(manager.MemoryDisplayComponent()->IsEnabled());
 }
 
+TEST_F(OverlayTest, TheLevelEnginesManagerPutsItsDisplaysOnItsCanvasAndTogglesThemApart) {
+  namespace Level = Tessellary::Game::DebugMenu;
+  Engine::Ref<Engine::Object> canvas = Engine::CreateObject("DiagnosticsCanvas");
+  auto& manager = Engine::CreateObject("LevelDiagnostics")->AddComponent<Level::DiagnosticManager>();
+  manager.canvas = canvas;
+  Frames(1);
+  ASSERT_EQ(manager.fpsDisplay->GetObject().Name(), "DiagnosticsCanvas");
+  manager.ToggleMemoryDisplay();
+  EXPECT_TRUE(manager.memoryDisplay->IsEnabled());
+  EXPECT_FALSE(manager.fpsDisplay->IsEnabled());
+  Frames(1);
+  const auto* memory = ShownWith("Graphics: ");
+  ASSERT_NE(memory, nullptr);
+  EXPECT_THAT(memory->text, testing::MatchesRegex("Graphics: [0-9]+mb, System: [0-9]+mb, \nManaged: [0-9]+mb, Heap: "
+                                                  "[0-9]+mb, Engine: [0-9]+mb"));
+  manager.ToggleFPSDisplay();
+  Frames(1);
+  EXPECT_NE(ShownWith(" fps "), nullptr);
+}
+
 } // namespace
 
 namespace {

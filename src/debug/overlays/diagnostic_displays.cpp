@@ -1,45 +1,38 @@
 #include "debug/overlays/diagnostic_displays.h"
 
 #include "debug/overlays/memory_figures.h"
-#include "engine/core/format.h"
 #include "engine/core/screen.h"
 #include "engine/gui/gui.h"
 #include "engine/scene/time.h"
 
 #include <fmt/format.h>
 
-std::string FPSDisplay::Text(float deltaTime) {
+namespace Diagnostics {
+
+std::string FrameTimeDisplay::Text(float deltaTime) {
   return fmt::format("{:.0f} fps {:.1f} ms", 1.0f / deltaTime, deltaTime * 1000.0f);
 }
 
-void FPSDisplay::OnFrame() {
+void FrameTimeDisplay::OnFrame() {
   _deltaTime += (Engine::Time::UnscaledDeltaTime() - _deltaTime) * 0.1f;
 }
 
-void FPSDisplay::OnGui() {
+void FrameTimeDisplay::OnGui() {
   const int width = Engine::Screen::Width();
   const int height = Engine::Screen::Height();
   const int strip = height * 2 / 100;
   Engine::GuiStyle style;
   style.alignment = Engine::Alignment::UpperLeft;
   style.fontSize = strip;
-  style.normal.textColor = {0, 0, 0.5f, 1};
+  style.normal.textColor = TextColor();
   Engine::Gui::Label({{0, float(height - strip)}, {float(width), float(strip)}}, Text(_deltaTime), style);
 }
 
-std::string MemoryDisplay::Text() {
-  const MemoryFigures figures = MemoryFigures::Now();
-  const double loadTime = ContentTablesLoadTime ? ContentTablesLoadTime() : 0.0;
-  return fmt::format("Graphics: {}mb  System: {}mb  \n managed:{}mb heap: {}mb engine: {}mb \n csv_load_time: {} ms",
-                     figures.graphicsMegabytes, figures.systemMegabytes, figures.allocatedBytes / 1000000,
-                     figures.heapBytes / 1000000, figures.residentBytes / 1000000, loadTime);
-}
-
-void MemoryDisplay::OnStart() {
+void MemoryReadout::OnStart() {
   background = std::make_shared<Engine::Texture>(1, 1, std::vector<uint8_t>{0, 0, 0, 153}, "memory");
 }
 
-void MemoryDisplay::OnGui() {
+void MemoryReadout::OnGui() {
   const int width = Engine::Screen::Width();
   const int height = Engine::Screen::Height();
   const int box = height * 12 / 100;
@@ -49,6 +42,16 @@ void MemoryDisplay::OnGui() {
   style.normal.textColor = Engine::Colors::white;
   style.normal.background = background;
   Engine::Gui::Label({{0, float(height - box)}, {float(width), float(box)}}, Text(), style);
+}
+
+} // namespace Diagnostics
+
+std::string MemoryDisplay::Text() const {
+  const MemoryFigures figures = MemoryFigures::Now();
+  const double loadTime = ContentTablesLoadTime ? ContentTablesLoadTime() : 0.0;
+  return fmt::format("Graphics: {}mb  System: {}mb  \n managed:{}mb heap: {}mb engine: {}mb \n csv_load_time: {} ms",
+                     figures.graphicsMegabytes, figures.systemMegabytes, figures.allocatedBytes / 1000000,
+                     figures.heapBytes / 1000000, figures.residentBytes / 1000000, loadTime);
 }
 
 void DiagnosticManager::OnStart() {
@@ -62,3 +65,30 @@ void DiagnosticManager::ToggleMemoryDisplay() {
   if (_memoryDisplay) _memoryDisplay->SetEnabled(!_memoryDisplay->IsEnabled());
   if (_fpsDisplay) _fpsDisplay->SetEnabled(!_fpsDisplay->IsEnabled());
 }
+
+namespace Tessellary::Game::DebugMenu {
+
+std::string MemoryDisplay::Text() const {
+  const MemoryFigures figures = MemoryFigures::Now();
+  return fmt::format("Graphics: {}mb, System: {}mb, \nManaged: {}mb, Heap: {}mb, Engine: {}mb",
+                     figures.graphicsMegabytes, figures.systemMegabytes, figures.allocatedBytes / 1000000,
+                     figures.heapBytes / 1000000, figures.residentBytes / 1000000);
+}
+
+void DiagnosticManager::OnStart() {
+  Engine::Object& target = canvas ? *canvas : GetObject();
+  fpsDisplay = &target.AddComponent<FPSDisplay>();
+  memoryDisplay = &target.AddComponent<MemoryDisplay>();
+  fpsDisplay->SetEnabled(false);
+  memoryDisplay->SetEnabled(false);
+}
+
+void DiagnosticManager::ToggleFPSDisplay() {
+  if (fpsDisplay) fpsDisplay->SetEnabled(!fpsDisplay->IsEnabled());
+}
+
+void DiagnosticManager::ToggleMemoryDisplay() {
+  if (memoryDisplay) memoryDisplay->SetEnabled(!memoryDisplay->IsEnabled());
+}
+
+} // namespace Tessellary::Game::DebugMenu

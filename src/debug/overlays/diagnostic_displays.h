@@ -1,22 +1,26 @@
 #pragma once
 
+#include "engine/core/math.h"
 #include "engine/render/texture.h"
 #include "engine/scene/type.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
-/// The frame time, smoothed, in a strip along the bottom of the screen.
-class FPSDisplay : public Engine::Component {
+/// What the game's displays and the level engine's share: the smoothed frame time in a strip along the bottom of the
+/// screen, and the memory figures in a dark box there. Each family says only its colour and its text.
+namespace Diagnostics {
+
+class FrameTimeDisplay : public Engine::Component {
 public:
-  static void Describe(Engine::Type<FPSDisplay>&) {}
-
   /// "{fps} fps {ms} ms" for a smoothed frame time in seconds.
   static std::string Text(float deltaTime);
 
   float DeltaTime() const { return _deltaTime; }
 
 protected:
+  virtual Engine::Color TextColor() const = 0;
   void OnFrame() override;
   void OnGui() override;
 
@@ -24,16 +28,9 @@ private:
   float _deltaTime = 0;
 };
 
-/// The memory of the machine, the allocator and the process, and the content tables' load time, in a dark box along
-/// the bottom of the screen.
-class MemoryDisplay : public Engine::Component {
+class MemoryReadout : public Engine::Component {
 public:
-  static void Describe(Engine::Type<MemoryDisplay>&) {}
-
-  /// The content tables' load time in milliseconds, from the subsystem that loads them; 0 until they have loaded.
-  static inline std::function<double()> ContentTablesLoadTime;
-
-  static std::string Text();
+  virtual std::string Text() const = 0;
 
   std::shared_ptr<const Engine::Texture> background;
 
@@ -42,7 +39,27 @@ protected:
   void OnGui() override;
 };
 
-/// Owns the two displays and switches them on and off together.
+} // namespace Diagnostics
+
+class FPSDisplay : public Diagnostics::FrameTimeDisplay {
+public:
+  static void Describe(Engine::Type<FPSDisplay>&) {}
+
+protected:
+  Engine::Color TextColor() const override { return {0, 0, 0.5f, 1}; }
+};
+
+class MemoryDisplay : public Diagnostics::MemoryReadout {
+public:
+  static void Describe(Engine::Type<MemoryDisplay>&) {}
+
+  /// The content tables' load time in milliseconds, given by the subsystem that loads them; 0 until they have loaded.
+  static inline std::function<double()> ContentTablesLoadTime;
+
+  std::string Text() const override;
+};
+
+/// Owns the game's two displays and switches them on and off together.
 class DiagnosticManager : public Engine::Component {
 public:
   static void Describe(Engine::Type<DiagnosticManager>& type) {
@@ -61,3 +78,42 @@ private:
   Engine::Ref<MemoryDisplay> _memoryDisplay;
   Engine::Ref<FPSDisplay> _fpsDisplay;
 };
+
+namespace Tessellary::Game::DebugMenu {
+
+class FPSDisplay : public Diagnostics::FrameTimeDisplay {
+public:
+  static void Describe(Engine::Type<FPSDisplay>&) {}
+
+protected:
+  Engine::Color TextColor() const override { return Engine::Colors::white; }
+};
+
+class MemoryDisplay : public Diagnostics::MemoryReadout {
+public:
+  static void Describe(Engine::Type<MemoryDisplay>&) {}
+
+  std::string Text() const override;
+};
+
+/// The level engine's holder of its displays, which it puts on `canvas` and switches one at a time.
+class DiagnosticManager : public Engine::Component {
+public:
+  static void Describe(Engine::Type<DiagnosticManager>& type) {
+    type.Field("canvas", &DiagnosticManager::canvas)
+        .Operation("ToggleFPSDisplay", &DiagnosticManager::ToggleFPSDisplay)
+        .Operation("ToggleMemoryDisplay", &DiagnosticManager::ToggleMemoryDisplay);
+  }
+
+  void ToggleFPSDisplay();
+  void ToggleMemoryDisplay();
+
+  Engine::Ref<Engine::Object> canvas;
+  Engine::Ref<FPSDisplay> fpsDisplay;
+  Engine::Ref<MemoryDisplay> memoryDisplay;
+
+protected:
+  void OnStart() override;
+};
+
+} // namespace Tessellary::Game::DebugMenu

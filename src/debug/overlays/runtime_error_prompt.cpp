@@ -2,6 +2,7 @@
 
 #include "engine/async/main_thread.h"
 #include "engine/core/enum_names.h"
+#include "engine/core/format.h"
 #include "engine/core/screen.h"
 #include "engine/core/type_name.h"
 #include "engine/gui/gui.h"

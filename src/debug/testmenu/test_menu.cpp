@@ -61,7 +61,8 @@ void TestMenu::OnGui() {
   const float scale = CanvasScale();
   const Engine::Rect onScreen = TestMenuArea->ScreenRect();
   const Engine::Rect area = ScreenToGUISpaceRect({onScreen.min / scale, onScreen.size / scale});
-  const std::vector<TestMenuObject>& rows = *TestMenuObjects;
+  // A row's action may change the rows, or close the page: the pass goes on over a copy.
+  const std::vector<TestMenuObject> rows = *TestMenuObjects;
   const float columnWidth = AutoSizedColumnWidth(area);
   // No rows, or an area too small for a column, makes one column rather than a division by zero.
   const int columns = columnWidth >= 1 ? static_cast<int>(std::trunc(area.size.x / columnWidth)) + 1 : 1;

@@ -19,3 +19,7 @@ MemoryFigures MemoryFigures::Now() {
   if (statm >> size >> resident) figures.residentBytes = resident * page;
   return figures;
 }
+
+void MemoryFigures::ReleaseFree() {
+  malloc_trim(0);
+}

@@ -16,4 +16,6 @@ struct MemoryFigures {
   int64_t residentBytes = 0;
 
   static MemoryFigures Now();
+  /// Gives the memory that the allocator holds free back to the system.
+  static void ReleaseFree();
 };

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/render/drawing.h"
 #include "engine/scene/loop.h"
+#include "engine/ui/events.h"
 #include "engine/ui/text_layout.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -35,6 +36,19 @@ public:
         vertex.position = Vec3(placed) / placed.w;
       }
       list.Add(std::move(item));
+    }
+  }
+};
+
+/// Where the GUI is solid, the touch is its own: canvases and the world below it hear nothing.
+class GuiRaycaster : public Raycaster {
+public:
+  void Raycast(Vec2 screen, std::vector<RaycastHit>& hits) const override {
+    const Vec2 point{screen.x, float(Screen::Height()) - screen.y};
+    for (const Rect& rect : TheGui().blocking) {
+      if (!rect.Contains(point)) continue;
+      hits.push_back({.overlay = true, .order = {.layer = INT_MAX, .order = INT_MAX}});
+      return;
     }
   }
 };
@@ -89,11 +103,13 @@ void RunFrame() {
   gui.nodes.clear();
   gui.building.Clear();
   gui.shownBuilding.clear();
+  gui.blockingBuilding.clear();
   RunPass(false);
   SolveLayout();
   RunPass(true);
   std::swap(gui.shownList, gui.building);
   std::swap(gui.shown, gui.shownBuilding);
+  std::swap(gui.blocking, gui.blockingBuilding);
   if (gui.released || !gui.touching) gui.pressAt.reset();
   gui.texts.DropUnused();
 }
@@ -122,6 +138,8 @@ void Install() {
   gui.installed = true;
   static GuiDrawable drawable;
   Drawables::Add(drawable);
+  static GuiRaycaster raycaster;
+  Raycasters::Add(raycaster);
   Loop::AddSystem(Loop::Stage::Gui, RunFrame);
   Loop::Resetting.Add([] {
     GuiState& state = TheGui();
@@ -130,6 +148,7 @@ void Install() {
     state.building.Clear();
     state.shownList.Clear();
     state.shown.clear();
+    state.blocking.clear();
     state.pressAt.reset();
     state.texts.Clear();
   });
@@ -229,6 +248,7 @@ bool DrawButton(const Rect& screenRect, std::string_view text, const GuiStyle& s
   const Rect hittable = clip ? clip->Intersection(screenRect) : screenRect;
   const bool pressed =
       gui.touching && gui.pressAt && !gui.scrolled && hittable.Contains(*gui.pressAt) && hittable.Contains(gui.touchAt);
+  if (!hittable.IsEmpty()) gui.blockingBuilding.push_back(hittable);
   const bool clicked = pressed && gui.released && !gui.clickTaken;
   if (clicked) gui.clickTaken = true;
   const GuiLook& look = pressed && !gui.released && style.active.background ? style.active : style.normal;
@@ -268,8 +288,12 @@ void BeginGroup(const Rect& rect, const GuiStyle& style) {
   GuiState& gui = TheGui();
   if (!gui.inPass) return;
   const Rect screenRect = OnScreen(rect);
-  if (gui.drawing) DrawBackground(screenRect, style, style.normal);
   const std::optional<Rect>& clip = gui.frames.back().clip;
+  if (gui.drawing) {
+    DrawBackground(screenRect, style, style.normal);
+    const Rect visible = clip ? clip->Intersection(screenRect) : screenRect;
+    if (style.normal.background && !visible.IsEmpty()) gui.blockingBuilding.push_back(visible);
+  }
   gui.frames.push_back({screenRect.min, clip ? clip->Intersection(screenRect) : screenRect});
 }
 

@@ -12,7 +12,8 @@
 /// rectangle's `min` its top left corner. Each frame the GUI runs two passes over every `OnGui`: one that measures
 /// what the automatic layout holds, one that draws and takes touch 0. A click fires once, in the drawing pass, for
 /// the first button under a finger that went down and came up on it. What is drawn lies over everything else on the
-/// screen, and is shown from the next frame on. Main thread only.
+/// screen, and is shown from the next frame on; its buttons and the groups with a background take the touches there
+/// from the canvases and the world below, while plain text and boxes let them through. Main thread only.
 namespace Engine::Gui {
 
 /// Puts the GUI's passes at the loop's GUI stage and its drawing on the screen's overlay. Called by
@@ -75,7 +76,8 @@ bool Button(std::string_view text, const GuiStyle& style, const GuiOptions& opti
 /// A vertical group that shows its content through a window as large as the layout gives it, scrolled to
 /// `position` (pixels from the content's top left); a finger dragged over it scrolls it, and so does one dragged
 /// along a bar. Returns the position to keep for the next pass. The vertical bar shows when the content is taller
-/// than the window, as wide as its style's `fixedWidth`.
+/// than the window, as wide as its style's `fixedWidth`. The content is as wide as the window, so it never scrolls
+/// sideways and the horizontal bar is not drawn.
 Vec2 BeginScrollView(Vec2 position, const GuiStyle& horizontalBar, const GuiStyle& verticalBar,
                      const GuiOptions& options = {});
 void EndScrollView();

@@ -68,6 +68,9 @@ struct GuiState {
   DrawList shownList;
   std::vector<Shown> shownBuilding;
   std::vector<Shown> shown;
+  /// Where the drawn groups with a background and the buttons take touches from what lies below, top left first.
+  std::vector<Rect> blockingBuilding;
+  std::vector<Rect> blocking;
 
   // Touch 0, from the top left.
   std::optional<Vec2> pressAt;

@@ -3,6 +3,7 @@
 #include "engine/gui/register.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_fixture.h"
+#include "engine/ui/register.h"
 
 #include <gmock/gmock.h>
 
@@ -207,6 +208,36 @@ TEST_F(GuiTest, APassThatThrowsLeavesNothingOpenForTheNext) {
   Frames(1);
   ASSERT_NE(ShownText("Free"), nullptr);
   EXPECT_EQ(ShownText("Free")->rect.min, Vec2(0, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GuiTest, WhatTheGuiDrawsSolidTakesTheTouchFromTheCanvasBelow) {
+  Engine::RegisterUiTypes();
+  Write("Scenes/Below", R"({"objects": [
+    {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "AnchoredRect"}], "children": [
+      {"name": "Button", "components": [
+        {"type": "AnchoredRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+        {"type": "Image"}, {"type": "Button", "onClick": [{"target": "#probe", "operation": "Poke"}]}]},
+      {"name": "Probe", "id": "probe", "components": [{"type": "Probe", "label": "below"}]}]}]})");
+  Remount();
+  Engine::Scenes::Load("Below", Engine::LoadMode::Additive);
+  int clicks = 0;
+  painter->paint = [&] {
+    if (Engine::Gui::Button({{0, 0}, {540, 200}}, "Over")) ++clicks;
+    Engine::Gui::Label({{0, 400}, {540, 100}}, "Only text", Engine::GuiStyle{});
+  };
+  Frames(2);
+  Testing::journal.clear();
+  Tap({270, 100});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_THAT(Testing::journal, testing::Not(testing::Contains("below:Poke")));
+  // Text alone lets the touch through.
+  Tap({270, 450});
+  EXPECT_THAT(Testing::journal, testing::Contains("below:Poke"));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "app/registration.h"
 
+#include "debug/register.h"
 #include "engine/animation/register.h"
 #include "engine/audio/register.h"
+#include "engine/gui/register.h"
 #include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "engine/ui/register.h"
@@ -20,12 +22,14 @@ void RegisterAllTypes() {
   Engine::RegisterRenderTypes();
   Engine::RegisterPhysicsTypes();
   Engine::RegisterUiTypes();
+  Engine::RegisterGuiTypes();
   Skeletal::RegisterSkeletalTypes();
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
   RegisterMetaTypes();
   Platform::Narrative::RegisterNarrativeTypes();
   RegisterStoryTypes();
+  RegisterDebugTypes();
 }
 
 } // namespace App

@@ -1,6 +1,7 @@
 #include "app/screen_queries.h"
 
 #include "engine/core/screen.h"
+#include "engine/gui/gui.h"
 #include "engine/scene/component.h"
 #include "engine/ui/anchored_rect.h"
 #include "engine/ui/canvas_group.h"
@@ -53,6 +54,9 @@ ScreenQueries& ScreenQueries::Current() {
             std::vector<std::string> texts;
             for (const Engine::Label* label : VisibleLabels())
               texts.push_back(label->text);
+            // The GUI draws over every canvas.
+            for (const Engine::Gui::Shown& shown : Engine::Gui::LastShown())
+              texts.push_back(shown.text);
             return texts;
           },
       .objectWithText = [](const std::string& text) -> Engine::Object* {
@@ -60,6 +64,15 @@ ScreenQueries& ScreenQueries::Current() {
           if (label->text.find(text) != std::string::npos) return &label->GetObject();
         }
         return nullptr;
+      },
+      .textRect = [](const std::string& text) -> std::optional<Engine::Rect> {
+        for (const Engine::Gui::Shown& shown : Engine::Gui::LastShown()) {
+          if (shown.text.find(text) == std::string::npos) continue;
+          // From the GUI's top left to the screen's bottom left.
+          return Engine::Rect{{shown.rect.min.x, float(Engine::Screen::Height()) - shown.rect.Max().y},
+                              shown.rect.size};
+        }
+        return std::nullopt;
       },
   };
   return queries;

@@ -19,6 +19,8 @@ struct ScreenQueries {
   std::function<std::vector<std::string>()> visibleTexts;
   /// The object that shows a visible text containing this one, or null.
   std::function<Engine::Object*(const std::string& text)> objectWithText;
+  /// Where a visible text containing this one is drawn, for texts that no object holds (the immediate-mode GUI's).
+  std::function<std::optional<Engine::Rect>(const std::string& text)> textRect;
   /// Draws the current frame into a PNG file; throws `IoError` if it cannot.
   std::function<void(const std::string& file)> shot;
 

@@ -186,6 +186,9 @@ Engine::Vec2 Session::Locate(const std::string& thing) const {
   const Engine::Object* object = nullptr;
   if (IsQuoted(thing)) {
     object = screen.objectWithText ? screen.objectWithText(Unquoted(thing)) : nullptr;
+    if (!object && screen.textRect) {
+      if (const auto rect = screen.textRect(Unquoted(thing))) return rect->Center();
+    }
     if (!object) throw Failure(thing + " is not on screen.");
   } else {
     object = Engine::FindObject(thing);

@@ -23,6 +23,7 @@
 #include "shell/startup/attribution_steps.h"
 #include "shell/startup/config_step.h"
 #include "shell/startup/crash_reporter_step.h"
+#include "shell/startup/diagnostic_step.h"
 #include "shell/startup/dlc_setup_step.h"
 #include "shell/startup/loading_screen_step.h"
 #include "shell/startup/menu_steps.h"
@@ -41,6 +42,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<LoadingScreenManager>();
   Engine::Types::Register<ConfigStep>();
   Engine::Types::Register<LoadingScreenStep>();
+  Engine::Types::Register<DiagnosticStep>();
   Engine::Types::Register<MenuSetupStep>();
   Engine::Types::Register<TermsOfServiceStep>();
   Engine::Types::Register<ParameterStep>();

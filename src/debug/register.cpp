@@ -1,0 +1,28 @@
+#include "debug/register.h"
+
+#include "debug/menus/debug_menu.h"
+#include "debug/menus/level_debug_menu.h"
+#include "debug/overlays/diagnostic_displays.h"
+#include "debug/overlays/execution_debug_gui.h"
+#include "debug/overlays/runtime_error_prompt.h"
+#include "debug/testmenu/test_menu.h"
+
+void RegisterDebugTypes() {
+  Engine::Types::Register<Quillbrook::Debug::DebugMenu>();
+  Engine::Types::Register<Quillbrook::Debug::DebugMenuItem>();
+  Engine::Types::Register<Quillbrook::Debug::DebugMenuTab>();
+  Engine::Types::Register<Quillbrook::Debug::DebugMenuDropdown>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::DebugMenu>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::DebugMenuItem>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::DebugMenuTab>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::DebugMenuInputPanel>();
+  Engine::Types::Register<TestMenu>();
+  Engine::Types::Register<ExecutionDebugGUI>();
+  Engine::Types::Register<RuntimeErrorPrompt>();
+  Engine::Types::Register<DiagnosticManager>();
+  Engine::Types::Register<FPSDisplay>();
+  Engine::Types::Register<MemoryDisplay>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::DiagnosticManager>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::FPSDisplay>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::MemoryDisplay>();
+}

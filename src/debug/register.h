@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the debug and test tools' component types.
+void RegisterDebugTypes();

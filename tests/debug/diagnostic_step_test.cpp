@@ -5,19 +5,17 @@
 #include "engine/scene/scene_fixture.h"
 #include "framework/register.h"
 #include "shell/app_interface.h"
+#include "shell/startup/crash_reporter_step.h"
 #include "shell/startup/register.h"
 
 #include <gmock/gmock.h>
 
 namespace Fakes {
 
-/// Stands for the crash reporter's step, which the diagnostic step waits for.
-class CrashReporterStep : public Quillbrook::Util::ExecutionStep, public Quillbrook::Util::IStartupStep {
+/// The crash reporter's step, which the diagnostic step waits for, without the reporting.
+class CrashReporterStep : public ::CrashReporterStep {
 public:
-  static void Describe(Engine::Type<CrashReporterStep>& type) { type.Extends<ExecutionStep>(); }
-  bool StartupRequireMainThreadExecution() override { return true; }
-  bool StartupIsAsyncExecution() override { return false; }
-  bool StartupIsAsyncExecutionCompleted() override { return true; }
+  static void Describe(Engine::Type<CrashReporterStep>& type) { type.Extends<::CrashReporterStep>(); }
   void StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const Quillbrook::Util::Metadata&) override {
     Testing::journal.push_back("crash reporter");
   }
@@ -51,7 +49,7 @@ protected:
                              steps + R"(}]},
       {"name": "BackgroundQueue", "id": "background", "components": [{"type": "ExecutionStepQueue", "ExecutionSteps": []}]},
       {"name": "ResumeQueue", "id": "resume", "components": [{"type": "ExecutionStepQueue", "ExecutionSteps": []}]},
-      {"name": "ConfigStep", "id": "config", "components": [{"type": "ConfigStep", "DevelopmentGameConfig": "Config/Dev"}]},
+      {"name": "ConfigStep", "id": "config", "components": [{"type": "ConfigStep", "DevelopmentGameConfig": "Config/Dev", "ProductionGameConfig": "Config/Dev"}]},
       {"name": "DiagnosticStep", "id": "diagnostics", "components": [{"type": "DiagnosticStep",
         "AssignedDependencies": ["#config"], "DiagnosticManagerTemplate": "Prefabs/Debug/DiagnosticManager"}]},
       {"name": "CrashReporterStep", "id": "crash", "components": [{"type": "Fakes.CrashReporterStep"}]}

@@ -2,16 +2,14 @@
 
 #include "debug/overlays/diagnostic_displays.h"
 #include "debug/overlays/execution_debug_gui.h"
-#include "engine/core/type_name.h"
 #include "engine/scene/loader.h"
 #include "framework/steps/life_cycle_manager.h"
 #include "shell/app_interface.h"
 #include "shell/game_config.h"
+#include "shell/startup/crash_reporter_step.h"
 
 std::optional<std::vector<Quillbrook::Util::StepType>> DiagnosticStep::ExecutionStepTypeDependencies() const {
-  return std::vector<Quillbrook::Util::StepType>{{"CrashReporterStep", [](const ExecutionStep& step) {
-                                                    return Engine::ShortTypeName(typeid(step)) == "CrashReporterStep";
-                                                  }}};
+  return std::vector{Quillbrook::Util::StepType::Of<CrashReporterStep>()};
 }
 
 void DiagnosticStep::StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const Quillbrook::Util::Metadata&) {

@@ -6,6 +6,7 @@
 #include "engine/render/register.h"
 #include "engine/ui/register.h"
 #include "framework/register.h"
+#include "match3/register.h"
 #include "meta/register.h"
 #include "shell/startup/register.h"
 
@@ -20,6 +21,7 @@ void RegisterAllTypes() {
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
   RegisterMetaTypes();
+  RegisterMatch3Types();
 }
 
 } // namespace App

@@ -1,0 +1,3 @@
+#include "match3/register.h"
+
+void RegisterMatch3Types() {}

@@ -1,3 +1,25 @@
 #include "match3/register.h"
 
-void RegisterMatch3Types() {}
+#include "match3/ui/background_tile.h"
+#include "match3/ui/doober.h"
+#include "match3/ui/fx_pool.h"
+#include "match3/ui/object_pool.h"
+#include "match3/ui/sound_manager.h"
+#include "match3/ui/transition.h"
+
+void RegisterMatch3Types() {
+  using namespace Tessellary;
+  Engine::Types::Register<Core::ObjectPool>();
+  Engine::Types::Register<Core::PooledObject>();
+  Engine::Types::Register<Core::AutoKillPooled>();
+  Engine::Types::Register<Core::SoundManager>();
+  Engine::Types::Register<Core::SoundFx>();
+  Engine::Types::Register<Core::BackgroundMusic>();
+  Engine::Types::Register<Core::PlaySound>();
+  Engine::Types::Register<Core::BackgroundTile>();
+  Engine::Types::Register<Core::Transition>();
+  Engine::Types::Register<Game::Common::FxPool>();
+  Engine::Types::Register<Game::Common::DooberPool>();
+  Engine::Types::Register<Game::Common::Doober>();
+  Engine::Types::Register<Game::Common::DooberManager>();
+}

@@ -32,6 +32,9 @@ enum class LimitType { Moves = 0, Time = 1 };
 /// The four in-level boosters.
 enum class ToolType { Lollipop = 0, Bomb = 1, Switch = 2, ColorBomb = 3 };
 
+/// The line that a rocket clears.
+enum class UniversalRocketDirection { Horizontal = 0, Vertical = 1 };
+
 enum class TileScoreType { NormalCandy = 0, SpecialCandy = 1, SpecialBlock = 2, Collectable = 3 };
 
 /// A map keyed by an enumeration that keeps the order in which its keys were added, as a file lists them.

@@ -1,5 +1,9 @@
 #include "match3/register.h"
 
+#include "match3/board/game_board.h"
+#include "match3/board/vfx_timing_manager.h"
+#include "match3/pieces/tile.h"
+#include "match3/pieces/tile_pool.h"
 #include "match3/ui/background_tile.h"
 #include "match3/ui/doober.h"
 #include "match3/ui/fx_pool.h"
@@ -22,4 +26,21 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Common::DooberPool>();
   Engine::Types::Register<Game::Common::Doober>();
   Engine::Types::Register<Game::Common::DooberManager>();
+  Engine::Types::Register<Game::Common::GameBoard>();
+  Engine::Types::Register<Game::Common::VFXTimingManager>();
+  Engine::Types::Register<Game::Common::TilePool>();
+  Engine::Types::Register<Game::Common::MovableEffectSettings>();
+  Engine::Types::Register<Game::Common::Candy>();
+  Engine::Types::Register<Game::Common::UniversalRocket>();
+  Engine::Types::Register<Game::Common::UniversalBomb>();
+  Engine::Types::Register<Game::Common::ColorBomb>();
+  Engine::Types::Register<Game::Common::Airplane>();
+  Engine::Types::Register<Game::Common::Collectable>();
+  Engine::Types::Register<Game::Common::Cookie>();
+  Engine::Types::Register<Game::Common::EmptyBlock>();
+  Engine::Types::Register<Game::Common::SpecialBlock>();
+  Engine::Types::Register<Game::Common::Marshmallow>();
+  Engine::Types::Register<Game::Common::Chocolate>();
+  Engine::Types::Register<Game::Common::Unbreakable>();
+  Engine::Types::Register<Game::Common::CherryApple>();
 }

@@ -45,6 +45,11 @@ public:
 
   static inline Engine::Ref<SoundManager> instance;
 
+  /// Plays a sound by name through the one instance, when there is one.
+  static void Play(const std::string& soundName, float volume, bool loop = false) {
+    if (instance) instance->PlaySound(soundName, loop, volume);
+  }
+
   void PlaySound(const std::string& soundName, bool loop = false, float volume = 1);
   void PlaySound(const std::shared_ptr<const Engine::AudioClip>& clip, bool loop = false, float volume = 1);
   void PlaySoundDelayed(const std::string& soundName, float delay, bool loop = false, float volume = 1);

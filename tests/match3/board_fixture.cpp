@@ -46,7 +46,7 @@ std::shared_ptr<LevelTile> CellOf(const std::string& token) {
     cell = special;
   } else if (piece == 'M' || piece == 'K' || piece == 'X') {
     auto block = std::make_shared<SpecialBlockTile>();
-    block->type = piece == 'M' ? SpecialBlockType::Marshmallow
+    block->type = piece == 'M'   ? SpecialBlockType::Marshmallow
                   : piece == 'K' ? SpecialBlockType::Chocolate
                                  : SpecialBlockType::Unbreakable;
     cell = block;

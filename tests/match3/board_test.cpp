@@ -189,7 +189,8 @@ TEST_F(PieceTest, AnExplodingPieceLeavesAnEmptyBlockCountsAndGoesBackToItsPoolOn
   Explode(0, 0);
   EXPECT_TRUE(board->tilesProcessingExplosionRoutine.contains(red));
   GameBoard::As<Tile>(red.Get())->Explode(false, true, false, true, false, 0, 1, 1);
-  EXPECT_EQ(board->gameState.collectedCandies.Get(CandyColor::Red), 1) << "a second explosion while it runs does nothing";
+  EXPECT_EQ(board->gameState.collectedCandies.Get(CandyColor::Red), 1)
+      << "a second explosion while it runs does nothing";
   EXPECT_THAT(Rows(), ElementsAre(". G", "B Y"));
   Run(0.25f);
   EXPECT_FALSE(red->IsActiveSelf());
@@ -251,7 +252,8 @@ TEST_F(PieceTest, RocketAndBombWaves) {
 TEST_F(PieceTest, TapBoosters) {
   Build({"R G B", "G Bn1 G", "X G R"});
   BombBooster().Resolve(*board, board->GetTile(0, 0));
-  EXPECT_THAT(Rows(), ElementsAre(". . B", ". B G", "X G R")) << "the corner's three neighbours; the chain takes the hit";
+  EXPECT_THAT(Rows(), ElementsAre(". . B", ". B G", "X G R"))
+      << "the corner's three neighbours; the chain takes the hit";
   EXPECT_EQ(board->ObstacleAt(1, 1), nullptr);
 
   Build({"R G B", "G Bn1 G", "X G R"});
@@ -279,6 +281,52 @@ TEST_F(PieceTest, GoalPiecesAreActiveUntilTheirGoalIsMet) {
   EXPECT_FALSE(board->IsTileAnActiveLevelGoal(red)) << "the first goal of a colour decides";
   EXPECT_TRUE(board->IsTileAnActiveLevelGoal(GameBoard::As<Tile>(board->GetTile(0, 1).Get())));
   EXPECT_FALSE(board->IsTileAnActiveLevelGoal(GameBoard::As<Tile>(board->GetTile(1, 1).Get()))) << "no cookie goal";
+}
+
+TEST_F(PieceTest, ChocolateGrowsOntoOneNeighbourAtTheEndOfATurnUnlessOneWasDestroyed) {
+  Engine::Random::Seed(3);
+  Build({"K R G", "Bn . Y", "X M B"});
+  board->explodedChocolate = true;
+  board->ExpandChocolate();
+  EXPECT_THAT(Rows(), ElementsAre("K R G", "Bn . Y", "X M B"));
+  board->explodedChocolate = false;
+  board->ExpandChocolate();
+  EXPECT_THAT(Rows(), ElementsAre("K K G", "Bn . Y", "X M B")) << "not onto the chain, nor off the board";
+  EXPECT_EQ(board->gameState.collectedCandies.Get(CandyColor::Red), 1) << "a candy it covers counts as matched";
+
+  Build({"K Bn", "Yi X"});
+  board->ExpandChocolate();
+  EXPECT_THAT(Rows(), ElementsAre("K Bn", "Yi X")) << "nowhere to grow";
+}
+
+TEST_F(PieceTest, CellsExplodeTogetherAfterTheirDelays) {
+  Build({"R G B", "G B R"});
+  board->ExplodeTilesAtLocations({{0, 0}, {2, 1}}, 0.2f, false, 1, 2);
+  Run(0.6f);
+  EXPECT_THAT(Rows(), ElementsAre("R G B", "G B R")) << "0.2 s and then 0.5 s for pieces that were there";
+  Run(0.2f);
+  EXPECT_THAT(Rows(), ElementsAre(". G B", "G B .")) << "exploded as if in a match";
+}
+
+TEST_F(PieceTest, ColumnsAreBlockedBelowBlockersAndPinnedPieces) {
+  Build({"R X G", ". B Rn", "G . .", ". . ."});
+  EXPECT_TRUE(board->IsTileBlocked(1, 2)) << "under the unbreakable block";
+  EXPECT_TRUE(board->IsTileBlocked(2, 2)) << "under a chain";
+  EXPECT_FALSE(board->IsTileBlocked(0, 3));
+  EXPECT_FALSE(board->IsTileEmptyAbove(0, 3)) << "a green can fall into it";
+  EXPECT_TRUE(board->IsTileEmptyAbove(2, 2)) << "only a pinned piece above";
+  EXPECT_FALSE(board->IsTileEmptyAbove(1, 2)) << "the blue can fall";
+  EXPECT_EQ(board->GetBottommostYCoordinateForColumn(0), 3);
+  EXPECT_EQ(board->GetTilesExplodingInRow(0, 0).size(), 3u);
+  EXPECT_EQ(board->GetTilesExplodingInColumn(1, 1).size(), 3u) << "the cell, then up to two each way";
+}
+
+TEST_F(PieceTest, ACollectableAtTheBottomCountsForItsGoal) {
+  Build({"R G", "c B"});
+  Engine::Ref<Engine::Object> cherry = board->GetTile(0, 1);
+  board->DestroyCollectable(*GameBoard::As<Collectable>(cherry.Get()));
+  EXPECT_EQ(board->gameState.collectedCollectables.Get(CollectableType::Cherry), 1);
+  EXPECT_FALSE(cherry->IsActiveSelf());
 }
 
 } // namespace

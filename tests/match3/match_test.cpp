@@ -17,22 +17,14 @@ TEST_F(MatchTest, ShapesAndTheirPriority) {
     std::vector<std::string> matches;
   };
   const Case cases[] = {
-      {"a row of five is one match of five",
-       {"R R R R R", "G B G B G"},
-       {"Horizontal 0,0 1,0 2,0 3,0 4,0"}},
+      {"a row of five is one match of five", {"R R R R R", "G B G B G"}, {"Horizontal 0,0 1,0 2,0 3,0 4,0"}},
       {"a row of six is one match of six", {"B B B B B B"}, {"Horizontal 0,0 1,0 2,0 3,0 4,0 5,0"}},
       {"a plus is two lines of three that share their middle",
        {"G R G", "R R R", "G R G"},
        {"Horizontal 0,1 1,1 2,1", "Vertical 1,0 1,1 1,2"}},
-      {"an L of three by three is one L, corner first",
-       {"R G G", "R G B", "R R R"},
-       {"LShaped 0,2 1,2 2,2 0,1 0,0"}},
-      {"a T is a bar of three and a stem of two",
-       {"R R R", "G R G", "B R B"},
-       {"TShaped 1,0 0,0 2,0 1,1 1,2"}},
-      {"a square absorbs a line of three through it",
-       {"R R R", "R R G"},
-       {"FourSquare 0,0 0,1 1,0 1,1 2,0"}},
+      {"an L of three by three is one L, corner first", {"R G G", "R G B", "R R R"}, {"LShaped 0,2 1,2 2,2 0,1 0,0"}},
+      {"a T is a bar of three and a stem of two", {"R R R", "G R G", "B R B"}, {"TShaped 1,0 0,0 2,0 1,1 1,2"}},
+      {"a square absorbs a line of three through it", {"R R R", "R R G"}, {"FourSquare 0,0 0,1 1,0 1,1 2,0"}},
       {"squares of neighbouring row pairs each absorb both columns",
        {"R R", "R R", "R R"},
        {"FourSquare 0,0 0,1 1,0 1,1 0,2 1,2", "FourSquare 0,1 0,2 1,1 1,2 0,0 1,0"}},
@@ -103,9 +95,9 @@ TEST_F(MatchTest, ValidSwapsMakeAMatchOrMoveAPieceThatNeedsNone) {
       {0, 1, 0, 2, false, "two blues exchanged make nothing new"},
   };
   for (const Case& each : cases) {
-    const auto swap = GameBoardMatchLogic::GetSwapIfValid(*board, each.x, each.y, board->GetTile(each.x, each.y),
-                                                          each.otherX, each.otherY,
-                                                          board->GetTile(each.otherX, each.otherY));
+    const auto swap =
+        GameBoardMatchLogic::GetSwapIfValid(*board, each.x, each.y, board->GetTile(each.x, each.y), each.otherX,
+                                            each.otherY, board->GetTile(each.otherX, each.otherY));
     EXPECT_EQ(swap.has_value(), each.valid) << each.why;
     const GameBoard::Swap found{board->GetTile(each.x, each.y), board->GetTile(each.otherX, each.otherY)};
     EXPECT_EQ(std::ranges::find(board->possibleSwaps, found) != board->possibleSwaps.end(), each.valid) << each.why;

@@ -225,8 +225,8 @@ TEST_F(ServicesTest, AnIconHoversThenTravelsAndCompletesAlsoWhenItsTargetGoes) {
   Engine::Ref<Engine::Object> target = Engine::CreateObject("Goal");
   target->SetPosition({110, 540, 0});
   int arrived = 0;
-  EXPECT_EQ(manager.SpawnDoober({100, 500, 0}, target, [&] { ++arrived; }, 0.1f, icon->GetComponent<Doober>(), nullptr,
-                                true),
+  EXPECT_EQ(manager.SpawnDoober(
+                {100, 500, 0}, target, [&] { ++arrived; }, 0.1f, icon->GetComponent<Doober>(), nullptr, true),
             0.1f);
   Run(0.1f);
   Engine::Loop::Frame(0.02f);

@@ -1,7 +1,6 @@
-#include "match3/board/game_board.h"
-
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
+#include "match3/board/game_board.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
 #include "match3/ui/fx_pool.h"
@@ -33,12 +32,12 @@ int GameBoard::IndexOf(const Engine::Object* tile) const {
 
 Tile* GameBoard::TileAt(int index) const {
   return index >= 0 && static_cast<size_t>(index) < tiles.size() ? As<Tile>(tiles[static_cast<size_t>(index)].Get())
-                                                                  : nullptr;
+                                                                 : nullptr;
 }
 
 Obstacle* GameBoard::ObstacleAt(int index) const {
   return index >= 0 && static_cast<size_t>(index) < obstacles.size() ? obstacles[static_cast<size_t>(index)].get()
-                                                                      : nullptr;
+                                                                     : nullptr;
 }
 
 bool GameBoard::IsEmptyBlock(const Engine::Object* tile) {

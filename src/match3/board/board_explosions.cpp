@@ -1,15 +1,16 @@
-#include "match3/board/game_board.h"
-
 #include "engine/animation/animator.h"
 #include "engine/motion/tween.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "match3/board/game_board.h"
+#include "match3/board/game_board_match_logic.h"
 #include "match3/board/vfx_timing_manager.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
 #include "match3/ui/background_tile.h"
 #include "match3/ui/doober.h"
 #include "match3/ui/fx_pool.h"
+#include "match3/ui/list_shuffle.h"
 #include "match3/ui/sound_manager.h"
 
 // What explosions do to the board: hits on obstacles, neighbouring blockers, jellies and cookies, and the goals.
@@ -59,6 +60,55 @@ void GameBoard::ExplodeTile(PieceRef tile, bool didAnySpecialCandyExplode, bool 
                    numberOfTilesInExplosion);
 }
 
+void GameBoard::ExplodeTilesAtLocations(std::vector<std::pair<int, int>> tileLocations, float delay,
+                                        bool spawnedNewTiles, float sfxVolume, int numberOfTilesInExplosion) {
+  StartRoutine(ExplodeTilesAtLocationsAsync(std::move(tileLocations), delay, spawnedNewTiles, sfxVolume,
+                                            numberOfTilesInExplosion));
+}
+
+Engine::Routine GameBoard::ExplodeTilesAtLocationsAsync(std::vector<std::pair<int, int>> tileLocations, float delay,
+                                                        bool spawnedNewTiles, float sfxVolume,
+                                                        int numberOfTilesInExplosion) {
+  if (delay > 0) co_await Engine::Seconds{delay};
+  const VFXTimingManager& tuning = VFXTimingManager::Current();
+  const float wait = spawnedNewTiles ? tuning.delayBeforeExplodingGeneratedTiles : tuning.delayBeforeExplodingTiles;
+  if (wait > 0) co_await Engine::Seconds{wait};
+  for (const auto& [x, y] : tileLocations) {
+    if (PieceRef piece = GetTile(x, y))
+      ExplodeTile(piece, spawnedNewTiles, true, !spawnedNewTiles, 0, sfxVolume, numberOfTilesInExplosion);
+  }
+}
+
+void GameBoard::ExpandChocolate() {
+  if (explodedChocolate) return;
+  std::vector<PieceRef> chocolates;
+  for (const PieceRef& piece : tiles) {
+    if (As<Chocolate>(piece.Get())) chocolates.push_back(piece);
+  }
+  if (chocolates.empty()) return;
+  Core::ListShuffle::Shuffle(chocolates);
+  for (const PieceRef& chocolate : chocolates) {
+    const Tile& tile = *As<Tile>(chocolate.Get());
+    std::vector<std::pair<int, int>> neighbours{
+        {tile.x - 1, tile.y}, {tile.x + 1, tile.y}, {tile.x, tile.y + 1}, {tile.x, tile.y - 1}};
+    Core::ListShuffle::Shuffle(neighbours);
+    for (const auto& [x, y] : neighbours) {
+      if (!IsValidTileCoordinates(x, y) || ObstacleAt(x, y)) continue;
+      PieceRef piece = GetTile(x, y);
+      if (!piece || IsSpecialBlock(piece.Get()) || IsEmptyBlock(piece.Get())) continue;
+      if (IsNormalCandy(piece.Get())) {
+        SideExplode(piece);
+        piece = GetTile(x, y);
+      }
+      ReturnTileToPool(piece);
+      CreateChocolate(x, y);
+      Core::SoundManager::Play("ChocolateExpand", 1.0f);
+      possibleSwaps = GameBoardMatchLogic::DetectPossibleSwaps(*this);
+      return;
+    }
+  }
+}
+
 void GameBoard::SideExplode(PieceRef tile) {
   if (Tile* piece = As<Tile>(tile.Get())) piece->Explode(false, true, false, false, false, 0, 1.0f, 1);
 }
@@ -83,7 +133,8 @@ void GameBoard::DestroyObstacleAndCollectAnyUnderlyingCherryApple(int idx, int n
     const bool goal = IsTileAnActiveLevelGoal(apple) && apple->ShouldDooberForGoal() && !currentlyAwarding;
     SideExplode(piece);
     // The count was taken before earlier layers of this blast went; it may be 0.
-    if (goal) Core::SoundManager::Play("TileMatchGoal", 0.85f / static_cast<float>(std::max(numberOfTilesInExplosion, 1)));
+    if (goal)
+      Core::SoundManager::Play("TileMatchGoal", 0.85f / static_cast<float>(std::max(numberOfTilesInExplosion, 1)));
   }
 }
 
@@ -183,7 +234,8 @@ bool GameBoard::IsTileAnActiveLevelGoal(const Tile* tile) const {
   for (const auto& goal : level.goals) {
     const Goal* each = goal.get();
     if (const auto* candy = dynamic_cast<const Candy*>(tile)) {
-      if (const auto* collect = dynamic_cast<const CollectCandyGoal*>(each); collect && collect->candyType == candy->color)
+      if (const auto* collect = dynamic_cast<const CollectCandyGoal*>(each);
+          collect && collect->candyType == candy->color)
         return gameState.collectedCandies.Get(candy->color) < collect->amount;
     } else if (const auto* block = dynamic_cast<const SpecialBlock*>(tile)) {
       if (const auto* collect = dynamic_cast<const CollectSpecialBlockGoal*>(each);
@@ -236,6 +288,26 @@ int GameBoard::CountAdjacentSpecialTilesToReachGoal(const std::vector<PieceRef>&
     if (const Tile* tile = As<Tile>(piece.Get())) cells.emplace_back(tile->x, tile->y);
   }
   return CountAdjacentSpecialTilesToReachGoal(cells);
+}
+
+void GameBoard::DestroyCollectable(Collectable& collectable) {
+  if (IsTileAnActiveLevelGoal(&collectable) && collectable.ShouldDooberForGoal() && !currentlyAwarding) {
+    SpawnDooberForTile(collectable, 0);
+    Core::SoundManager::Play("CollectAnchor", 0.9f);
+  } else {
+    if (fxPool && fxPool->collectableExplosion)
+      fxPool->collectableExplosion->GetObject().SetPosition(collectable.GetObject().Position());
+    Core::SoundManager::Play("Collectable", 1.0f);
+    collectable.Explode(false, true, false, true, false, 0, 1, 1);
+  }
+  gameState.AddCollectable(collectable.type);
+  RefreshGoals();
+  ReturnTileToPool(&collectable.GetObject());
+}
+
+Engine::Routine GameBoard::DestroyCollectableAsync(Engine::Ref<Collectable> collectable, float delay) {
+  if (delay > 0) co_await Engine::Seconds{delay};
+  if (collectable) DestroyCollectable(*collectable);
 }
 
 void GameBoard::SpawnDooberForTile(const Tile& tile, float dooberDelay) {

@@ -47,7 +47,8 @@ void GameBoard::LoadLevelData(int levelNumber) {
   auto loaded = Core::FileUtils::LoadJsonFile<Level>(serializer, key);
   if (!config) throw Engine::FormatError("game_configuration holds no configuration.");
   if (!loaded) throw Engine::FormatError(key + " holds no level.");
-  const size_t cells = static_cast<size_t>(std::max(loaded->width, 0)) * static_cast<size_t>(std::max(loaded->height, 0));
+  const size_t cells =
+      static_cast<size_t>(std::max(loaded->width, 0)) * static_cast<size_t>(std::max(loaded->height, 0));
   if (loaded->width <= 0 || loaded->height <= 0 || loaded->tiles.size() != cells) {
     throw Engine::FormatError(Engine::Format("{0}: a board of {1} x {2} needs {3} cells, and the level has {4}.", key,
                                              loaded->width, loaded->height, cells, loaded->tiles.size()));
@@ -71,16 +72,15 @@ void GameBoard::InitializeObjectPools() {
   };
   const TilePool& pool = *tilePool;
   const FxPool& fx = *fxPool;
-  for (const auto& each : {pool.emptyBlockTilePool, pool.lightBgTilePool, pool.darkBgTilePool,
-                           pool.horizontalUniversalRocketPool, pool.verticalUniversalRocketPool, pool.universalBombPool,
-                           pool.airplanePool, pool.colorBombCandyPool})
+  for (const auto& each :
+       {pool.emptyBlockTilePool, pool.lightBgTilePool, pool.darkBgTilePool, pool.horizontalUniversalRocketPool,
+        pool.verticalUniversalRocketPool, pool.universalBombPool, pool.airplanePool, pool.colorBombCandyPool})
     add(pieces, each);
-  for (const auto& each : {fx.spawnParticles, fx.swapParticles, fx.complimentTextPool,
-                           fx.horizontalUniversalRocketExplosion, fx.verticalUniversalRocketExplosion,
-                           fx.universalBombExplosion, fx.colorBombExplosion, fx.lensDistortionPool, fx.rainbowTrailPool,
-                           fx.electricTrailPool, fx.rainbowSpawnPool, fx.electricSpawnPool,
-                           fx.twoUniversalBombExplosionPool, fx.rocketBombLightningStrikePool,
-                           fx.rocketFirecrackerExplosionPool})
+  for (const auto& each :
+       {fx.spawnParticles, fx.swapParticles, fx.complimentTextPool, fx.horizontalUniversalRocketExplosion,
+        fx.verticalUniversalRocketExplosion, fx.universalBombExplosion, fx.colorBombExplosion, fx.lensDistortionPool,
+        fx.rainbowTrailPool, fx.electricTrailPool, fx.rainbowSpawnPool, fx.electricSpawnPool,
+        fx.twoUniversalBombExplosionPool, fx.rocketBombLightningStrikePool, fx.rocketFirecrackerExplosionPool})
     add(effects, each);
   for (const CandyColor color : level.availableColorWeights.Keys()) {
     add(pieces, pool.GetCandyPool(color));
@@ -135,8 +135,10 @@ GameBoard::PieceRef GameBoard::CreateTileFromLevel(const LevelTile* entry, int x
   }
   if (const auto* special = dynamic_cast<const SpecialCandyTile*>(entry)) {
     switch (special->type) {
-    case SpecialCandyType::HorizontalUniversalRocket: return TakePiece(pool.horizontalUniversalRocketPool, x, y, entry->itemCount);
-    case SpecialCandyType::VerticalUniversalRocket: return TakePiece(pool.verticalUniversalRocketPool, x, y, entry->itemCount);
+    case SpecialCandyType::HorizontalUniversalRocket:
+      return TakePiece(pool.horizontalUniversalRocketPool, x, y, entry->itemCount);
+    case SpecialCandyType::VerticalUniversalRocket:
+      return TakePiece(pool.verticalUniversalRocketPool, x, y, entry->itemCount);
     case SpecialCandyType::UniversalBomb: return TakePiece(pool.universalBombPool, x, y, entry->itemCount);
     case SpecialCandyType::Airplane: return TakePiece(pool.airplanePool, x, y, entry->itemCount);
     default: return TakePiece(pool.colorBombCandyPool, x, y, entry->itemCount);
@@ -263,7 +265,8 @@ void GameBoard::SetupLevel() {
     for (int x = 0; x < width; ++x) {
       const int index = GetTileIndex(x, y);
       const Engine::Vec3 centre{static_cast<float>(x) * tileW - static_cast<float>(width - 1) * tileW / 2,
-                                centreY + static_cast<float>(height - 1) * tileH / 2 - static_cast<float>(y) * tileH, 0};
+                                centreY + static_cast<float>(height - 1) * tileH / 2 - static_cast<float>(y) * tileH,
+                                0};
       if (tiles[static_cast<size_t>(index)]) tiles[static_cast<size_t>(index)]->SetPosition(centre);
       tilePositions.push_back(centre);
       PieceRef background;
@@ -326,10 +329,12 @@ CandyColor GameBoard::getNonconflictingCandyColor(int x, int y) {
       std::erase(candidates, *group[0]);
   }
   const std::vector<CandyColor> all = level.availableColorWeights.Keys();
-  if (!candidates.empty()) return candidates[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(candidates.size())))];
-  Engine::Log::Info(Engine::Format("Found no available colors to put at x={0} y={1}. Defaulting to picking any color in "
-                                   "the list of available colors",
-                                   x, y));
+  if (!candidates.empty())
+    return candidates[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(candidates.size())))];
+  Engine::Log::Info(
+      Engine::Format("Found no available colors to put at x={0} y={1}. Defaulting to picking any color in "
+                     "the list of available colors",
+                     x, y));
   return all[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(all.size())))];
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/scene/type.h"
 #include "match3/board/game_state.h"
@@ -9,7 +10,6 @@
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
 #include "match3/ui/fx_pool.h"
-#include "engine/core/event.h"
 
 #include <functional>
 #include <map>
@@ -80,7 +80,9 @@ public:
   int IndexOf(const Engine::Object* tile) const;
   Tile* TileAt(int index) const;
   Obstacle* ObstacleAt(int index) const;
-  Obstacle* ObstacleAt(int x, int y) const { return IsValidTileCoordinates(x, y) ? ObstacleAt(GetTileIndex(x, y)) : nullptr; }
+  Obstacle* ObstacleAt(int x, int y) const {
+    return IsValidTileCoordinates(x, y) ? ObstacleAt(GetTileIndex(x, y)) : nullptr;
+  }
   static bool IsEmptyBlock(const Engine::Object* tile);
   static bool IsSpecialBlock(const Engine::Object* tile);
   static bool IsNormalCandy(const Engine::Object* tile);
@@ -124,6 +126,11 @@ public:
   /// Explodes a piece, or hits the obstacle that protects it.
   void ExplodeTile(PieceRef tile, bool didAnySpecialCandyExplode, bool async, bool explodingDueToMatch,
                    float dooberDelay, float sfxVolume, int numberOfTilesInExplosion);
+  /// Explodes the pieces at the cells after `delay` and the tuning's wait for pieces made or not made just now.
+  void ExplodeTilesAtLocations(std::vector<std::pair<int, int>> tileLocations, float delay, bool spawnedNewTiles,
+                               float sfxVolume, int numberOfTilesInExplosion);
+  /// At the end of a turn in which no chocolate was destroyed, one chocolate grows onto a neighbour.
+  void ExpandChocolate();
   /// One hit on the obstacle of a cell; a broken one counts, goes, and frees a cherry apple under it.
   void DestroyObstacleAndCollectAnyUnderlyingCherryApple(int idx, int numberOfTilesInExplosion);
   void DestroySpecialBlocks(const Tile& tile, bool didAnySpecialCandyExplode);
@@ -150,6 +157,9 @@ public:
   int CountAdjacentSpecialTilesToReachGoal(const std::vector<PieceRef>& tiles) const;
   /// Sends a reward icon from the piece's cell to its goal in the HUD.
   void SpawnDooberForTile(const Tile& tile, float dooberDelay);
+  /// Collects a collectable that has reached the bottom of the board.
+  void DestroyCollectable(Collectable& collectable);
+  Engine::Routine DestroyCollectableAsync(Engine::Ref<Collectable> collectable, float delay);
   /// Refreshes the HUD's goal display; the HUD connects to `goalsChanged`.
   void RefreshGoals() { goalsChanged(gameState); }
 
@@ -223,6 +233,8 @@ protected:
   void OnDestroy() override;
 
 private:
+  Engine::Routine ExplodeTilesAtLocationsAsync(std::vector<std::pair<int, int>> tileLocations, float delay,
+                                               bool spawnedNewTiles, float sfxVolume, int numberOfTilesInExplosion);
   /// A piece of the pool with the board, the cell and the layers set, or none without a pool.
   PieceRef TakePiece(const Engine::Ref<Core::ObjectPool>& pool, int x, int y, int itemCount);
   PieceRef CreateSpecial(const Engine::Ref<Core::ObjectPool>& pool, int x, int y);

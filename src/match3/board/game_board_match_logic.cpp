@@ -12,8 +12,8 @@ int LineLength(const GameBoard& board, int x, int y, int stepX, int stepY) {
   if (!candy || board.ObstacleAtCoordsPreventsMatch(x, y)) return 0;
   int count = 1;
   for (int sign : {-1, 1}) {
-    for (int k = 1; MatchDetector::CanTileAtLocationBeMatched(board, x + sign * k * stepX, y + sign * k * stepY,
-                                                              candy->color);
+    for (int k = 1;
+         MatchDetector::CanTileAtLocationBeMatched(board, x + sign * k * stepX, y + sign * k * stepY, candy->color);
          ++k)
       ++count;
   }
@@ -34,10 +34,8 @@ Match GameBoardMatchLogic::GetFourSquareMatch(const GameBoard& board, int x, int
   Match match;
   const Candy* candy = GameBoard::As<Candy>(board.GetTile(x, y).Get());
   if (!candy) return match;
-  static constexpr int squares[4][3][2] = {{{1, 0}, {0, 1}, {1, 1}},
-                                           {{-1, 0}, {0, 1}, {-1, 1}},
-                                           {{1, 0}, {0, -1}, {1, -1}},
-                                           {{-1, 0}, {0, -1}, {-1, -1}}};
+  static constexpr int squares[4][3][2] = {
+      {{1, 0}, {0, 1}, {1, 1}}, {{-1, 0}, {0, 1}, {-1, 1}}, {{1, 0}, {0, -1}, {1, -1}}, {{-1, 0}, {0, -1}, {-1, -1}}};
   for (const auto& square : squares) {
     bool all = true;
     for (const auto& [ox, oy] : square)
@@ -51,7 +49,8 @@ Match GameBoardMatchLogic::GetFourSquareMatch(const GameBoard& board, int x, int
 }
 
 bool GameBoardMatchLogic::HasMatch(const GameBoard& board, int x, int y) {
-  return HasHorizontalMatch(board, x, y) || HasVerticalMatch(board, x, y) || !GetFourSquareMatch(board, x, y).tiles.empty();
+  return HasHorizontalMatch(board, x, y) || HasVerticalMatch(board, x, y) ||
+         !GetFourSquareMatch(board, x, y).tiles.empty();
 }
 
 std::optional<GameBoard::Swap> GameBoardMatchLogic::GetSwapIfValid(GameBoard& board, int i, int j,

@@ -17,7 +17,8 @@ void Zero(EnumMap<K, int>& map) {
 template <class K>
 int& Count(EnumMap<K, int>& map, K key) {
   int* count = map.Find(key);
-  if (!count) throw Engine::InvalidOperation("The level progress counts " + Engine::EnumName(key) + " before it was reset.");
+  if (!count)
+    throw Engine::InvalidOperation("The level progress counts " + Engine::EnumName(key) + " before it was reset.");
   return *count;
 }
 

@@ -30,7 +30,6 @@ public:
   int collectedCherryApples = 0;
   bool destroyedAllChocolates = false;
   std::set<std::string> completedTutorials;
-
 };
 
 } // namespace Tessellary::Game::Common

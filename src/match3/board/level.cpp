@@ -14,7 +14,7 @@ std::string Collect(int amount, const std::string& what) {
 
 const std::vector<Core::Kind<LevelTile>>& LevelTile::Kinds() {
   static const std::vector<Core::Kind<LevelTile>> kinds{
-      Core::Kind<LevelTile>::Of<LevelTile>(),       Core::Kind<LevelTile>::Of<CandyTile>(),
+      Core::Kind<LevelTile>::Of<LevelTile>(),        Core::Kind<LevelTile>::Of<CandyTile>(),
       Core::Kind<LevelTile>::Of<SpecialCandyTile>(), Core::Kind<LevelTile>::Of<SpecialBlockTile>(),
       Core::Kind<LevelTile>::Of<CollectableTile>(),  Core::Kind<LevelTile>::Of<HoleTile>(),
       Core::Kind<LevelTile>::Of<EmptyBlockTile>(),   Core::Kind<LevelTile>::Of<CookieTile>(),
@@ -75,13 +75,15 @@ std::string ObstacleScore::ToString() const {
 
 void Level::RememberFileValues() {
   for (const auto& goal : goals) {
-    if (auto* chocolate = dynamic_cast<DestroyAllChocolateGoal*>(goal.get())) chocolate->completedInFile = chocolate->completed;
+    if (auto* chocolate = dynamic_cast<DestroyAllChocolateGoal*>(goal.get()))
+      chocolate->completedInFile = chocolate->completed;
   }
 }
 
 void Level::RestoreFileValues() {
   for (const auto& goal : goals) {
-    if (auto* chocolate = dynamic_cast<DestroyAllChocolateGoal*>(goal.get())) chocolate->completed = chocolate->completedInFile;
+    if (auto* chocolate = dynamic_cast<DestroyAllChocolateGoal*>(goal.get()))
+      chocolate->completed = chocolate->completedInFile;
   }
 }
 

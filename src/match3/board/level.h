@@ -194,7 +194,9 @@ struct DestroyAllChocolateGoal : Goal {
 };
 
 struct CollectCookieGoal : Goal {
-  static void Describe(Engine::Fields<CollectCookieGoal>& fields) { fields.Field("amount", &CollectCookieGoal::amount); }
+  static void Describe(Engine::Fields<CollectCookieGoal>& fields) {
+    fields.Field("amount", &CollectCookieGoal::amount);
+  }
   bool IsComplete(const GameState& state) const override { return state.collectedCookies >= amount; }
   std::string ToString() const override;
   int amount = 0;

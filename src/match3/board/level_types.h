@@ -15,11 +15,23 @@ namespace Tessellary::Game::Common {
 enum class CandyColor { Blue = 0, Green = 1, Orange = 2, Purple = 3, Red = 4, Yellow = 5 };
 
 /// Values 0 to 5 are the `CandyColor` of the same name.
-enum class CandyType { BlueCandy = 0, GreenCandy = 1, OrangeCandy = 2, PurpleCandy = 3, RedCandy = 4, YellowCandy = 5,
-                       RandomCandy = 6 };
+enum class CandyType {
+  BlueCandy = 0,
+  GreenCandy = 1,
+  OrangeCandy = 2,
+  PurpleCandy = 3,
+  RedCandy = 4,
+  YellowCandy = 5,
+  RandomCandy = 6
+};
 
-enum class SpecialCandyType { HorizontalUniversalRocket = 0, VerticalUniversalRocket = 1, UniversalBomb = 2,
-                              Airplane = 3, ColorBomb = 4 };
+enum class SpecialCandyType {
+  HorizontalUniversalRocket = 0,
+  VerticalUniversalRocket = 1,
+  UniversalBomb = 2,
+  Airplane = 3,
+  ColorBomb = 4
+};
 
 enum class SpecialBlockType { Marshmallow = 0, Chocolate = 1, Unbreakable = 2 };
 
@@ -100,7 +112,8 @@ struct Codec<Tessellary::Game::Common::EnumMap<K, V>> : PlainCodec<Tessellary::G
     for (const auto& [name, element] : value.items()) {
       const LoadContext::Step step(context, name);
       const std::optional<K> key = ParseEnum<K>(name);
-      if (!key) Detail::FailLoad(context, "\"" + name + "\" is not one of the names of " + ShortTypeName(typeid(K)) + ".");
+      if (!key)
+        Detail::FailLoad(context, "\"" + name + "\" is not one of the names of " + ShortTypeName(typeid(K)) + ".");
       if (field.Contains(*key)) Detail::FailLoad(context, "\"" + name + "\" is given twice.");
       Codec<V>::Read(element, field[*key], context);
     }

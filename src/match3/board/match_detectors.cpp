@@ -97,8 +97,7 @@ std::vector<Match> LshapedMatchDetector::DetectMatches(const GameBoard& board) c
             !CanTileAtLocationBeMatched(board, x, y + v, c) || !CanTileAtLocationBeMatched(board, x, y + 2 * v, c))
           continue;
         Match match{.type = MatchType::LShaped};
-        for (const auto& [cx, cy] :
-             {std::pair{x, y}, {x + h, y}, {x + 2 * h, y}, {x, y + v}, {x, y + 2 * v}})
+        for (const auto& [cx, cy] : {std::pair{x, y}, {x + h, y}, {x + 2 * h, y}, {x, y + v}, {x, y + 2 * v}})
           match.AddTile(board.GetTile(cx, cy));
         Extend(board, match, x + 3 * h, y, h, 0, c);
         Extend(board, match, x, y + 3 * v, 0, v, c);

@@ -72,12 +72,14 @@ public:
         .Field("delayBeforeRocketBombComboExplosion", &VFXTimingManager::delayBeforeRocketBombComboExplosion)
         .Field("delayBeforeLaunchingAfterSpawningRockets", &VFXTimingManager::delayBeforeLaunchingAfterSpawningRockets)
         .Field("delayBetweenHorizontalAndVerticaRockets", &VFXTimingManager::delayBetweenHorizontalAndVerticaRockets)
-        .Field("delayBeforeRocketFireCrackerComboExplosion", &VFXTimingManager::delayBeforeRocketFireCrackerComboExplosion)
+        .Field("delayBeforeRocketFireCrackerComboExplosion",
+               &VFXTimingManager::delayBeforeRocketFireCrackerComboExplosion)
         .Field("numberOfPowerupsToExplodeAtOneTime", &VFXTimingManager::numberOfPowerupsToExplodeAtOneTime)
         .Field("timeBetweenRewardedPowerupsCreation", &VFXTimingManager::timeBetweenRewardedPowerupsCreation)
         .Field("timeBetweenRewardedPowerupsExplosion", &VFXTimingManager::timeBetweenRewardedPowerupsExplosion)
         .Field("endGamePopupDelay", &VFXTimingManager::endGamePopupDelay)
-        .Field("delayBetweenOpeningVictoryPopupAndDetonationOfExistingPowerups", &VFXTimingManager::delayBetweenOpeningVictoryPopupAndDetonationOfExistingPowerups);
+        .Field("delayBetweenOpeningVictoryPopupAndDetonationOfExistingPowerups",
+               &VFXTimingManager::delayBetweenOpeningVictoryPopupAndDetonationOfExistingPowerups);
   }
 
   static inline Engine::Ref<VFXTimingManager> instance;

@@ -195,7 +195,8 @@ void Airplane::OnEnable() {
 }
 
 void Airplane::ShowExplosionFx(FxPool&, float sfxVolume, int numberOfTilesInExplosion) {
-  Core::SoundManager::Play("FirecrackerExplosion", sfxVolume / static_cast<float>(std::max(numberOfTilesInExplosion, 1)));
+  Core::SoundManager::Play("FirecrackerExplosion",
+                           sfxVolume / static_cast<float>(std::max(numberOfTilesInExplosion, 1)));
 }
 
 void Cookie::ShowExplosionFx(FxPool& pool, float, int) {

@@ -176,7 +176,9 @@ protected:
 /// A piece that is collected when it reaches the bottom of the board; explosions pass it by.
 class Collectable : public Movable {
 public:
-  static void Describe(Engine::Type<Collectable>& type) { type.Extends<Movable>().Field("collectableType", &Collectable::type); }
+  static void Describe(Engine::Type<Collectable>& type) {
+    type.Extends<Movable>().Field("collectableType", &Collectable::type);
+  }
 
   void Explode(bool, bool, bool, bool, bool, float, float, int) override {}
   void ShowExplosionFx(FxPool&, float, int) override {}
@@ -211,7 +213,9 @@ public:
 /// A blocker: it does not move and is destroyed by explosions next to it.
 class SpecialBlock : public Tile {
 public:
-  static void Describe(Engine::Type<SpecialBlock>& type) { type.Extends<Tile>().Field("specialBlockType", &SpecialBlock::type); }
+  static void Describe(Engine::Type<SpecialBlock>& type) {
+    type.Extends<Tile>().Field("specialBlockType", &SpecialBlock::type);
+  }
 
   bool PlayerSwappable() const override { return false; }
   bool ShouldDooberForGoal() const override { return false; }

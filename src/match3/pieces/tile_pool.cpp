@@ -27,7 +27,8 @@ TilePool::PoolRef TilePool::GetCandyPool(CandyColor color) const {
 }
 
 TilePool::PoolRef TilePool::GetUniversalRocketPool(UniversalRocketDirection direction) const {
-  return direction == UniversalRocketDirection::Horizontal ? horizontalUniversalRocketPool : verticalUniversalRocketPool;
+  return direction == UniversalRocketDirection::Horizontal ? horizontalUniversalRocketPool
+                                                           : verticalUniversalRocketPool;
 }
 
 TilePool::PoolRef TilePool::GetSpecialBlockPool(SpecialBlockType block) const {
@@ -51,7 +52,32 @@ TilePool::PoolRef TilePool::GetObstaclePool(ObstacleType obstacleType) const {
 
 std::vector<TilePool::PoolRef> TilePool::AllPools() const {
   std::vector<PoolRef> pools;
-  for (const PoolRef& pool : {blueCandyPool, greenCandyPool, orangeCandyPool, purpleCandyPool, redCandyPool, yellowCandyPool, emptyBlockTilePool, colorBombCandyPool, honeyPool, icePool, syrupPool, chainPool, jellyPool, marshmallowPool, chocolatePool, unbreakablePool, cherryPool, watermelonPool, cherryApplePool, lightBgTilePool, darkBgTilePool, horizontalUniversalRocketPool, verticalUniversalRocketPool, universalBombPool, airplanePool, cookiePool}) {
+  for (const PoolRef& pool : {blueCandyPool,
+                              greenCandyPool,
+                              orangeCandyPool,
+                              purpleCandyPool,
+                              redCandyPool,
+                              yellowCandyPool,
+                              emptyBlockTilePool,
+                              colorBombCandyPool,
+                              honeyPool,
+                              icePool,
+                              syrupPool,
+                              chainPool,
+                              jellyPool,
+                              marshmallowPool,
+                              chocolatePool,
+                              unbreakablePool,
+                              cherryPool,
+                              watermelonPool,
+                              cherryApplePool,
+                              lightBgTilePool,
+                              darkBgTilePool,
+                              horizontalUniversalRocketPool,
+                              verticalUniversalRocketPool,
+                              universalBombPool,
+                              airplanePool,
+                              cookiePool}) {
     if (pool && std::ranges::find(pools, pool) == pools.end()) pools.push_back(pool);
   }
   return pools;

@@ -55,10 +55,18 @@ Engine::Routine DooberManager::AnimateDoober(Flight flight) {
     bool fromUI, toUI;
   };
   const Doober& source = *flight.doober;
-  const Settings doober{source.hoverTime,          source.travelTime,          source.hoverXMinimum,
-                        source.hoverXMaximum,      source.hoverYMinimum,       source.hoverYMaximum,
-                        source.hoverEasingFunctionX, source.hoverEasingFunctionY, source.travelEasingFunctionX,
-                        source.travelEasingFunctionY, source.fromUI,           source.toUI};
+  const Settings doober{source.hoverTime,
+                        source.travelTime,
+                        source.hoverXMinimum,
+                        source.hoverXMaximum,
+                        source.hoverYMinimum,
+                        source.hoverYMaximum,
+                        source.hoverEasingFunctionX,
+                        source.hoverEasingFunctionY,
+                        source.travelEasingFunctionX,
+                        source.travelEasingFunctionY,
+                        source.fromUI,
+                        source.toUI};
   Engine::Vec3 start = flight.position;
   if (!doober.fromUI) {
     const Engine::Vec2 screen = Engine::Screen::Size();
@@ -79,16 +87,14 @@ Engine::Routine DooberManager::AnimateDoober(Flight flight) {
   for (float counter = 0; counter < doober.hoverTime && flight.target; counter += Engine::Time::DeltaTime()) {
     const float t = counter / doober.hoverTime;
     if (icon)
-      icon->SetPosition({Ease(doober.hoverX, start.x, hover.x, t),
-                         Ease(doober.hoverY, start.y, hover.y, t), 0});
+      icon->SetPosition({Ease(doober.hoverX, start.x, hover.x, t), Ease(doober.hoverY, start.y, hover.y, t), 0});
     co_await Engine::NextFrame{};
   }
   for (float counter = 0; counter < doober.travelTime && flight.target; counter += Engine::Time::DeltaTime()) {
     const Engine::Vec3 goal = doober.toUI ? flight.target->Position() : ScreenPoint(flight.target->Position());
     const float t = counter / doober.travelTime;
     if (icon)
-      icon->SetPosition({Ease(doober.travelX, hover.x, goal.x, t),
-                         Ease(doober.travelY, hover.y, goal.y, t), 0});
+      icon->SetPosition({Ease(doober.travelX, hover.x, goal.x, t), Ease(doober.travelY, hover.y, goal.y, t), 0});
     co_await Engine::NextFrame{};
   }
   if (icon && !flight.isPooled) Engine::Destroy(icon.Get());

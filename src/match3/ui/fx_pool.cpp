@@ -15,8 +15,8 @@ FxPool::PoolRef At(const std::vector<FxPool::PoolRef>& pools, Index index) {
 } // namespace
 
 void FxPool::OnCreate() {
-  candyExplosions = {blueCandyExplosion, greenCandyExplosion,  orangeCandyExplosion,
-                     purpleCandyExplosion, redCandyExplosion, yellowCandyExplosion};
+  candyExplosions = {blueCandyExplosion,   greenCandyExplosion, orangeCandyExplosion,
+                     purpleCandyExplosion, redCandyExplosion,   yellowCandyExplosion};
   obstacleExplosions = {{ObstacleType::Honey, honeyExplosion},
                         {ObstacleType::Ice, iceExplosion},
                         {ObstacleType::Syrup, syrupExplosion},
@@ -54,14 +54,35 @@ FxPool::PoolRef FxPool::GetObstacleFxPool(ObstacleType type) const {
 
 std::vector<FxPool::PoolRef> FxPool::AllPools() const {
   std::vector<PoolRef> pools;
-  for (const PoolRef& pool :
-       {spawnParticles, swapParticles, blueCandyExplosion, greenCandyExplosion, orangeCandyExplosion,
-        purpleCandyExplosion, redCandyExplosion, yellowCandyExplosion, horizontalUniversalRocketExplosion,
-        verticalUniversalRocketExplosion, universalBombExplosion, twoUniversalBombExplosionPool,
-        rocketBombLightningStrikePool, rocketFirecrackerExplosionPool, colorBombExplosion, rainbowTrailPool,
-        electricTrailPool, rainbowSpawnPool, electricSpawnPool, honeyExplosion, iceExplosion, syrupExplosion,
-        jellyExplosion, cookieExplosion, marshmallowExplosion, chocolateExplosion, collectableExplosion,
-        complimentTextPool, lensDistortionPool}) {
+  for (const PoolRef& pool : {spawnParticles,
+                              swapParticles,
+                              blueCandyExplosion,
+                              greenCandyExplosion,
+                              orangeCandyExplosion,
+                              purpleCandyExplosion,
+                              redCandyExplosion,
+                              yellowCandyExplosion,
+                              horizontalUniversalRocketExplosion,
+                              verticalUniversalRocketExplosion,
+                              universalBombExplosion,
+                              twoUniversalBombExplosionPool,
+                              rocketBombLightningStrikePool,
+                              rocketFirecrackerExplosionPool,
+                              colorBombExplosion,
+                              rainbowTrailPool,
+                              electricTrailPool,
+                              rainbowSpawnPool,
+                              electricSpawnPool,
+                              honeyExplosion,
+                              iceExplosion,
+                              syrupExplosion,
+                              jellyExplosion,
+                              cookieExplosion,
+                              marshmallowExplosion,
+                              chocolateExplosion,
+                              collectableExplosion,
+                              complimentTextPool,
+                              lensDistortionPool}) {
     if (pool && std::ranges::find(pools, pool) == pools.end()) pools.push_back(pool);
   }
   return pools;

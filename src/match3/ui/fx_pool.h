@@ -80,7 +80,9 @@ private:
 /// Holds the pool of reward icons that fly from the board to the HUD.
 class DooberPool : public Engine::Component {
 public:
-  static void Describe(Engine::Type<DooberPool>& type) { type.Field("genericDooberPool", &DooberPool::genericDooberPool); }
+  static void Describe(Engine::Type<DooberPool>& type) {
+    type.Field("genericDooberPool", &DooberPool::genericDooberPool);
+  }
 
   Engine::Ref<Core::ObjectPool> GetGenericDooberPool() const { return genericDooberPool; }
 

@@ -83,7 +83,9 @@ private:
 /// on resumes where it is.
 class BackgroundMusic : public Engine::Component {
 public:
-  static void Describe(Engine::Type<BackgroundMusic>& type) { type.Field("audioSource", &BackgroundMusic::audioSource); }
+  static void Describe(Engine::Type<BackgroundMusic>& type) {
+    type.Field("audioSource", &BackgroundMusic::audioSource);
+  }
 
   static inline Engine::Ref<BackgroundMusic> instance;
 
@@ -98,7 +100,9 @@ protected:
 class PlaySound : public Engine::Component {
 public:
   static void Describe(Engine::Type<PlaySound>& type) {
-    type.Operation("Play", &PlaySound::Play).Operation("PlayLooped", &PlaySound::PlayLooped).Operation("Stop", &PlaySound::Stop);
+    type.Operation("Play", &PlaySound::Play)
+        .Operation("PlayLooped", &PlaySound::PlayLooped)
+        .Operation("Stop", &PlaySound::Stop);
   }
 
   void Play(std::string name);

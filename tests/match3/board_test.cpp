@@ -155,6 +155,18 @@ TEST_F(PieceTest, ObstacleFlags) {
   EXPECT_EQ(board->ObstacleAt(4, 0)->NameWithCount(), "Jelly3");
 }
 
+TEST_F(PieceTest, AnObstacleCountOutsideItsRangeIsReportedAndKept) {
+  Build({"Rs3 G", "G B"});
+  EXPECT_EQ(board->ObstacleAt(0, 0)->obstacleCount, 3);
+  EXPECT_THAT(log.Take(Engine::Log::Level::Info),
+              ElementsAre("Obstacle count for Syrups must be 1 or 2 initially. Go and change your json level file to "
+                          "fix this. Count is 3",
+                          "Unable to find sprite at Resources/Game/Syrup3"));
+  board->ExplodeTile(board->GetTile(0, 0), false, true, false, 0, 1, 1);
+  EXPECT_EQ(board->ObstacleAt(0, 0)->obstacleCount, 2) << "the syrup takes a hit as its piece goes";
+  EXPECT_THAT(log.Take(Engine::Log::Level::Info), testing::IsEmpty()) << "Syrup2 exists";
+}
+
 TEST_F(PieceTest, APieceUnderAChainStaysWhileTheChainBreaksLinkByLink) {
   Build({"R Rn2 G", "G B G"});
   Engine::Ref<Engine::Object> chained = board->GetTile(1, 0);

@@ -25,10 +25,9 @@ void Obstacle::Explode(Engine::Object* effect, Engine::Vec3 position) {
 }
 
 void Obstacle::ShowCountImage() {
-  const std::string key = "Game/" + NameWithCount();
-  const auto sprite = Engine::Sprite::Load(key);
+  const auto sprite = Engine::Sprite::Load("Game/" + NameWithCount());
   if (!sprite) {
-    Engine::Log::Info("Unable to find sprite at Resources/" + key);
+    Engine::Log::Info("Unable to find sprite at Resources/Game/" + NameWithCount());
     return;
   }
   if (!instanceOfTemplate) return;

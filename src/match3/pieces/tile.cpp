@@ -204,10 +204,9 @@ void Cookie::ShowExplosionFx(FxPool& pool, float, int) {
 }
 
 void Cookie::UpdateImage() {
-  const std::string key = "Game/Cookie" + std::to_string(itemCount);
-  const auto sprite = Engine::Sprite::Load(key);
+  const auto sprite = Engine::Sprite::Load("Game/Cookie" + std::to_string(itemCount));
   if (!sprite) {
-    Engine::Log::Info("Unable to find sprite at Resources/" + key);
+    Engine::Log::Info("Unable to find sprite at Resources/Game/Cookie" + std::to_string(itemCount));
     return;
   }
   if (auto* renderer = GetComponent<Engine::SpriteRenderer>()) renderer->SetSprite(sprite);

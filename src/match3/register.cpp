@@ -2,6 +2,7 @@
 
 #include "match3/board/game_board.h"
 #include "match3/board/vfx_timing_manager.h"
+#include "match3/pieces/game_board_border.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
 #include "match3/ui/background_tile.h"
@@ -29,6 +30,7 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Common::GameBoard>();
   Engine::Types::Register<Game::Common::VFXTimingManager>();
   Engine::Types::Register<Game::Common::TilePool>();
+  Engine::Types::Register<Game::Common::GameBoardBorder>();
   Engine::Types::Register<Game::Common::MovableEffectSettings>();
   Engine::Types::Register<Game::Common::Candy>();
   Engine::Types::Register<Game::Common::UniversalRocket>();

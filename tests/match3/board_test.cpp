@@ -1,6 +1,7 @@
 #include "board_fixture.h"
 #include "engine/animation/animator.h"
 #include "engine/core/random.h"
+#include "engine/render/sprite_renderer.h"
 #include "match3/pieces/booster.h"
 #include "match3/pieces/tile_pool.h"
 #include "match3/ui/background_tile.h"
@@ -339,6 +340,57 @@ TEST_F(PieceTest, ACollectableAtTheBottomCountsForItsGoal) {
   board->DestroyCollectable(*GameBoard::As<Collectable>(cherry.Get()));
   EXPECT_EQ(board->gameState.collectedCollectables.Get(CollectableType::Cherry), 1);
   EXPECT_FALSE(cherry->IsActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+using namespace Tessellary::Game::Common;
+
+class BorderTest : public Testing::BoardTest {
+protected:
+  /// The sprite names of the outline, with how many of each.
+  std::map<std::string, int> Pieces() const {
+    std::map<std::string, int> names;
+    for (const auto& piece : board->gameBoardBorder->borderSprites)
+      ++names[piece->GetComponent<Engine::SpriteRenderer>()->GetSprite()->name];
+    return names;
+  }
+};
+
+TEST_F(BorderTest, ARectangleHasFourConvexCornersAndStraightEdges) {
+  Build({"R G B", "G B R", "B R G"});
+  const std::map<std::string, int> expected{{"board_border_convex_top_left", 1},
+                                            {"board_border_convex_top_right", 1},
+                                            {"board_border_convex_bottom_left", 1},
+                                            {"board_border_convex_bottom_right", 1},
+                                            {"board_border_top", 2},
+                                            {"board_border_bottom", 2},
+                                            {"board_border_left", 2},
+                                            {"board_border_right", 2}};
+  EXPECT_EQ(Pieces(), expected);
+  for (const auto& piece : board->gameBoardBorder->borderSprites) {
+    if (piece->GetComponent<Engine::SpriteRenderer>()->GetSprite()->name == "board_border_convex_top_left")
+      EXPECT_EQ(piece->Position(), Engine::Vec3(-1.5f, 1.5f, 0)) << "the top left corner of the first cell";
+  }
+}
+
+TEST_F(BorderTest, AHoleGetsAConcavePieceAtEachOfItsCornersAndASecondCallKeepsTheOutline) {
+  Build({"R G B", "G # R", "B R G"});
+  std::map<std::string, int> concave;
+  for (const auto& [name, count] : Pieces()) {
+    if (name.find("concave") != std::string::npos) concave[name] = count;
+  }
+  EXPECT_EQ(concave, (std::map<std::string, int>{{"board_border_concave_bottom_left", 1},
+                                                 {"board_border_concave_bottom_right", 1},
+                                                 {"board_border_concave_top_left", 1},
+                                                 {"board_border_concave_top_right", 1}}));
+  const auto first = board->gameBoardBorder->borderSprites;
+  board->gameBoardBorder->GenerateBorder(*board, board->level);
+  EXPECT_EQ(board->gameBoardBorder->borderSprites, first);
+  EXPECT_EQ(GameBoardBorder::CornerShapesForNeighbors({0, 1, 0}),
+            (std::vector{GameBoardBorder::CornerShape::Concave_0, GameBoardBorder::CornerShape::Concave_2}));
 }
 
 } // namespace

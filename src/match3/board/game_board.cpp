@@ -288,6 +288,8 @@ void GameBoard::SetupLevel() {
     }
   }
 
+  if (gameBoardBorder) gameBoardBorder->GenerateBorder(*this, level);
+
   if (Engine::Camera* camera = Engine::Camera::Main()) {
     // 9.25 cells fill the screen's width.
     const Engine::Vec2 screen = Engine::Screen::Size();

@@ -6,6 +6,7 @@
 #include "engine/scene/type.h"
 #include "match3/board/game_state.h"
 #include "match3/board/level.h"
+#include "match3/pieces/game_board_border.h"
 #include "match3/pieces/obstacle.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
@@ -40,7 +41,8 @@ public:
   };
 
   static void Describe(Engine::Type<GameBoard>& type) {
-    type.Field("tilePool", &GameBoard::tilePool)
+    type.Field("gameBoardBorder", &GameBoard::gameBoardBorder)
+        .Field("tilePool", &GameBoard::tilePool)
         .Field("fxPool", &GameBoard::fxPool)
         .Field("dooberPool", &GameBoard::dooberPool)
         .Field("boardCenter", &GameBoard::boardCenter)
@@ -164,6 +166,7 @@ public:
   void RefreshGoals() { goalsChanged(gameState); }
 
   // Scene references.
+  Engine::Ref<GameBoardBorder> gameBoardBorder;
   Engine::Ref<TilePool> tilePool;
   Engine::Ref<FxPool> fxPool;
   Engine::Ref<DooberPool> dooberPool;

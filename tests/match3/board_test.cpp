@@ -334,6 +334,37 @@ TEST_F(PieceTest, ColumnsAreBlockedBelowBlockersAndPinnedPieces) {
   EXPECT_EQ(board->GetTilesExplodingInColumn(1, 1).size(), 3u) << "the cell, then up to two each way";
 }
 
+TEST_F(PieceTest, APowerupTakesItsCellAfterItsDelayButNotUnderJellyAndOnlyBreaksAChain) {
+  Build({"R G B", "Rj Gn1 B"});
+  const GameBoard::CreatePiece bomb = [](GameBoard& owner, int x, int y) {
+    return owner.CreateUniversalBombTile(x, y);
+  };
+  board->CreatePowerupWithFunction(0, 0, bomb, 0.3f);
+  board->CreatePowerupWithFunction(0, 1, bomb, 0);
+  board->CreatePowerupWithFunction(1, 1, bomb, 0);
+  board->CreatePowerupWithFunction(2, 1, nullptr, 0);
+  EXPECT_THAT(Rows(), ElementsAre("R G B", "Rj G B")) << "the chain took the hit at once";
+  Run(0.34f);
+  EXPECT_THAT(Rows(), ElementsAre("U G B", "Rj G B"));
+  EXPECT_EQ(board->gameState.collectedCandies.Get(CandyColor::Red), 1);
+
+  Engine::Ref<Engine::Object> loose = board->CreateVerticalRocketTileAtPosition({5, 5, 0});
+  EXPECT_EQ(board->IndexOf(loose.Get()), -1);
+  EXPECT_EQ(GameBoard::As<Tile>(loose.Get())->x, -1);
+  EXPECT_TRUE(GameBoard::IsSpecialCandy(loose.Get()));
+  EXPECT_FALSE(GameBoard::IsSpecialCandy(board->GetTile(1, 0).Get()));
+}
+
+TEST_F(PieceTest, TheDominantColourIsTheMostFrequentWithTiesDrawnEvenly) {
+  Build({"R R B B", "G Y U A"});
+  std::map<CandyColor, int> drawn;
+  for (int round = 0; round < 400; ++round)
+    ++drawn[board->GetDominantCandyColorOnGameBoard()];
+  EXPECT_EQ(drawn.size(), 2u);
+  EXPECT_NEAR(drawn[CandyColor::Red], 200, 50);
+  EXPECT_NEAR(drawn[CandyColor::Blue], 200, 50);
+}
+
 TEST_F(PieceTest, ACollectableAtTheBottomCountsForItsGoal) {
   Build({"R G", "c B"});
   Engine::Ref<Engine::Object> cherry = board->GetTile(0, 1);

@@ -1,4 +1,5 @@
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/scene/scene.h"
 #include "match3/board/game_board.h"
 #include "match3/pieces/tile.h"
@@ -119,6 +120,59 @@ GameBoard::PieceRef GameBoard::CreateAirplaneTile(int x, int y) {
 
 GameBoard::PieceRef GameBoard::CreateColorBomb(int x, int y) {
   return CreateSpecial(tilePool->colorBombCandyPool, x, y);
+}
+
+GameBoard::PieceRef GameBoard::CreateRocketAtPosition(UniversalRocketDirection direction, Engine::Vec3 position) {
+  PieceRef rocket = &tilePool->GetUniversalRocketPool(direction)->GetObject();
+  rocket->SetPosition(position);
+  if (Tile* tile = rocket->GetComponent<Tile>()) {
+    tile->board = this;
+    tile->x = -1;
+    tile->y = -1;
+  }
+  CreateSpawnEffect(rocket);
+  return rocket;
+}
+
+GameBoard::PieceRef GameBoard::CreateHorizontalRocketTileAtPosition(Engine::Vec3 position) {
+  return CreateRocketAtPosition(UniversalRocketDirection::Horizontal, position);
+}
+
+GameBoard::PieceRef GameBoard::CreateVerticalRocketTileAtPosition(Engine::Vec3 position) {
+  return CreateRocketAtPosition(UniversalRocketDirection::Vertical, position);
+}
+
+void GameBoard::CreatePowerupWithFunction(int x, int y, CreatePiece func, float delay) {
+  StartRoutine(CreatePowerupWithFunctionAsync(x, y, std::move(func), delay));
+}
+
+Engine::Routine GameBoard::CreatePowerupWithFunctionAsync(int x, int y, CreatePiece func, float delay) {
+  const int index = GetTileIndex(x, y);
+  if (!func || IndexContainsJelly(index)) co_return;
+  if (delay > 0) co_await Engine::Seconds{delay};
+  const Obstacle* obstacle = ObstacleAt(index);
+  const bool chained = obstacle && obstacle->obstacleType == ObstacleType::Chain;
+  ExplodeTile(tiles[static_cast<size_t>(index)], true, true, false, 0, 1.0f, 1);
+  if (chained) co_return;
+  ReturnTileToPool(tiles[static_cast<size_t>(index)]);
+  func(*this, x, y);
+}
+
+bool GameBoard::IsSpecialCandy(const Engine::Object* tile) {
+  return As<SpecialCandy>(tile) != nullptr;
+}
+
+CandyColor GameBoard::GetDominantCandyColorOnGameBoard() const {
+  std::array<int, 6> counts{};
+  for (const PieceRef& piece : tiles) {
+    if (const Candy* candy = As<Candy>(piece.Get())) ++counts[static_cast<size_t>(candy->color)];
+  }
+  const int most = *std::ranges::max_element(counts);
+  std::vector<CandyColor> tied;
+  for (size_t colour = 0; colour < counts.size(); ++colour) {
+    if (counts[colour] == most) tied.push_back(static_cast<CandyColor>(colour));
+  }
+  return tied[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(tied.size())))];
 }
 
 void GameBoard::ReturnTileToPool(PieceRef tile) {

@@ -115,6 +115,16 @@ public:
   PieceRef CreateUniversalBombTile(int x, int y);
   PieceRef CreateAirplaneTile(int x, int y);
   PieceRef CreateColorBomb(int x, int y);
+  /// A rocket that is in no cell, at a world position, for the rocket combos.
+  PieceRef CreateHorizontalRocketTileAtPosition(Engine::Vec3 position);
+  PieceRef CreateVerticalRocketTileAtPosition(Engine::Vec3 position);
+  /// After `delay`, turns the piece of the cell into the piece that `func` makes: the piece explodes first, and a
+  /// chain over it only takes the hit; nothing happens on a jelly.
+  void CreatePowerupWithFunction(int x, int y, CreatePiece func, float delay);
+  /// Whether the piece is a rocket, universal bomb, airplane or colour bomb.
+  static bool IsSpecialCandy(const Engine::Object* tile);
+  /// The most frequent colour among the plain candies, ties drawn at random; any colour when there is none.
+  CandyColor GetDominantCandyColorOnGameBoard() const;
   /// The appearance of a new special piece: a puff of particles while it grows and settles.
   void CreateSpawnEffect(PieceRef tile);
   /// Gives a piece back to the pool that made it, at once.
@@ -236,6 +246,8 @@ protected:
   void OnDestroy() override;
 
 private:
+  Engine::Routine CreatePowerupWithFunctionAsync(int x, int y, CreatePiece func, float delay);
+  PieceRef CreateRocketAtPosition(UniversalRocketDirection direction, Engine::Vec3 position);
   Engine::Routine ExplodeTilesAtLocationsAsync(std::vector<std::pair<int, int>> tileLocations, float delay,
                                                bool spawnedNewTiles, float sfxVolume, int numberOfTilesInExplosion);
   /// A piece of the pool with the board, the cell and the layers set, or none without a pool.

@@ -8,6 +8,7 @@
 #include "engine/render/register.h"
 #include "engine/ui/register.h"
 #include "framework/register.h"
+#include "match3/register.h"
 #include "meta/register.h"
 #include "platform/narrative/register.h"
 #include "platform/skeletal/register.h"
@@ -30,6 +31,7 @@ void RegisterAllTypes() {
   Platform::Narrative::RegisterNarrativeTypes();
   RegisterStoryTypes();
   RegisterDebugTypes();
+  RegisterMatch3Types();
 }
 
 } // namespace App

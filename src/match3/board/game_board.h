@@ -1,0 +1,261 @@
+#pragma once
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/scene/type.h"
+#include "match3/board/game_state.h"
+#include "match3/board/level.h"
+#include "match3/pieces/game_board_border.h"
+#include "match3/pieces/obstacle.h"
+#include "match3/pieces/tile.h"
+#include "match3/pieces/tile_pool.h"
+#include "match3/ui/fx_pool.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tessellary::Game::Common {
+
+/// The level's board: the level and configuration, the grid of pieces, background cells and obstacles, the pools, the
+/// rules' working state and the limit. A cell is (x, y), column x from the left and row y from the top; its index in
+/// every per-cell list is x + y x width. One visit of the level scene has one board; a restart sets it up again.
+class GameBoard : public Engine::Component {
+public:
+  using PieceRef = Engine::Ref<Engine::Object>;
+  /// Makes a special piece in a cell and returns it.
+  using CreatePiece = std::function<PieceRef(GameBoard& board, int x, int y)>;
+
+  enum class SwapDirection { None = 0, Left = 1, Right = 2, Up = 3, Down = 4 };
+
+  /// A move that makes a match.
+  struct Swap {
+    PieceRef tileA;
+    PieceRef tileB;
+    bool operator==(const Swap&) const = default;
+  };
+
+  static void Describe(Engine::Type<GameBoard>& type) {
+    type.Field("gameBoardBorder", &GameBoard::gameBoardBorder)
+        .Field("tilePool", &GameBoard::tilePool)
+        .Field("fxPool", &GameBoard::fxPool)
+        .Field("dooberPool", &GameBoard::dooberPool)
+        .Field("boardCenter", &GameBoard::boardCenter)
+        .Field("gameSounds", &GameBoard::gameSounds);
+  }
+
+  static constexpr int northIdx = 0, westIdx = 1, southIdx = 2, eastIdx = 3;
+  static constexpr int dy[4] = {-1, 0, 1, 0};
+  static constexpr int dx[4] = {0, -1, 0, 1};
+  static constexpr float horizontalSpacing = 0, verticalSpacing = 0;
+
+  /// The special pieces by kind, in the order of the table they are filled from.
+  static const std::map<SpecialCandyType, CreatePiece>& createPiece();
+
+  // Level data.
+
+  /// Loads "game_configuration" and "Levels/<level>". Throws `IoError` or `FormatError` naming the file, and
+  /// `FormatError` naming the level for one whose cells do not fill its board or that has no colours.
+  void LoadLevelData(int levelNumber);
+  /// Prepares the pools that the loaded level needs.
+  void InitializeObjectPools();
+  /// Builds the loaded level's board: pieces, backgrounds, obstacles, their places, the counters.
+  void SetupLevel();
+  PieceRef CreateTileFromLevel(const LevelTile* levelTile, int x, int y);
+
+  // Cells.
+
+  int Width() const { return level.width; }
+  int Height() const { return level.height; }
+  int GetTileIndex(int x, int y) const { return x + y * level.width; }
+  bool IsValidTileCoordinates(int x, int y) const { return x >= 0 && x < level.width && y >= 0 && y < level.height; }
+  /// The piece of a cell; none outside the board.
+  PieceRef GetTile(int x, int y) const;
+  /// Stores a piece into a cell; ignored outside the board.
+  void SetTile(PieceRef tile, int x, int y);
+  /// The index of the cell that holds the piece, or -1 for a piece that is not on the board.
+  int IndexOf(const Engine::Object* tile) const;
+  Tile* TileAt(int index) const;
+  Obstacle* ObstacleAt(int index) const;
+  Obstacle* ObstacleAt(int x, int y) const {
+    return IsValidTileCoordinates(x, y) ? ObstacleAt(GetTileIndex(x, y)) : nullptr;
+  }
+  static bool IsEmptyBlock(const Engine::Object* tile);
+  static bool IsSpecialBlock(const Engine::Object* tile);
+  static bool IsNormalCandy(const Engine::Object* tile);
+  /// The piece's component of a kind, or null for no piece.
+  template <class T>
+  static T* As(const Engine::Object* tile) {
+    return tile ? tile->GetComponent<T>() : nullptr;
+  }
+  /// The lowest row of a column that is neither a hole nor an unbreakable block; -1 when there is none.
+  int GetBottommostYCoordinateForColumn(int x) const;
+  bool AreCoordinatesAtBoardBottom(int x, int y) const;
+  bool IsHole(int index) const;
+
+  // The initial colour of a random candy.
+
+  /// A colour of the level that completes no line of three or 2 x 2 square with what is, or will be, around.
+  CandyColor getNonconflictingCandyColor(int x, int y);
+  std::optional<CandyColor> GetColorGivenOriginalXY(int originalX, int originalY, int x, int y) const;
+
+  // Pieces coming and going.
+
+  /// Puts the piece into the cell at the cell's centre, with one layer.
+  void PositionTileAndSetItemCount(PieceRef tile, int x, int y, bool useSpawnEffect);
+  PieceRef CreateEmptyBlock(int x, int y);
+  PieceRef CreateChocolate(int x, int y);
+  PieceRef CreateHorizontalUniversalRocketTile(int x, int y);
+  PieceRef CreateVerticalUniversalRocketTile(int x, int y);
+  PieceRef CreateUniversalBombTile(int x, int y);
+  PieceRef CreateAirplaneTile(int x, int y);
+  PieceRef CreateColorBomb(int x, int y);
+  /// A rocket that is in no cell, at a world position, for the rocket combos.
+  PieceRef CreateHorizontalRocketTileAtPosition(Engine::Vec3 position);
+  PieceRef CreateVerticalRocketTileAtPosition(Engine::Vec3 position);
+  /// After `delay`, turns the piece of the cell into the piece that `func` makes: the piece explodes first, and a
+  /// chain over it only takes the hit; nothing happens on a jelly.
+  void CreatePowerupWithFunction(int x, int y, CreatePiece func, float delay);
+  /// Whether the piece is a rocket, universal bomb, airplane or colour bomb.
+  static bool IsSpecialCandy(const Engine::Object* tile);
+  /// The most frequent colour among the plain candies, ties drawn at random; any colour when there is none.
+  CandyColor GetDominantCandyColorOnGameBoard() const;
+  /// The appearance of a new special piece: a puff of particles while it grows and settles.
+  void CreateSpawnEffect(PieceRef tile);
+  /// Gives a piece back to the pool that made it, at once.
+  static void ReturnTileToPool(PieceRef tile);
+  /// Gives the piece back to its pool after `delay` seconds and stops counting it as exploding.
+  void RemoveTileFromBoard(PieceRef tile, float delay);
+  Engine::Routine ReturnPooledObjectAfterDelay(PieceRef object, float seconds);
+
+  // Explosions and what they do around them.
+
+  /// Explodes a piece, or hits the obstacle that protects it.
+  void ExplodeTile(PieceRef tile, bool didAnySpecialCandyExplode, bool async, bool explodingDueToMatch,
+                   float dooberDelay, float sfxVolume, int numberOfTilesInExplosion);
+  /// Explodes the pieces at the cells after `delay` and the tuning's wait for pieces made or not made just now.
+  void ExplodeTilesAtLocations(std::vector<std::pair<int, int>> tileLocations, float delay, bool spawnedNewTiles,
+                               float sfxVolume, int numberOfTilesInExplosion);
+  /// At the end of a turn in which no chocolate was destroyed, one chocolate grows onto a neighbour.
+  void ExpandChocolate();
+  /// One hit on the obstacle of a cell; a broken one counts, goes, and frees a cherry apple under it.
+  void DestroyObstacleAndCollectAnyUnderlyingCherryApple(int idx, int numberOfTilesInExplosion);
+  void DestroySpecialBlocks(const Tile& tile, bool didAnySpecialCandyExplode);
+  void DestroySpecialBlocksInternal(PieceRef tile);
+  void DestroyAdjacentJelliesOrCookies(int x, int y, int numberOfTilesInExplosion);
+  void BlinkTile(const Engine::Object* tile);
+  TileWaves GetTilesExplodingInRow(int x, int y) const;
+  TileWaves GetTilesExplodingInColumn(int x, int y) const;
+  bool ContainsObstacleThatProtectsUnderlyingItemFromExploding(int idx) const;
+  bool ContainsObstacleThatPreventsUnderlyingItemFromFalling(int idx) const;
+  bool ObstacleAtCoordsPreventsMatch(int x, int y) const;
+  bool IndexContainsJelly(int idx) const;
+  /// Whether a blocker lies above the cell in its column.
+  bool IsTileBlocked(int x, int y) const;
+  /// Whether no piece that can fall lies above the cell before a blocker.
+  bool IsTileEmptyAbove(int x, int y) const;
+
+  // Goals.
+
+  /// Whether the piece still counts towards an open goal.
+  bool IsTileAnActiveLevelGoal(const Tile* tile) const;
+  /// The goal cookies and goal cherry apples next to the cells that this explosion will collect.
+  int CountAdjacentSpecialTilesToReachGoal(const std::vector<std::pair<int, int>>& cells) const;
+  int CountAdjacentSpecialTilesToReachGoal(const std::vector<PieceRef>& tiles) const;
+  /// Sends a reward icon from the piece's cell to its goal in the HUD.
+  void SpawnDooberForTile(const Tile& tile, float dooberDelay);
+  /// Collects a collectable that has reached the bottom of the board.
+  void DestroyCollectable(Collectable& collectable);
+  Engine::Routine DestroyCollectableAsync(Engine::Ref<Collectable> collectable, float delay);
+  /// Refreshes the HUD's goal display; the HUD connects to `goalsChanged`.
+  void RefreshGoals() { goalsChanged(gameState); }
+
+  // Scene references.
+  Engine::Ref<GameBoardBorder> gameBoardBorder;
+  Engine::Ref<TilePool> tilePool;
+  Engine::Ref<FxPool> fxPool;
+  Engine::Ref<DooberPool> dooberPool;
+  Engine::Ref<Engine::Object> boardCenter;
+  std::vector<std::shared_ptr<const Engine::AudioClip>> gameSounds;
+
+  /// Raised when the goal display should show the progress anew.
+  Engine::Event<const GameState&> goalsChanged;
+  /// Where the reward icon of a piece flies: its goal's element in the HUD. None until the HUD says.
+  std::function<PieceRef(const Tile&)> goalTargetForTile;
+
+  // Level data.
+  int loadedLevel = 0;
+  Level level;
+  GameConfiguration gameConfig;
+  GameState gameState;
+  int currentLimit = 0;
+
+  // The grid.
+  std::vector<PieceRef> tiles;
+  std::vector<PieceRef> backgroundTiles;
+  std::vector<std::unique_ptr<Obstacle>> obstacles;
+  std::vector<Engine::Vec3> tilePositions;
+  float tileW = 0;
+  float tileH = 0;
+
+  // Input state.
+  bool drag = false;
+  PieceRef selectedTile;
+  Engine::Vec2 selectedTileMousePosition{0};
+  PieceRef lastMouseButtonUpTile;
+  float timeOfLastMouseButtonUpTile = -1;
+  PieceRef lastSelectedTile;
+  int lastSelectedTileX = 0, lastSelectedTileY = 0;
+  CandyColor lastSelectedCandyColor = CandyColor::Blue;
+  PieceRef lastOtherSelectedTile;
+  int lastOtherSelectedTileX = 0, lastOtherSelectedTileY = 0;
+  CandyColor lastOtherSelectedCandyColor = CandyColor::Blue;
+  SwapDirection swapDirection = SwapDirection::None;
+  bool madeMove = false;
+  bool inputLocked = false;
+
+  // Rule state.
+  std::vector<Swap> possibleSwaps;
+  bool explodedChocolate = false;
+  bool currentlyAwarding = false;
+  bool CurrentlyAwarding() const { return currentlyAwarding; }
+  bool isRegeneratingLevel = false;
+  std::vector<PieceRef> suggestedMatch;
+  Engine::RoutineHandle suggestedMatchRoutine;
+  Engine::RoutineHandle countdownRoutine;
+  std::vector<PieceRef> collectablesToMeetGoal;
+  std::vector<CollectableType> eligibleCollectables;
+  std::set<PieceRef> tilesProcessingExplosionRoutine;
+  std::set<PieceRef> tilesProcessingMerge;
+  std::map<int, int> numberOfAirplanesTargetedAtIndex;
+  EnumMap<ObstacleType, int> numberOfObstaclesToBeDestroyedByAirplanes;
+  EnumMap<SpecialBlockType, int> numberofSpecialBlocksToBeDestroyedByAirplanes;
+  EnumMap<CandyColor, int> numberOfCandiesToBeDestroyedByAirplanes;
+  int numberOfCookiesToBeDestroyedByAirplanes = 0;
+  int numberOfCherryApplesToBeCollectedByAirplanes = 0;
+  float SpecialCandiesAwardDelay = 1.0f;
+  std::vector<int> specialCandyAwardProbabilityEndpoints{35, 70, 90, 100};
+
+protected:
+  void OnStart() override;
+  void OnDestroy() override;
+
+private:
+  Engine::Routine CreatePowerupWithFunctionAsync(int x, int y, CreatePiece func, float delay);
+  PieceRef CreateRocketAtPosition(UniversalRocketDirection direction, Engine::Vec3 position);
+  Engine::Routine ExplodeTilesAtLocationsAsync(std::vector<std::pair<int, int>> tileLocations, float delay,
+                                               bool spawnedNewTiles, float sfxVolume, int numberOfTilesInExplosion);
+  /// A piece of the pool with the board, the cell and the layers set, or none without a pool.
+  PieceRef TakePiece(const Engine::Ref<Core::ObjectPool>& pool, int x, int y, int itemCount);
+  PieceRef CreateSpecial(const Engine::Ref<Core::ObjectPool>& pool, int x, int y);
+  std::unique_ptr<Obstacle> CreateObstacle(const LevelTile& entry, int x, int y);
+  /// Side explosion: the piece counts and leaves, without touching its cell's obstacle or its neighbours.
+  void SideExplode(PieceRef tile);
+};
+
+} // namespace Tessellary::Game::Common

@@ -1,0 +1,20 @@
+#include "match3/board/vfx_timing_manager.h"
+
+#include "engine/scene/scene.h"
+
+namespace Tessellary::Game::Common {
+
+void VFXTimingManager::OnCreate() {
+  if (instance && instance.Get() != this) {
+    Engine::Destroy(&GetObject());
+    return;
+  }
+  instance = this;
+}
+
+const VFXTimingManager& VFXTimingManager::Defaults() {
+  static const VFXTimingManager defaults;
+  return defaults;
+}
+
+} // namespace Tessellary::Game::Common

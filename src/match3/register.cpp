@@ -1,0 +1,48 @@
+#include "match3/register.h"
+
+#include "match3/board/game_board.h"
+#include "match3/board/vfx_timing_manager.h"
+#include "match3/pieces/game_board_border.h"
+#include "match3/pieces/tile.h"
+#include "match3/pieces/tile_pool.h"
+#include "match3/ui/background_tile.h"
+#include "match3/ui/doober.h"
+#include "match3/ui/fx_pool.h"
+#include "match3/ui/object_pool.h"
+#include "match3/ui/sound_manager.h"
+#include "match3/ui/transition.h"
+
+void RegisterMatch3Types() {
+  using namespace Tessellary;
+  Engine::Types::Register<Core::ObjectPool>();
+  Engine::Types::Register<Core::PooledObject>();
+  Engine::Types::Register<Core::AutoKillPooled>();
+  Engine::Types::Register<Core::SoundManager>();
+  Engine::Types::Register<Core::SoundFx>();
+  Engine::Types::Register<Core::BackgroundMusic>();
+  Engine::Types::Register<Core::PlaySound>();
+  Engine::Types::Register<Core::BackgroundTile>();
+  Engine::Types::Register<Core::Transition>();
+  Engine::Types::Register<Game::Common::FxPool>();
+  Engine::Types::Register<Game::Common::DooberPool>();
+  Engine::Types::Register<Game::Common::Doober>();
+  Engine::Types::Register<Game::Common::DooberManager>();
+  Engine::Types::Register<Game::Common::GameBoard>();
+  Engine::Types::Register<Game::Common::VFXTimingManager>();
+  Engine::Types::Register<Game::Common::TilePool>();
+  Engine::Types::Register<Game::Common::GameBoardBorder>();
+  Engine::Types::Register<Game::Common::MovableEffectSettings>();
+  Engine::Types::Register<Game::Common::Candy>();
+  Engine::Types::Register<Game::Common::UniversalRocket>();
+  Engine::Types::Register<Game::Common::UniversalBomb>();
+  Engine::Types::Register<Game::Common::ColorBomb>();
+  Engine::Types::Register<Game::Common::Airplane>();
+  Engine::Types::Register<Game::Common::Collectable>();
+  Engine::Types::Register<Game::Common::Cookie>();
+  Engine::Types::Register<Game::Common::EmptyBlock>();
+  Engine::Types::Register<Game::Common::SpecialBlock>();
+  Engine::Types::Register<Game::Common::Marshmallow>();
+  Engine::Types::Register<Game::Common::Chocolate>();
+  Engine::Types::Register<Game::Common::Unbreakable>();
+  Engine::Types::Register<Game::Common::CherryApple>();
+}

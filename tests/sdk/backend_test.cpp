@@ -202,6 +202,13 @@ TEST_F(LocalBackend, FailuresItIsAskedForAreRetriedAndBadBodiesRefused) {
   EXPECT_EQ(post("[1]"), 400);
   EXPECT_EQ(post(R"({"action":"A","creationTimestamp":"t","deduplicationId":"d","inputs":["not json"]})"), 400);
   EXPECT_EQ(post(std::string(2u << 20, ' ')), 413);
+  const auto login =
+      raw.SendAsync({.Url = backend.Url() + "/userid/login",
+                     .Headers = {{"Content-Type", "application/json"}},
+                     .Body = R"({"credentials":[{"loginID":"a","loginTypeID":"Email","credential":7}]})"},
+                    {})
+          .Get();
+  EXPECT_EQ(login->StatusCode(), 400);
 }
 
 TEST_F(LocalBackend, AnUntrustedCertificateFailsAndIsNotRetried) {

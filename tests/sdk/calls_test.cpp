@@ -381,4 +381,36 @@ TEST_F(Calls, EventsSeeEachCallAndAnExceptionHandlerMaySwallowAFailure) {
   OrvelConfigs::ExceptionEventHandler().Remove(swallow);
 }
 
+TEST_F(Calls, ManyClientsCallAtOnceWhileSomeCallsAreCancelledAndClientsDropped) {
+  const auto caller = std::this_thread::get_id();
+  std::atomic<int> marshalledHere = 0;
+  server.Script(48, {.bytes = results.bytes, .delay = 5ms});
+  std::vector<std::stop_source> stops(48);
+  std::vector<Engine::Task<std::shared_ptr<DoActionsResponse>>> calls;
+  for (int i = 0; i < 48; ++i) {
+    auto caller_client = std::make_shared<OrvelQuaywrightClient>();
+    caller_client->BeforeMarshallingEvent.Add([&](const Runtime::OrvelServiceClient&, Runtime::PreRequestEventArgs&) {
+      if (std::this_thread::get_id() == caller) ++marshalledHere;
+    });
+    calls.push_back(caller_client->DoActionsAsync(SomeAction(), stops[size_t(i)].get_token()));
+    if (i % 3 == 0) caller_client->Dispose();
+  }
+  for (size_t i = 0; i < stops.size(); i += 2)
+    stops[i].request_stop();
+  int done = 0, cancelled = 0;
+  for (auto& call : calls) {
+    const auto failure = FailureOf(call);
+    if (!failure) {
+      ++done;
+    } else if (Engine::ErrorAs<Engine::Cancelled>(failure)) {
+      ++cancelled;
+    } else {
+      ADD_FAILURE() << Engine::DescribeError(failure);
+    }
+  }
+  EXPECT_EQ(done + cancelled, 48);
+  EXPECT_GE(done, 24);
+  EXPECT_EQ(marshalledHere, 48) << "a call runs on its caller's thread up to its first wait";
+}
+
 } // namespace

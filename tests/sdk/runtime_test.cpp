@@ -1,6 +1,7 @@
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/config/client_config.h"
+#include "sdk/runtime/http/transport.h"
 #include "sdk/runtime/util/background_invoker.h"
 #include "sdk/runtime/util/hashing.h"
 #include "sdk/runtime/util/lru_cache.h"
@@ -230,6 +231,8 @@ TEST(JsonReading, TakesKnownMembersDirectlyInsideTheirObjectAndPassesOverTheRest
   EXPECT_THROW(Read(R"({"result":{"no":1}})"), OrvelClientException);
   EXPECT_THROW(Read(R"({"count":"many"})"), Engine::FormatError);
   EXPECT_THROW(Read(R"({"items":[{"result":"1"})"), Engine::FormatError);
+  EXPECT_THROW(Read(R"({"nested":"no","result":"kept for the outer object"})"), Engine::FormatError);
+  EXPECT_THROW(Read(R"({"items":{"result":"1"}})"), Engine::FormatError);
 }
 
 TEST(JsonWriting, WritesSetMembersInTableOrder) {
@@ -431,6 +434,44 @@ TEST_F(SdkLog, SinksFollowTheLoggingSettingsAtOnce) {
   EXPECT_THAT(console, testing::Not(testing::HasSubstr("silent")));
   EXPECT_THAT(listener->lines, testing::ElementsAre("8 loud 2", testing::StartsWith("2 failed")));
   EXPECT_THROW(OrvelConfigs::AddTraceListener("", listener), Engine::ArgumentError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HttpClients, AreSharedByEqualSettingsAndHandedOutInTurn) {
+  using Orvel::Quaywright::OrvelQuaywrightConfig;
+  const auto shared = [](OrvelQuaywrightConfig config) {
+    return Orvel::Runtime::HttpRequestMessageFactory(std::make_shared<const OrvelQuaywrightConfig>(std::move(config)));
+  };
+  OrvelQuaywrightConfig plain;
+  plain.SetHttpClientCacheSize(1);
+  auto first = shared(plain), second = shared(plain);
+  EXPECT_EQ(first.ClientFor(), second.ClientFor());
+
+  OrvelQuaywrightConfig timed = plain;
+  timed.SetTimeout(std::chrono::seconds(30));
+  auto third = shared(timed);
+  EXPECT_NE(third.ClientFor(), first.ClientFor());
+
+  OrvelQuaywrightConfig four;
+  four.SetHttpClientCacheSize(4);
+  auto turns = shared(four);
+  std::set<std::shared_ptr<Orvel::Runtime::HttpClient>> clients;
+  const auto firstTurn = turns.ClientFor();
+  for (int i = 0; i < 3; ++i)
+    clients.insert(turns.ClientFor());
+  EXPECT_EQ(clients.size(), 3u);
+  EXPECT_FALSE(clients.contains(firstTurn));
+  EXPECT_EQ(turns.ClientFor(), firstTurn);
+
+  OrvelQuaywrightConfig uncached;
+  uncached.CacheHttpClient = false;
+  auto fresh = shared(uncached);
+  EXPECT_NE(fresh.ClientFor(), fresh.ClientFor());
+  EXPECT_EQ(Orvel::Runtime::ClientConfig::CreateConfigUniqueString(timed),
+            "AllowAutoRedirect:TrueCacheSize:1Timeout:30000");
 }
 
 } // namespace

@@ -149,6 +149,10 @@ struct Server::State {
       } else {
         Respond(request, response, error.status, {{"__type", error.code}, {"message", error.what()}});
       }
+    } catch (const nlohmann::json::exception&) {
+      response.set_header("x-orvel-ErrorType", "BadRequestException:Sender");
+      Respond(request, response, 400,
+              {{"__type", "BadRequestException"}, {"message", "The body holds a value of the wrong kind."}});
     } catch (...) {
       Engine::Log::Exception(std::current_exception());
       Respond(request, response, 500,

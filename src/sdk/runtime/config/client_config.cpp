@@ -5,6 +5,7 @@
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/clock_skew.h"
 #include "sdk/runtime/errors/exceptions.h"
+#include "sdk/runtime/http/http_client_factory.h"
 #include "sdk/runtime/util/logger.h"
 
 #include <sys/utsname.h>
@@ -250,19 +251,21 @@ std::chrono::milliseconds ClientConfig::ClockOffset() const {
 }
 
 bool ClientConfig::CacheHttpClients(const ClientConfig& config) {
-  return config.CacheHttpClient;
+  return config.HttpClients ? config.HttpClients->UseSDKHttpClientCaching(config) : config.CacheHttpClient;
 }
 
 bool ClientConfig::DisposeHttpClients(const ClientConfig& config) {
-  return !config.CacheHttpClient;
+  return config.HttpClients ? config.HttpClients->DisposeHttpClientsAfterUse(config) : !config.CacheHttpClient;
 }
 
 bool ClientConfig::UseGlobalHttpClientCache(const ClientConfig& config) {
+  if (config.HttpClients) return config.HttpClients->GetConfigUniqueString(config).has_value();
   if (config.ProxyCredentials()) return false;
   return !config.GetWebProxy();
 }
 
 std::string ClientConfig::CreateConfigUniqueString(const ClientConfig& config) {
+  if (config.HttpClients) return config.HttpClients->GetConfigUniqueString(config).value_or("");
   std::string key =
       Engine::Format("AllowAutoRedirect:{0}CacheSize:{1}", config.AllowAutoRedirect, config.HttpClientCacheSize());
   if (config.timeout) key += Engine::Format("Timeout:{0}", config.timeout->count());

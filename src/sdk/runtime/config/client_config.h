@@ -3,15 +3,12 @@
 #include "engine/core/clock.h"
 #include "sdk/runtime/config/profile_settings.h"
 #include "sdk/runtime/config/region_endpoint.h"
+#include "sdk/runtime/http/http_client_factory.h"
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-
-namespace Orvel {
-class HttpClientFactory;
-}
 
 namespace Orvel::Runtime {
 

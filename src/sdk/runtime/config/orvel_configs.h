@@ -86,7 +86,6 @@ struct MonitoringConfig {
   std::optional<bool> MonitoringEnabled;
 };
 
-/// Makes the HTTP clients of the transport, in place of the built-in ones.
 class HttpClientFactory;
 
 /// The SDK's process-wide settings: the backend identity that every client sends, logging, clock-skew switches,

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/exceptions.h"
+#include "sdk/runtime/http/http_client_factory.h"
 
 #include <curl/curl.h>
 
@@ -262,9 +263,18 @@ Engine::Task<std::shared_ptr<HttpClientResponseData>> HttpClient::SendAsync(Http
   co_return co_await task.Anywhere();
 }
 
+namespace {
+
+std::shared_ptr<HttpClient> MakeClient(const ClientConfig& config) {
+  if (config.HttpClients) return config.HttpClients->CreateHttpClient(config);
+  return std::make_shared<HttpClient>(HttpClientSettings::Of(config));
+}
+
+} // namespace
+
 HttpClientCache::HttpClientCache(const ClientConfig& config, int size) {
   for (int i = 0; i < std::max(1, size); ++i)
-    clients.push_back(std::make_shared<HttpClient>(HttpClientSettings::Of(config)));
+    clients.push_back(MakeClient(config));
 }
 
 std::shared_ptr<HttpClient> HttpClientCache::GetNextClient() {
@@ -287,7 +297,7 @@ SharedCaches& Caches() {
 } // namespace
 
 std::shared_ptr<HttpClient> HttpRequestMessageFactory::ClientFor() {
-  if (!ClientConfig::CacheHttpClients(*config)) return std::make_shared<HttpClient>(HttpClientSettings::Of(*config));
+  if (!ClientConfig::CacheHttpClients(*config)) return MakeClient(*config);
   std::shared_ptr<HttpClientCache> chosen;
   {
     const std::lock_guard lock(mutex);

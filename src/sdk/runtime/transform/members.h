@@ -164,6 +164,10 @@ void ReadValue(JsonUnmarshallerContext& context, std::optional<Record>& value) {
     value.reset();
     return;
   }
+  // Anything but an object would let the reader take the members of the object around it.
+  if (!context.HasCurrentToken() || context.CurrentTokenType() != JsonToken::ObjectStart) {
+    throw Engine::FormatError("An object was expected at " + context.CurrentPath() + ".");
+  }
   Record record;
   ReadMembers(context, record);
   value = std::move(record);
@@ -175,6 +179,9 @@ void ReadValue(JsonUnmarshallerContext& context, std::vector<Item>& list) {
   list.clear();
   context.Read();
   if (!context.HasCurrentToken() || context.CurrentTokenType() == JsonToken::Null) return;
+  if (context.CurrentTokenType() != JsonToken::ArrayStart) {
+    throw Engine::FormatError("A list was expected at " + context.CurrentPath() + ".");
+  }
   while (!context.Peek(JsonToken::ArrayEnd)) {
     if (!context.HasCurrentToken()) throw Engine::FormatError("The answer ends inside a list.");
     if constexpr (std::is_same_v<Item, std::string>) {

@@ -73,6 +73,19 @@ public:
 /// local backend in-process and logs in. One action of the tests' own, "ServerOnlyTestAction", runs only on the
 /// server.
 class StoreTest : public testing::Test {
+public:
+  /// Runs the main thread's queue until the condition holds, for at most a while of real time.
+  template <class Condition>
+  static bool PumpUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Engine::MainThread::RunPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
 protected:
   StoreTest() {
     const auto built = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "content";
@@ -144,17 +157,6 @@ module.exports.ServerOnlyTestAction = ServerOnlyTestAction;
     store.reset();
   }
 
-  /// Runs the main thread's queue until the condition holds, for at most a while of real time.
-  template <class Condition>
-  static bool PumpUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      Engine::MainThread::RunPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
 
   /// The pending actions as the table holds them.
   std::vector<Quillbrook::Core::Quaywright::PendingAction> PendingRows() {

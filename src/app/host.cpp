@@ -2,8 +2,8 @@
 
 #include "app/registration.h"
 #include "engine/assets/resources.h"
-#include "engine/audio/mixer.h"
 #include "engine/async/pool.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"

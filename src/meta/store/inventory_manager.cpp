@@ -14,8 +14,8 @@ InventoryManager::InventoryManager(std::shared_ptr<Quillbrook::Core::Quaywright:
     : _dataManager(std::move(dataManager)) {}
 
 std::optional<std::map<std::string, int32_t>> InventoryManager::Items() const {
-  const Engine::Json key = {{"uid", Orvel::OrvelConfigs::UserId() ? Engine::Json(*Orvel::OrvelConfigs::UserId())
-                                                                  : Engine::Json(nullptr)}};
+  const Engine::Json key = {
+      {"uid", Orvel::OrvelConfigs::UserId() ? Engine::Json(*Orvel::OrvelConfigs::UserId()) : Engine::Json(nullptr)}};
   const std::optional<InventoryQW> inventory = _dataManager->GetModel<InventoryQW>("Inventory", key);
   if (!inventory) return std::nullopt;
   return inventory->Items;

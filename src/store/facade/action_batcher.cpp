@@ -98,8 +98,9 @@ void ActionBatcher::Flush(int32_t index) {
   // The send runs outside the lock: its pipeline may come back here from another thread.
   const auto run = _actionSender->SendActionAsync(this, action, std::move(inputs), QWConfigs::UserId(), true);
   if (!run.WaitFor(BlockingActionWait.load())) {
-    throw Engine::TimeoutError(Engine::Format(
-        "The batch of {0} is still pending after {1} ms; it will go on by itself.", action, BlockingActionWait.load().count()));
+    throw Engine::TimeoutError(
+        Engine::Format("The batch of {0} is still pending after {1} ms; it will go on by itself.", action,
+                       BlockingActionWait.load().count()));
   }
   run.Get();
 }

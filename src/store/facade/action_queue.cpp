@@ -203,8 +203,8 @@ Engine::Task<std::optional<JsonData>> SendNow(std::shared_ptr<State> state, Pend
 }
 
 /// One link of the ordered chain: it starts when the one before has ended, unless it is cancelled first.
-Engine::Task<std::optional<JsonData>> Link(std::shared_ptr<State> state, Engine::AnyTask previous,
-                                           PendingAction action, std::stop_token stop) {
+Engine::Task<std::optional<JsonData>> Link(std::shared_ptr<State> state, Engine::AnyTask previous, PendingAction action,
+                                           std::stop_token stop) {
   // Made under the chain's lock: it goes on elsewhere at once.
   co_await Engine::ToPool();
   co_await EndOf(previous, stop).Anywhere();
@@ -254,8 +254,8 @@ Engine::Task<> QueueLater(std::shared_ptr<State> state, PendingAction action, bo
   } catch (const Engine::Cancelled&) {
     // Called off by a clear or a disposal: nothing went wrong.
   } catch (...) {
-    Engine::Log::Error(Engine::Format("The action {0} was not sent: {1}", name,
-                                      Engine::ErrorMessage(std::current_exception())));
+    Engine::Log::Error(
+        Engine::Format("The action {0} was not sent: {1}", name, Engine::ErrorMessage(std::current_exception())));
   }
 }
 
@@ -361,7 +361,14 @@ void ActionQueue::UpdateQWClient(const std::optional<std::string>&) {
   SharedQuaywrightClient& shared = SharedQuaywrightClient::Get();
   const std::lock_guard lock(shared.mutex);
   if (!shared.client || shared.client->Config().UserId != QWConfigs::UserId()) {
-    shared.client = std::make_shared<Q::OrvelQuaywrightClient>();
+    // Called when the account changes: a client that cannot be made leaves the actions queued, and says why.
+    try {
+      shared.client = std::make_shared<Q::OrvelQuaywrightClient>();
+    } catch (...) {
+      shared.client.reset();
+      Engine::Log::Error(
+          Engine::Format("The store cannot reach the backend: {0}", Engine::ErrorMessage(std::current_exception())));
+    }
   }
 }
 

@@ -136,7 +136,8 @@ DataManager::~DataManager() {
 
 std::optional<JsonData> DataManager::DoAction(const std::string& action, std::optional<Engine::Json> input) {
   if (doPreLog) {
-    Engine::Log::Warning("QW --" + action + "-- with input " + Engine::WriteJson(input.value_or(Engine::Json::object())));
+    Engine::Log::Warning("QW --" + action + "-- with input " +
+                         Engine::WriteJson(input.value_or(Engine::Json::object())));
   }
   const auto started = Engine::Clock::Steady();
   const auto run = DoActionBody(action, input, true);
@@ -181,11 +182,9 @@ void DataManager::DoAction(const std::string& action, std::optional<Engine::Json
   _batcher->DoAction(action, std::move(*input), batchSize, batchInterval);
 }
 
-Engine::Task<std::optional<ActionResults>> DataManager::SendActionAsync(const ActionBatcher* batcher,
-                                                                        std::string action,
-                                                                        std::vector<Engine::Json> inputs,
-                                                                        std::string source,
-                                                                        bool expectSynchronousResult) {
+Engine::Task<std::optional<ActionResults>>
+DataManager::SendActionAsync(const ActionBatcher* batcher, std::string action, std::vector<Engine::Json> inputs,
+                             std::string source, bool expectSynchronousResult) {
   const InFlight counted(*this);
   if (_disposed) throw Engine::Disposed("The store was used after it was disposed.");
   if (batcher != _batcher.get()) {
@@ -201,8 +200,7 @@ Engine::Task<std::optional<ActionResults>> DataManager::SendActionAsync(const Ac
   co_return ExecuteLocally(pending, seeds);
 }
 
-Engine::Task<std::optional<ActionResults>> DataManager::RunOnline(PendingAction pending,
-                                                                  bool expectSynchronousResult) {
+Engine::Task<std::optional<ActionResults>> DataManager::RunOnline(PendingAction pending, bool expectSynchronousResult) {
   const std::optional<JsonData> meta = Parsed(_qwRuntime->GetActionMeta(pending.Action, pending.SerializedInputs()));
   const std::optional<JsonData> actionType = meta && meta->IsObject() ? (*meta)["actionType"] : std::nullopt;
   if (!actionType) {
@@ -352,8 +350,7 @@ std::optional<JsonData> DataManager::GetModel(const std::string& model, std::opt
 }
 
 std::optional<JsonData> DataManager::RunStaticMethod(const std::string& actionOrModelName,
-                                                     const std::string& methodName,
-                                                     std::optional<Engine::Json> input) {
+                                                     const std::string& methodName, std::optional<Engine::Json> input) {
   return Parsed(_qwRuntime->RunStaticMethod(actionOrModelName, methodName,
                                             Engine::WriteJson(input.value_or(Engine::Json::object()))));
 }

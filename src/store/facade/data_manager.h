@@ -78,8 +78,7 @@ public:
   /// Subscribes the observer to one row (none: the player's default key), and gives the row's value.
   std::optional<JsonData> AddDataObserver(IDataObserver* observer, const std::string& model,
                                           std::optional<Engine::Json> key) override;
-  void RemoveDataObserver(IDataObserver* observer, const std::string& model,
-                          std::optional<Engine::Json> key) override;
+  void RemoveDataObserver(IDataObserver* observer, const std::string& model, std::optional<Engine::Json> key) override;
 
   std::optional<JsonData> GetModel(const std::string& model, std::optional<Engine::Json> key) override;
   /// The row read as a `M`, or none.

@@ -93,9 +93,9 @@ void PendingAction::Describe(DB::Fields<PendingAction>& fields) {
 
 std::string PendingAction::GetActionId(const std::string& creationTimestamp, const std::string& deduplicationId) {
   if (creationTimestamp.empty() || deduplicationId.empty()) {
-    throw Engine::InvalidOperation(Engine::Format(
-        "Must provide all fields for deriving actionId. Inputs are creationTS {0} dedupId {1}", creationTimestamp,
-        deduplicationId));
+    throw Engine::InvalidOperation(
+        Engine::Format("Must provide all fields for deriving actionId. Inputs are creationTS {0} dedupId {1}",
+                       creationTimestamp, deduplicationId));
   }
   return creationTimestamp + "/" + deduplicationId;
 }

@@ -44,8 +44,8 @@ public:
   std::string Action;
   std::optional<std::string> Version;
   std::vector<Engine::Json> Inputs; ///< stored as the JSON array "SerializedInputs"
-  std::string SourceId; ///< as stored; read through `Source`
-  int64_t Epoch = 0;    ///< milliseconds since 1970 UTC
+  std::string SourceId;             ///< as stored; read through `Source`
+  int64_t Epoch = 0;                ///< milliseconds since 1970 UTC
   int32_t ActionIndex = 0;
   std::string Order; ///< timestamp, "-", index in four digits: the table is sent in this order
   bool Ordered = true;

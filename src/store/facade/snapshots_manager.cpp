@@ -36,8 +36,8 @@ SnapshotsManager::~SnapshotsManager() {
   _qwClient->Dispose();
 }
 
-Engine::Task<std::vector<Q::Model::Snapshot>> SnapshotsManager::ListSnapshotsAsync(std::optional<std::string> namePrefix,
-                                                                                  std::optional<std::string> owner) {
+Engine::Task<std::vector<Q::Model::Snapshot>>
+SnapshotsManager::ListSnapshotsAsync(std::optional<std::string> namePrefix, std::optional<std::string> owner) {
   Q::Model::ListSnapshotsRequest request;
   request.Amount = 100;
   request.Payload.emplace().Filter = Q::Model::ListSnapshotsFilter{std::move(namePrefix), std::move(owner)};
@@ -83,17 +83,19 @@ Engine::Task<> SnapshotsManager::LoadSnapshotAsync(std::string name) {
 
   Engine::Json models = Engine::Json::array();
   for (const auto& model : snapshot->Models) {
-    models.push_back({{"data", model && model->Data ? Engine::Json(*model->Data) : Engine::Json(nullptr)},
-                      {"modelClass", model && model->ModelClass ? Engine::Json(*model->ModelClass) : Engine::Json(nullptr)}});
+    models.push_back(
+        {{"data", model && model->Data ? Engine::Json(*model->Data) : Engine::Json(nullptr)},
+         {"modelClass", model && model->ModelClass ? Engine::Json(*model->ModelClass) : Engine::Json(nullptr)}});
   }
-  const Engine::Json input = {{"originalUID", snapshot->OriginalUID ? Engine::Json(*snapshot->OriginalUID) : Engine::Json(nullptr)},
-                              {"models", std::move(models)}};
+  const Engine::Json input = {
+      {"originalUID", snapshot->OriginalUID ? Engine::Json(*snapshot->OriginalUID) : Engine::Json(nullptr)},
+      {"models", std::move(models)}};
   try {
     co_await _dataManager->SendActionAsync(nullptr, "_OverwriteModelsAction", {input}, QWConfigs::UserId(), false)
         .Anywhere();
   } catch (...) {
-    Engine::Log::Error(Engine::Format("The snapshot could not be loaded: {0}",
-                                      Engine::ErrorMessage(std::current_exception())));
+    Engine::Log::Error(
+        Engine::Format("The snapshot could not be loaded: {0}", Engine::ErrorMessage(std::current_exception())));
   }
   // The game hears of the new rows on the main thread, whatever became of the overwrite.
   co_await Engine::ToMainThread();

@@ -30,8 +30,8 @@ public:
   ~SnapshotsManager() override;
 
   /// The first hundred snapshots; none on a failure.
-  Engine::Task<std::vector<Orvel::Quaywright::Model::Snapshot>> ListSnapshotsAsync(std::optional<std::string> namePrefix,
-                                                                                  std::optional<std::string> owner);
+  Engine::Task<std::vector<Orvel::Quaywright::Model::Snapshot>>
+  ListSnapshotsAsync(std::optional<std::string> namePrefix, std::optional<std::string> owner);
   Engine::Task<> UpsertSnapshotAsync(std::string name);
   Engine::Task<> LoadSnapshotAsync(std::string name);
   Engine::Task<> DeleteSnapshotAsync(std::string name);

@@ -80,7 +80,8 @@ void DataStore::SetModel(const std::string& model, const std::string& id, const 
   if (!QWConfigs::CanConvertId()) return;
   for (const auto convert : {&QWConfigs::ConvertToActualUserId, &QWConfigs::ConvertToFallbackUserId}) {
     const std::string otherId = convert(id), otherSk = convert(sk);
-    if (otherId != id || otherSk != sk) PubSub::PubSubCenter::Publish(ModelUpdateMessage(this, name, otherId, otherSk, value));
+    if (otherId != id || otherSk != sk)
+      PubSub::PubSubCenter::Publish(ModelUpdateMessage(this, name, otherId, otherSk, value));
   }
 }
 

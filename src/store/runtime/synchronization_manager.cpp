@@ -56,8 +56,7 @@ struct SynchronizationManager::Guard {
 };
 
 SynchronizationManager::SynchronizationManager(IActionSender* actionSender, bool clearCurrentData)
-    : _dataStore(std::make_unique<DataStore>()), _actionSender(actionSender),
-      guard(std::make_shared<Guard>(this)) {
+    : _dataStore(std::make_unique<DataStore>()), _actionSender(actionSender), guard(std::make_shared<Guard>(this)) {
   if (clearCurrentData) _dataStore->Clear();
   for (const char* topic : {"quaywright-update", "quaywright-failure"}) {
     PubSub::PubSubCenter::Subscribe(this, topic,
@@ -133,9 +132,8 @@ std::optional<std::string> SynchronizationManager::GetModel(const std::string& m
   return row->ToJson();
 }
 
-Engine::Task<std::optional<std::string>> SynchronizationManager::GetModelAsync(const std::string& model,
-                                                                               const std::string& id,
-                                                                               const std::string& sk) {
+Engine::Task<std::optional<std::string>>
+SynchronizationManager::GetModelAsync(const std::string& model, const std::string& id, const std::string& sk) {
   return Finished<std::optional<std::string>>([&] {
     WaitForSynchronizationTask(model);
     return GetModel(model, id, sk);

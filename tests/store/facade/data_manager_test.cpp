@@ -1,6 +1,6 @@
+#include "engine/core/text.h"
 #include "store/facade/action_queue.h"
 #include "store/runtime/model_update_message.h"
-#include "engine/core/text.h"
 #include "store_fixture.h"
 
 namespace {
@@ -13,8 +13,7 @@ using testing::HasSubstr;
 /// Hears of one row's changes, on the main thread.
 class Observer : public IDataObserver {
 public:
-  void DidUpdateModel(const std::string& model, const Engine::Json& key,
-                      const std::optional<JsonData>& data) override {
+  void DidUpdateModel(const std::string& model, const Engine::Json& key, const std::optional<JsonData>& data) override {
     EXPECT_TRUE(Engine::MainThread::IsCurrent());
     models.push_back(model);
     keys.push_back(key);
@@ -178,9 +177,8 @@ TEST_F(Store, AServerOnlyActionNeedsTheAsynchronousCallAndEndsWithItsPush) {
   int rejections = 0;
   Quillbrook::Core::PubSub::PubSubCenter::Subscribe(&subscriber, ActionRejectedEvent::TopicName(),
                                                     [&](const auto&) { ++rejections; });
-  const Engine::Json push = {{"creationTimestamp", parts[0]},
-                             {"deduplicationId", parts[1]},
-                             {"results", {{{"result", R"({"won":7})"}}}}};
+  const Engine::Json push = {
+      {"creationTimestamp", parts[0]}, {"deduplicationId", parts[1]}, {"results", {{{"result", R"({"won":7})"}}}}};
   Push("quaywright-update", push);
   ASSERT_TRUE(run.WaitFor(10s));
   ASSERT_TRUE(run.Get());
@@ -240,8 +238,7 @@ TEST_F(Store, BeforeTheFirstLoginABlockingCallGivesUpWaitingAndTheActionGoesOutL
 
 TEST_F(Store, ActionsLeftByADeadNetworkGoOutInOrderAtTheNextStart) {
   GoOnline();
-  const std::string url = backend->Url();
-  Orvel::OrvelConfigs::SetServiceURL("https://127.0.0.1:9"); // nothing listens
+  backend.reset(); // its accounts stay in its folder
   {
     DataManager& store = Open();
     for (const char* name : {"Ann", "Bea", "Cat"})
@@ -251,7 +248,7 @@ TEST_F(Store, ActionsLeftByADeadNetworkGoOutInOrderAtTheNextStart) {
   }
   EXPECT_TRUE(runner->Actions().empty());
 
-  Orvel::OrvelConfigs::SetServiceURL(url);
+  GoOnline(false);
   DataManager& store = Open();
   Settle();
   std::vector<std::string> names;

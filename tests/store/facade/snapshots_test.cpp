@@ -32,7 +32,8 @@ TEST_F(Snapshots, OfflineASnapshotCarriesEveryRowAndLoadingItOverwritesTheStore)
   store.DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", 10}}}});
 
   bool overwritten = false;
-  struct Listener : Engine::Tracked {} listener;
+  struct Listener : Engine::Tracked {
+  } listener;
   Quillbrook::Core::PubSub::PubSubCenter::Subscribe(&listener, Events::ModelsOverwrittenEvent::TopicName(),
                                                     [&](const auto&) { overwritten = true; });
   Await(snapshots.LoadSnapshotAsync("before-boss"));

@@ -4,11 +4,11 @@
 #include "engine/assets/resources.h"
 #include "engine/async/main_thread.h"
 #include "engine/core/random.h"
+#include "framework/core/data_base.h"
 #include "framework/core/pub_sub_center.h"
 #include "sdk/clients/userid/userid_client.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "services/chat/chat_notification_message.h"
-#include "framework/core/data_base.h"
 #include "store/facade/data_manager.h"
 #include "store/facade/pending_action.h"
 #include "store/facade/qw_configs.h"
@@ -122,8 +122,9 @@ module.exports.ServerOnlyTestAction = ServerOnlyTestAction;
 
   /// Starts the backend and points the SDK at it; with `logIn`, also logs in and gives the store the account.
   void GoOnline(bool logIn = true) {
-    if (!backend) backend = std::make_unique<Backend::Server>(Backend::Server::Options{
-                      .dataDir = folder.Path() / "backend", .actions = runner});
+    if (!backend)
+      backend = std::make_unique<Backend::Server>(
+          Backend::Server::Options{.dataDir = folder.Path() / "backend", .actions = runner});
     Orvel::OrvelConfigs::SetAppId("larkhaven");
     Orvel::OrvelConfigs::SetServiceURL(backend->Url());
     Orvel::OrvelConfigs::SetCertificateAuthorityFile(backend->CertificateAuthority().string());
@@ -157,7 +158,6 @@ module.exports.ServerOnlyTestAction = ServerOnlyTestAction;
     store.reset();
   }
 
-
   /// The pending actions as the table holds them.
   std::vector<Quillbrook::Core::Quaywright::PendingAction> PendingRows() {
     Quillbrook::Core::DB::DataBase db(folder.Path() / "GameState.db");
@@ -173,7 +173,9 @@ module.exports.ServerOnlyTestAction = ServerOnlyTestAction;
   }
 
   /// Waits until the fetches of the store's start have gone to the server.
-  void Settle() { EXPECT_TRUE(PumpUntil([&] { return store->QueuedActionsCount() == 0; })); }
+  void Settle() {
+    EXPECT_TRUE(PumpUntil([&] { return store->QueuedActionsCount() == 0; }));
+  }
 
   /// Publishes a push of the server as the chat layer does.
   static void Push(const std::string& topic, const Engine::Json& body) {

@@ -122,7 +122,7 @@ TEST_F(Store, OnlineAnOrdinaryActionReturnsBeforeTheServerHasIt) {
   runner->Release();
   EXPECT_TRUE(PumpUntil([&] { return store.QueuedActionsCount() == 0; }));
   EXPECT_THAT(runner->Actions(), testing::Contains("AddItemsAction"));
-  const auto& call = runner->calls.back();
+  const auto call = runner->Calls().back();
   EXPECT_EQ(call.uid, uid);
   EXPECT_THAT(call.inputs, ElementsAre(R"({"items":{"gem":2}})"));
 }
@@ -153,7 +153,7 @@ TEST_F(Store, AServerOnlyActionNeedsTheAsynchronousCallAndEndsWithItsPush) {
   GoOnline();
   DataManager& store = Open();
   Settle();
-  const size_t before = runner->calls.size();
+  const size_t before = runner->Calls().size();
   try {
     store.DoAction("ServerOnlyTestAction", std::nullopt);
     ADD_FAILURE() << "a server-only action ran through the blocking call";
@@ -252,7 +252,7 @@ TEST_F(Store, ActionsLeftByADeadNetworkGoOutInOrderAtTheNextStart) {
   DataManager& store = Open();
   Settle();
   std::vector<std::string> names;
-  for (const auto& call : runner->calls) {
+  for (const auto& call : runner->Calls()) {
     if (call.action == "ChangeNameAction") names.push_back(call.inputs.at(0));
   }
   EXPECT_THAT(names, ElementsAre(R"({"name":"Ann"})", R"({"name":"Bea"})", R"({"name":"Cat"})"));

@@ -39,11 +39,15 @@ public:
   }
 
   std::vector<std::string> Actions() {
-    const std::lock_guard lock(mutex);
     std::vector<std::string> names;
-    for (const auto& call : calls)
+    for (const auto& call : Calls())
       names.push_back(call.action);
     return names;
+  }
+
+  std::vector<Backend::ActionCall> Calls() {
+    const std::lock_guard lock(mutex);
+    return calls;
   }
 
   /// Waits until `count` calls have come.
@@ -63,6 +67,7 @@ public:
     changed.notify_all();
   }
 
+private:
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<Backend::ActionCall> calls;

@@ -260,3 +260,38 @@ TEST_F(Store, ActionsLeftByADeadNetworkGoOutInOrderAtTheNextStart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Store, ManyThreadsShareOneStoreAndItIsDisposedWhileActionsAreUnderWay) {
+  GoOnline();
+  DataManager& store = Open();
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < 4; ++thread) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 10; ++i) {
+        store.DoActionAsync("AddItemsAction", Engine::Json{{"items", {{"gem", 1}}}}).Get();
+        store.GetModel("Inventory", Engine::Json{{"uid", uid}});
+      }
+    });
+  }
+  for (int i = 0; i < 10; ++i)
+    store.DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", 1}}}}, 3, 1);
+  for (std::thread& thread : threads)
+    thread.join();
+  store.DoAction("ChangeNameAction", Engine::Json{{"name", "Last"}}); // sends the open batch first
+  EXPECT_EQ(Items(store, uid, "gem"), 50);
+
+  // Seeded actions wait for the server, which the disposal cuts short.
+  backend->FailNext("/quaywright/doActions", 503, 1000);
+  std::vector<Engine::Task<std::optional<JsonData>>> waiting;
+  for (int i = 0; i < 5; ++i)
+    waiting.push_back(store.DoActionAsync("DrawRandomRewardAction", Engine::Json{{"amount", 1}}));
+  Close();
+  for (const auto& task : waiting) {
+    ASSERT_TRUE(task.WaitFor(10s));
+    EXPECT_TRUE(Engine::ErrorAs<Engine::Cancelled>(task.Failure()));
+  }
+}
+
+} // namespace

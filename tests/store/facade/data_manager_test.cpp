@@ -295,3 +295,24 @@ TEST_F(Store, ManyThreadsShareOneStoreAndItIsDisposedWhileActionsAreUnderWay) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Store, AClearCancelsTheActionsWaitingInLineAndLetsTheOneInFlightGoOn) {
+  GoOnline();
+  DataManager& store = Open();
+  Settle();
+  backend->FailNext("/quaywright/doActions", 503, 2);
+  const auto inFlight = store.DoActionAsync("DrawRandomRewardAction", Engine::Json{{"amount", 1}});
+  const auto waiting = store.DoActionAsync("DrawRandomRewardAction", Engine::Json{{"amount", 2}});
+  PumpUntil([] { return false; }, 300ms); // the first is refused once, and waits to try again
+  store.Clear();
+  ASSERT_TRUE(waiting.WaitFor(10s));
+  EXPECT_TRUE(Engine::ErrorAs<Engine::Cancelled>(waiting.Failure()));
+  ASSERT_TRUE(inFlight.WaitFor(10s));
+  ASSERT_TRUE(inFlight.Get());
+  EXPECT_EQ((*inFlight.Get())["items"]->Size(), 1);
+  EXPECT_EQ(store.QueuedActionsCount(), 0);
+}
+
+} // namespace

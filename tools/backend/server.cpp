@@ -18,12 +18,13 @@ namespace {
 /// Bodies beyond this are refused with 413.
 constexpr size_t maximumBody = 1u << 20;
 
-std::string HttpDate() {
+/// Now, in UTC, after a `strftime` pattern.
+std::string UtcNow(const char* pattern) {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
   gmtime_r(&now, &parts);
   char text[64];
-  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+  std::strftime(text, sizeof text, pattern, &parts);
   return text;
 }
 
@@ -57,12 +58,7 @@ std::string Sha256Hex(std::string_view text) {
 }
 
 std::string UtcText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
+  return UtcNow("%Y-%m-%dT%H:%M:%SZ");
 }
 
 Engine::Json SeedingActionRunner::Run(const ActionCall& call) {
@@ -106,7 +102,7 @@ struct Server::State {
   void Serve(const Route& route, const httplib::Request& request, httplib::Response& response) {
     const auto requestId = RandomHex(8);
     response.set_header("x-orvel-RequestId", requestId);
-    response.set_header("Date", HttpDate());
+    response.set_header("Date", UtcNow("%a, %d %b %Y %H:%M:%S GMT"));
     try {
       if (const auto status = TakeFailure(request.path)) {
         throw ServiceError(*status, "InternalFailureException", "This failure was asked for.");

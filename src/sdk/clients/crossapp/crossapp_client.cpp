@@ -19,11 +19,6 @@ const JsonOperation<CreateLinkCodeRequest, CreateLinkCodeResponse> createLinkCod
      Code<InvalidInputException>("InvalidInputException"), Code<UnauthorizedException>("UnauthorizedException")});
 const JsonOperation<ApproveLinkRequest, ApproveLinkResponse> approveLink(service, "/crossapp/link/approve");
 
-template <class Request>
-std::shared_ptr<Runtime::OrvelWebServiceRequest> Shared(Request request) {
-  return std::make_shared<Request>(std::move(request));
-}
-
 } // namespace
 
 OrvelCrossAppClient::OrvelCrossAppClient(OrvelCrossAppConfig config)
@@ -49,20 +44,22 @@ std::shared_ptr<Runtime::AbstractOrvelSigner> OrvelCrossAppClient::CreateSigner(
 }
 
 std::shared_ptr<ApproveLinkResponse> OrvelCrossAppClient::ApproveLink(ApproveLinkRequest request) {
-  return Invoke<ApproveLinkResponse>(Shared(std::move(request)), approveLink.Options());
+  return Invoke<ApproveLinkResponse>(Runtime::ShareRequest(std::move(request)), approveLink.Options());
 }
 
 Result<ApproveLinkResponse> OrvelCrossAppClient::ApproveLinkAsync(ApproveLinkRequest request, std::stop_token stop) {
-  return InvokeAsync<ApproveLinkResponse>(Shared(std::move(request)), approveLink.Options(), std::move(stop));
+  return InvokeAsync<ApproveLinkResponse>(Runtime::ShareRequest(std::move(request)), approveLink.Options(),
+                                          std::move(stop));
 }
 
 std::shared_ptr<CreateLinkCodeResponse> OrvelCrossAppClient::CreateLinkCode(CreateLinkCodeRequest request) {
-  return Invoke<CreateLinkCodeResponse>(Shared(std::move(request)), createLinkCode.Options());
+  return Invoke<CreateLinkCodeResponse>(Runtime::ShareRequest(std::move(request)), createLinkCode.Options());
 }
 
 Result<CreateLinkCodeResponse> OrvelCrossAppClient::CreateLinkCodeAsync(CreateLinkCodeRequest request,
                                                                         std::stop_token stop) {
-  return InvokeAsync<CreateLinkCodeResponse>(Shared(std::move(request)), createLinkCode.Options(), std::move(stop));
+  return InvokeAsync<CreateLinkCodeResponse>(Runtime::ShareRequest(std::move(request)), createLinkCode.Options(),
+                                             std::move(stop));
 }
 
 } // namespace Orvel::CrossApp

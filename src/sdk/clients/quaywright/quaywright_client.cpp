@@ -48,11 +48,6 @@ const JsonOperation<ListSnapshotsRequest, ListSnapshotsResponse> listSnapshots(
 
 const JsonOperation<LoadSnapshotRequest, LoadSnapshotResponse> loadSnapshot(service, "/quaywright/loadSnapshot");
 
-template <class Request>
-std::shared_ptr<Runtime::OrvelWebServiceRequest> Shared(Request request) {
-  return std::make_shared<Request>(std::move(request));
-}
-
 } // namespace
 
 OrvelQuaywrightClient::OrvelQuaywrightClient(OrvelQuaywrightConfig config)
@@ -79,26 +74,31 @@ std::shared_ptr<Runtime::AbstractOrvelSigner> OrvelQuaywrightClient::CreateSigne
 
 Result<CreateSnapshotResponse> OrvelQuaywrightClient::CreateSnapshotAsync(CreateSnapshotRequest request,
                                                                           std::stop_token stop) {
-  return InvokeAsync<CreateSnapshotResponse>(Shared(std::move(request)), createSnapshot.Options(), std::move(stop));
+  return InvokeAsync<CreateSnapshotResponse>(Runtime::ShareRequest(std::move(request)), createSnapshot.Options(),
+                                             std::move(stop));
 }
 
 Result<DeleteSnapshotResponse> OrvelQuaywrightClient::DeleteSnapshotAsync(DeleteSnapshotRequest request,
                                                                           std::stop_token stop) {
-  return InvokeAsync<DeleteSnapshotResponse>(Shared(std::move(request)), deleteSnapshot.Options(), std::move(stop));
+  return InvokeAsync<DeleteSnapshotResponse>(Runtime::ShareRequest(std::move(request)), deleteSnapshot.Options(),
+                                             std::move(stop));
 }
 
 Result<DescribeSnapshotResponse> OrvelQuaywrightClient::DescribeSnapshotAsync(DescribeSnapshotRequest request,
                                                                               std::stop_token stop) {
-  return InvokeAsync<DescribeSnapshotResponse>(Shared(std::move(request)), describeSnapshot.Options(), std::move(stop));
+  return InvokeAsync<DescribeSnapshotResponse>(Runtime::ShareRequest(std::move(request)), describeSnapshot.Options(),
+                                               std::move(stop));
 }
 
 Result<DoActionsResponse> OrvelQuaywrightClient::DoActionsAsync(DoActionsRequest request, std::stop_token stop) {
-  return InvokeAsync<DoActionsResponse>(Shared(std::move(request)), doActions.Options(), std::move(stop));
+  return InvokeAsync<DoActionsResponse>(Runtime::ShareRequest(std::move(request)), doActions.Options(),
+                                        std::move(stop));
 }
 
 Result<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshotsAsync(ListSnapshotsRequest request,
                                                                         std::stop_token stop) {
-  return InvokeAsync<ListSnapshotsResponse>(Shared(std::move(request)), listSnapshots.Options(), std::move(stop));
+  return InvokeAsync<ListSnapshotsResponse>(Runtime::ShareRequest(std::move(request)), listSnapshots.Options(),
+                                            std::move(stop));
 }
 
 Result<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshotsAsync(std::shared_ptr<ListSnapshotsRequest> request,
@@ -108,31 +108,32 @@ Result<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshotsAsync(std::sha
 
 Result<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshotAsync(LoadSnapshotRequest request,
                                                                       std::stop_token stop) {
-  return InvokeAsync<LoadSnapshotResponse>(Shared(std::move(request)), loadSnapshot.Options(), std::move(stop));
+  return InvokeAsync<LoadSnapshotResponse>(Runtime::ShareRequest(std::move(request)), loadSnapshot.Options(),
+                                           std::move(stop));
 }
 
 std::shared_ptr<CreateSnapshotResponse> OrvelQuaywrightClient::CreateSnapshot(CreateSnapshotRequest request) {
-  return Invoke<CreateSnapshotResponse>(Shared(std::move(request)), createSnapshot.Options());
+  return Invoke<CreateSnapshotResponse>(Runtime::ShareRequest(std::move(request)), createSnapshot.Options());
 }
 
 std::shared_ptr<DeleteSnapshotResponse> OrvelQuaywrightClient::DeleteSnapshot(DeleteSnapshotRequest request) {
-  return Invoke<DeleteSnapshotResponse>(Shared(std::move(request)), deleteSnapshot.Options());
+  return Invoke<DeleteSnapshotResponse>(Runtime::ShareRequest(std::move(request)), deleteSnapshot.Options());
 }
 
 std::shared_ptr<DescribeSnapshotResponse> OrvelQuaywrightClient::DescribeSnapshot(DescribeSnapshotRequest request) {
-  return Invoke<DescribeSnapshotResponse>(Shared(std::move(request)), describeSnapshot.Options());
+  return Invoke<DescribeSnapshotResponse>(Runtime::ShareRequest(std::move(request)), describeSnapshot.Options());
 }
 
 std::shared_ptr<DoActionsResponse> OrvelQuaywrightClient::DoActions(DoActionsRequest request) {
-  return Invoke<DoActionsResponse>(Shared(std::move(request)), doActions.Options());
+  return Invoke<DoActionsResponse>(Runtime::ShareRequest(std::move(request)), doActions.Options());
 }
 
 std::shared_ptr<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshots(ListSnapshotsRequest request) {
-  return Invoke<ListSnapshotsResponse>(Shared(std::move(request)), listSnapshots.Options());
+  return Invoke<ListSnapshotsResponse>(Runtime::ShareRequest(std::move(request)), listSnapshots.Options());
 }
 
 std::shared_ptr<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshot(LoadSnapshotRequest request) {
-  return Invoke<LoadSnapshotResponse>(Shared(std::move(request)), loadSnapshot.Options());
+  return Invoke<LoadSnapshotResponse>(Runtime::ShareRequest(std::move(request)), loadSnapshot.Options());
 }
 
 QuaywrightPaginatorFactory OrvelQuaywrightClient::Paginators() {

@@ -32,11 +32,6 @@ const JsonOperation<RequestLinkEmailRequest, RequestLinkEmailResponse> requestLi
 const JsonOperation<ResetPasswordRequestRequest, ResetPasswordRequestResponse>
     resetPasswordRequest(service, "/userid/email/password/reset/request");
 
-template <class Request>
-std::shared_ptr<Runtime::OrvelWebServiceRequest> Shared(Request request) {
-  return std::make_shared<Request>(std::move(request));
-}
-
 } // namespace
 
 OrvelUserIDClient::OrvelUserIDClient(OrvelUserIDConfig config)
@@ -55,36 +50,40 @@ std::shared_ptr<Runtime::AbstractOrvelSigner> OrvelUserIDClient::CreateSigner() 
 
 Result<ChangePasswordResponse> OrvelUserIDClient::ChangePasswordAsync(ChangePasswordRequest request,
                                                                       std::stop_token stop) {
-  return InvokeAsync<ChangePasswordResponse>(Shared(std::move(request)), changePassword.Options(), std::move(stop));
+  return InvokeAsync<ChangePasswordResponse>(Runtime::ShareRequest(std::move(request)), changePassword.Options(),
+                                             std::move(stop));
 }
 
 Result<CheckLoginTypeResponse> OrvelUserIDClient::CheckLoginTypeAsync(CheckLoginTypeRequest request,
                                                                       std::stop_token stop) {
-  return InvokeAsync<CheckLoginTypeResponse>(Shared(std::move(request)), checkLoginType.Options(), std::move(stop));
+  return InvokeAsync<CheckLoginTypeResponse>(Runtime::ShareRequest(std::move(request)), checkLoginType.Options(),
+                                             std::move(stop));
 }
 
 Result<GetSupportCodeResponse> OrvelUserIDClient::GetSupportCodeAsync(GetSupportCodeRequest request,
                                                                       std::stop_token stop) {
-  return InvokeAsync<GetSupportCodeResponse>(Shared(std::move(request)), getSupportCode.Options(), std::move(stop));
+  return InvokeAsync<GetSupportCodeResponse>(Runtime::ShareRequest(std::move(request)), getSupportCode.Options(),
+                                             std::move(stop));
 }
 
 Result<LoginResponse> OrvelUserIDClient::LoginAsync(LoginRequest request, std::stop_token stop) {
-  return InvokeAsync<LoginResponse>(Shared(std::move(request)), login.Options(), std::move(stop));
+  return InvokeAsync<LoginResponse>(Runtime::ShareRequest(std::move(request)), login.Options(), std::move(stop));
 }
 
 Result<LogoutResponse> OrvelUserIDClient::LogoutAsync(LogoutRequest request, std::stop_token stop) {
-  return InvokeAsync<LogoutResponse>(Shared(std::move(request)), logout.Options(), std::move(stop));
+  return InvokeAsync<LogoutResponse>(Runtime::ShareRequest(std::move(request)), logout.Options(), std::move(stop));
 }
 
 Result<RequestLinkEmailResponse> OrvelUserIDClient::RequestLinkEmailAsync(RequestLinkEmailRequest request,
                                                                           std::stop_token stop) {
-  return InvokeAsync<RequestLinkEmailResponse>(Shared(std::move(request)), requestLinkEmail.Options(), std::move(stop));
+  return InvokeAsync<RequestLinkEmailResponse>(Runtime::ShareRequest(std::move(request)), requestLinkEmail.Options(),
+                                               std::move(stop));
 }
 
 Result<ResetPasswordRequestResponse> OrvelUserIDClient::ResetPasswordRequestAsync(ResetPasswordRequestRequest request,
                                                                                   std::stop_token stop) {
-  return InvokeAsync<ResetPasswordRequestResponse>(Shared(std::move(request)), resetPasswordRequest.Options(),
-                                                   std::move(stop));
+  return InvokeAsync<ResetPasswordRequestResponse>(Runtime::ShareRequest(std::move(request)),
+                                                   resetPasswordRequest.Options(), std::move(stop));
 }
 
 } // namespace Orvel::UserID

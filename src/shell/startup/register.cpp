@@ -27,6 +27,7 @@
 #include "shell/startup/dlc_setup_step.h"
 #include "shell/startup/loading_screen_step.h"
 #include "shell/startup/menu_steps.h"
+#include "shell/startup/persistence_startup_step.h"
 #include "shell/startup/service_steps.h"
 
 void RegisterShellTypes() {
@@ -41,6 +42,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<LoadingScreen>();
   Engine::Types::Register<LoadingScreenManager>();
   Engine::Types::Register<ConfigStep>();
+  Engine::Types::Register<PersistenceStartupStep>();
   Engine::Types::Register<LoadingScreenStep>();
   Engine::Types::Register<DiagnosticStep>();
   Engine::Types::Register<MenuSetupStep>();

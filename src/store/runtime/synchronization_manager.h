@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/async/task.h"
+#include "engine/core/ref.h"
+#include "framework/core/message.h"
+#include "store/runtime/data_store.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Quillbrook::Core::Quaywright {
+class IActionSender;
+} // namespace Quillbrook::Core::Quaywright
+
+namespace Quillbrook::Core::Quaywright::Internal {
+
+/// Fills and refreshes the model rows: runs the scripts' fetch actions for each model, answers the scripts' own reads
+/// and writes of rows, and applies the server's pushes on "quaywright-update" and "quaywright-failure": overwrite
+/// everything, overwrite some rows, or fetch again the models whose server version is newer. Rows that fetches and
+/// pushes bring are written in the order they arrived, on a pool thread.
+class SynchronizationManager : public Engine::Tracked {
+public:
+  /// The sender runs the fetch actions and must outlive the manager.
+  SynchronizationManager(IActionSender* actionSender, bool clearCurrentData);
+  SynchronizationManager(const SynchronizationManager&) = delete;
+  ~SynchronizationManager() override;
+
+  /// With the scripts' fetch metadata: the actions to run now, and the actions that load each model's table.
+  void StartSynchronization(const std::vector<std::string>& actions,
+                            std::map<std::string, std::vector<std::string>> modelToActionsMap);
+  void StartSynchronization(const std::vector<std::string>& actions, bool force);
+  /// Runs the fetch action, unless its last run is still going and `force` is false.
+  void StartSynchronization(const std::string& action, bool force);
+
+  /// The row's JSON text, or none.
+  std::optional<std::string> GetModel(const std::string& model, const std::string& id, const std::string& sk);
+  /// For the scripts: as `GetModel`, after waiting a little for a fetch of the model that is under way.
+  Engine::Task<std::optional<std::string>> GetModelAsync(const std::string& model, const std::string& id,
+                                                         const std::string& sk);
+  Engine::Task<> SetModelAsync(const std::string& model, const std::string& id, const std::string& sk,
+                               const std::optional<std::string>& data);
+
+  /// Runs every fetch action that is not running; done when each has ended, failed if one failed.
+  Engine::Task<> ResyncAllModelsAsync();
+
+  /// Empties the store and forgets the fetches under way, whose rows are then not written.
+  void Clear();
+  void Dispose();
+
+  /// The handler of the two push topics. Throws `Engine::InvalidOperation` for a message that is no push.
+  void HandleSynchronizationMessage(const PubSub::Message& message);
+
+private:
+  struct Write {
+    uint64_t generation;
+    Engine::Json rows;
+    Engine::TaskSource<> done;
+  };
+
+  struct Guard;
+
+  void OverwriteData(uint64_t generation, Engine::Json rows, Engine::TaskSource<> done);
+  void DropPendingWrites();
+  void DrainWrites();
+  void CheckModelVersions(const JsonData& versions);
+  void WaitForSynchronizationTask(const std::string& model);
+
+  std::unique_ptr<DataStore> _dataStore;
+  IActionSender* _actionSender;
+
+  std::mutex mutex; ///< guards the maps, the generation and `_disposed`
+  std::map<std::string, Engine::Task<>> _syncActionTasks;
+  std::map<std::string, std::vector<std::string>> _modelToActionsMap;
+  std::vector<std::string> _allActions;
+  /// Grows at each clear, overwrite push and disposal: fetches and writes of an older generation are dropped.
+  uint64_t generation = 0;
+  bool _disposed = false;
+
+  std::deque<Write> writes;
+  bool writing = false;  ///< a pool job drains `writes`
+  bool applying = false; ///< it is writing one of them
+  std::condition_variable writesDone;
+  /// Lets a fetch that ends after the manager has gone find that out.
+  std::shared_ptr<Guard> guard;
+};
+
+} // namespace Quillbrook::Core::Quaywright::Internal

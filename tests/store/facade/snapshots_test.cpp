@@ -1,0 +1,51 @@
+#include "sdk/clients/quaywright/quaywright_client.h"
+#include "store/facade/snapshots_manager.h"
+#include "store/runtime/model_update_message.h"
+#include "store_fixture.h"
+
+namespace {
+
+using namespace Quillbrook::Core::Quaywright;
+using namespace std::chrono_literals;
+using Snapshots = Testing::StoreTest;
+
+template <class T>
+T Await(const Engine::Task<T>& task) {
+  EXPECT_TRUE(Testing::StoreTest::PumpUntil([&] { return task.IsDone(); }));
+  return task.Get();
+}
+
+TEST_F(Snapshots, OfflineASnapshotCarriesEveryRowAndLoadingItOverwritesTheStore) {
+  GoOnline();
+  QWConfigs::Version = ""; // the store offline, the backend there for the snapshots
+  DataManager& store = Open();
+  store.DoAction("ChangeNameAction", Engine::Json{{"name", "Wren"}});
+  store.DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", 4}}}});
+
+  SnapshotsManager snapshots(store);
+  Await(snapshots.UpsertSnapshotAsync("before-boss"));
+  const auto listed = Await(snapshots.ListSnapshotsAsync("before", std::nullopt));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].Name, "before-boss");
+
+  store.DoAction("ChangeNameAction", Engine::Json{{"name", "Other"}});
+  store.DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", 10}}}});
+
+  bool overwritten = false;
+  struct Listener : Engine::Tracked {
+  } listener;
+  Quillbrook::Core::PubSub::PubSubCenter::Subscribe(&listener, Events::ModelsOverwrittenEvent::TopicName(),
+                                                    [&](const auto&) { overwritten = true; });
+  Await(snapshots.LoadSnapshotAsync("before-boss"));
+  EXPECT_TRUE(overwritten);
+  EXPECT_EQ((*store.GetModel("PlayerProfile", std::nullopt))["displayName"]->Token(), "Wren");
+  EXPECT_EQ((*store.GetModel("Inventory", std::nullopt))["items"]->Token()["gem"], 4);
+
+  Await(snapshots.DeleteSnapshotAsync("before-boss"));
+  EXPECT_TRUE(Await(snapshots.ListSnapshotsAsync("before", std::nullopt)).empty());
+  // A failed request is logged and ends quietly.
+  Await(snapshots.LoadSnapshotAsync("before-boss"));
+  EXPECT_EQ(log.TakeErrors().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "backend/backend.h"
+#include "engine/assets/resources.h"
+#include "engine/async/main_thread.h"
+#include "engine/core/random.h"
+#include "framework/core/data_base.h"
+#include "framework/core/pub_sub_center.h"
+#include "sdk/clients/userid/userid_client.h"
+#include "sdk/runtime/config/orvel_configs.h"
+#include "services/chat/chat_notification_message.h"
+#include "store/facade/data_manager.h"
+#include "store/facade/pending_action.h"
+#include "store/facade/qw_configs.h"
+#include "support/log_capture.h"
+#include "support/temporary_folder.h"
+
+#include <gmock/gmock.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+
+namespace Testing {
+
+/// Records what doActions was asked, and answers each input with a seed; an action named in `held` waits until it
+/// is let go.
+class RecordingRunner : public Backend::ActionRunner {
+public:
+  Engine::Json Run(const Backend::ActionCall& call) override {
+    std::unique_lock lock(mutex);
+    calls.push_back(call);
+    changed.notify_all();
+    changed.wait(lock, [&] { return !held.contains(call.action); });
+    Engine::Json results = Engine::Json::array();
+    for (size_t i = 0; i < call.inputs.size(); ++i)
+      results.push_back({{"seed", std::to_string(1000 + i)}, {"result", R"({"answered":true})"}});
+    return results;
+  }
+
+  std::vector<std::string> Actions() {
+    std::vector<std::string> names;
+    for (const auto& call : Calls())
+      names.push_back(call.action);
+    return names;
+  }
+
+  std::vector<Backend::ActionCall> Calls() {
+    const std::lock_guard lock(mutex);
+    return calls;
+  }
+
+  /// Waits until `count` calls have come.
+  bool WaitForCalls(size_t count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(20), [&] { return calls.size() >= count; });
+  }
+
+  void Hold(const std::string& action) {
+    const std::lock_guard lock(mutex);
+    held.insert(action);
+  }
+
+  void Release() {
+    const std::lock_guard lock(mutex);
+    held.clear();
+    changed.notify_all();
+  }
+
+private:
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<Backend::ActionCall> calls;
+  std::set<std::string> held;
+};
+
+/// The game's scripts over a database in a fresh folder, with the player "t1" and offline; `GoOnline` starts the
+/// local backend in-process and logs in. One action of the tests' own, "ServerOnlyTestAction", runs only on the
+/// server.
+class StoreTest : public testing::Test {
+public:
+  /// Runs the main thread's queue until the condition holds, for at most a while of real time.
+  template <class Condition>
+  static bool PumpUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Engine::MainThread::RunPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+protected:
+  StoreTest() {
+    const auto built = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "content";
+    std::ifstream original(built / "QWScripts/actions/snapshots.js");
+    std::string text((std::istreambuf_iterator<char>(original)), {});
+    text += R"(
+class ServerOnlyTestAction extends Action {
+  static executeOnlyOnServer = true;
+}
+module.exports.ServerOnlyTestAction = ServerOnlyTestAction;
+)";
+    overlay.Write("QWScripts/actions/snapshots.js", text);
+    Engine::Resources::Mount({built, overlay.Path()});
+
+    Quillbrook::Core::Quaywright::QWConfigs::Initialize();
+    Quillbrook::Core::Quaywright::QWConfigs::AppId = "app1";
+    Quillbrook::Core::Quaywright::QWConfigs::Version = "";
+    Quillbrook::Core::Quaywright::QWConfigs::DBFilePath = (folder.Path() / "GameState.db").string();
+    Quillbrook::Core::Quaywright::QWConfigs::SetTemporaryUserId("t1");
+    Quillbrook::Core::Quaywright::BlockingActionWait = std::chrono::seconds(20);
+  }
+
+  ~StoreTest() override {
+    if (store) store->Dispose();
+    store.reset();
+    Quillbrook::Core::Quaywright::BlockingActionWait = std::chrono::seconds(10);
+    Engine::MainThread::DropPending();
+    Quillbrook::Core::Quaywright::QWConfigs::Initialize();
+    Orvel::OrvelConfigs::SetServiceURL(std::nullopt);
+    Orvel::OrvelConfigs::SetAppId(std::nullopt);
+    Orvel::OrvelConfigs::SetUserId(std::nullopt);
+    Orvel::OrvelConfigs::SetAuthToken(std::nullopt);
+  }
+
+  /// Starts the backend and points the SDK at it; with `logIn`, also logs in and gives the store the account.
+  void GoOnline(bool logIn = true) {
+    if (!backend)
+      backend = std::make_unique<Backend::Server>(
+          Backend::Server::Options{.dataDir = folder.Path() / "backend", .actions = runner});
+    Orvel::OrvelConfigs::SetAppId("larkhaven");
+    Orvel::OrvelConfigs::SetServiceURL(backend->Url());
+    Orvel::OrvelConfigs::SetCertificateAuthorityFile(backend->CertificateAuthority().string());
+    Quillbrook::Core::Quaywright::QWConfigs::Version = "1";
+    if (logIn) LogIn();
+  }
+
+  void LogIn() {
+    namespace U = Orvel::UserID::Model;
+    U::LoginRequest request;
+    request.Payload.emplace().CreateIfNeeded = true;
+    request.Payload->Credentials.push_back(
+        U::LoginInfo{std::nullopt, Engine::Random::Uuid(), Orvel::UserID::LoginTypeId::HashRandom});
+    const auto account = *std::make_shared<Orvel::UserID::OrvelUserIDClient>(Orvel::UserID::OrvelUserIDConfig())
+                              ->LoginAsync(request)
+                              .Get()
+                              ->Account;
+    Orvel::OrvelConfigs::SetAuthToken(account.Token);
+    Orvel::OrvelConfigs::SetUserId(account.Uid);
+    uid = *account.Uid;
+    Quillbrook::Core::Quaywright::QWConfigs::SetActualUserId(uid);
+  }
+
+  Quillbrook::Core::Quaywright::DataManager& Open(bool clear = false) {
+    store = std::make_shared<Quillbrook::Core::Quaywright::DataManager>(clear);
+    return *store;
+  }
+
+  void Close() {
+    store->Dispose();
+    store.reset();
+  }
+
+  /// The pending actions as the table holds them.
+  std::vector<Quillbrook::Core::Quaywright::PendingAction> PendingRows() {
+    Quillbrook::Core::DB::DataBase db(folder.Path() / "GameState.db");
+    return db.OpenTable<Quillbrook::Core::Quaywright::PendingAction>("PendingAction").List("Order");
+  }
+
+  /// How many rows the table holds for the action.
+  size_t RowsOf(const std::string& action) {
+    size_t count = 0;
+    for (const auto& row : PendingRows())
+      count += row.Action == action;
+    return count;
+  }
+
+  /// Waits until the fetches of the store's start have gone to the server.
+  void Settle() {
+    EXPECT_TRUE(PumpUntil([&] { return store->QueuedActionsCount() == 0; }));
+  }
+
+  /// Publishes a push of the server as the chat layer does.
+  static void Push(const std::string& topic, const Engine::Json& body) {
+    Quillbrook::Core::PubSub::PubSubCenter::Publish(
+        Quillbrook::Core::Chat::ChatNotificationMessage(topic, "admin", Engine::WriteJson(body)));
+  }
+
+  LogCapture log;
+  TemporaryFolder folder;
+  TemporaryFolder overlay;
+  std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
+  std::unique_ptr<Backend::Server> backend;
+  std::string uid;
+  std::shared_ptr<Quillbrook::Core::Quaywright::DataManager> store;
+};
+
+} // namespace Testing

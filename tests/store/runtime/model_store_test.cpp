@@ -1,0 +1,146 @@
+#include "engine/async/pool.h"
+#include "framework/core/pub_sub_center.h"
+#include "store/facade/action_sender.h"
+#include "store/facade/qw_configs.h"
+#include "store/facade/store_fixture.h"
+#include "store/runtime/data_store.h"
+#include "store/runtime/model_update_message.h"
+#include "store/runtime/synchronization_manager.h"
+
+namespace {
+
+using namespace Quillbrook::Core::Quaywright;
+using namespace Quillbrook::Core::Quaywright::Internal;
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+
+/// Hears every change of the rows it subscribed to.
+struct Listener : Engine::Tracked {
+  void Listen(const std::string& topic) {
+    Quillbrook::Core::PubSub::PubSubCenter::Subscribe(this, topic, [this](const Quillbrook::Core::PubSub::Message& m) {
+      const auto& update = dynamic_cast<const ModelUpdateMessage&>(m);
+      heard.push_back(update.Topic() + "=" + (update.Data() ? update.Data()->ToJson() : "none"));
+    });
+  }
+  std::vector<std::string> heard;
+};
+
+/// Answers each fetch action with the rows set for it, and counts the runs.
+class FetchSender : public IActionSender {
+public:
+  Engine::Task<std::optional<JsonData>> DoActionAsync(const std::string& action, std::optional<Engine::Json>) override {
+    runs.push_back(action);
+    Engine::TaskSource<std::optional<JsonData>> answer;
+    if (!held) answer.SetResult(JsonData(Engine::Json{{"models", rows[action]}}));
+    pending.push_back(answer);
+    return answer.GetTask();
+  }
+  std::optional<JsonData> DoAction(const std::string&, std::optional<Engine::Json>) override { return {}; }
+  int32_t BatchedActionsCount() const override { return 0; }
+  int32_t QueuedActionsCount() const override { return 0; }
+  void DoAction(const std::string&, std::optional<Engine::Json>, int32_t, int32_t) override {}
+
+  std::map<std::string, Engine::Json> rows;
+  std::vector<std::string> runs;
+  std::vector<Engine::TaskSource<std::optional<JsonData>>> pending;
+  bool held = false;
+};
+
+class ModelStore : public Testing::StoreTest {
+protected:
+  std::map<std::string, std::vector<std::string>> FetchMap() {
+    return {{"quaywright_app1_Inventory", {"FetchInventoryAction"}}};
+  }
+
+  FetchSender sender;
+};
+
+TEST_F(ModelStore, RowsAreKeyedByTableAndAnnouncedOnTheirTopic) {
+  EXPECT_EQ(DataStore::GetStorageKey("Inventory", "u1", "main"), "quaywright_app1_Inventory:u1:main");
+  EXPECT_EQ(DataStore::GetStorageKey("quaywright_app1_Inventory", "u1", "main"), "quaywright_app1_Inventory:u1:main");
+
+  DataStore store;
+  Listener listener;
+  listener.Listen("ModelUpdateMessage-Inventory-u1-main");
+  store.SetModel("quaywright_app1_Inventory", "u1", "main", R"({"n":9007199254740993})");
+  EXPECT_EQ(store.GetModel("Inventory", "u1", "main")->ToJson(), R"({"n":9007199254740993})");
+  store.SetModel("Inventory", "u1", "main", std::nullopt);
+  EXPECT_FALSE(store.GetModel("Inventory", "u1", "main"));
+  EXPECT_THAT(listener.heard, ElementsAre(R"(ModelUpdateMessage-Inventory-u1-main={"n":9007199254740993})",
+                                          "ModelUpdateMessage-Inventory-u1-main=none"));
+}
+
+TEST_F(ModelStore, RowsOfTheTemporaryIdAreFoundUnderTheActualOneUntilDeleted) {
+  DataStore store;
+  store.SetModel("Inventory", "t1", "t1", R"({"uid":"t1","gem":3})");
+  QWConfigs::SetActualUserId("a1");
+  log.TakeErrors(); // the store's client, if one was made in this process, cannot reach a backend
+  EXPECT_EQ(store.GetModel("Inventory", "a1", "a1")->ToJson(), R"({"uid":"a1","gem":3})");
+
+  Listener listener;
+  listener.Listen("ModelUpdateMessage-Inventory-a1-a1");
+  listener.Listen("ModelUpdateMessage-Inventory-t1-t1");
+  store.SetModel("Inventory", "a1", "a1", std::nullopt);
+  EXPECT_EQ(listener.heard.size(), 2u) << "observers of either id hear of it";
+  EXPECT_FALSE(store.GetModel("Inventory", "a1", "a1")) << "the copy under the temporary id went with it";
+}
+
+TEST_F(ModelStore, PushesWriteDeleteAndOverwriteInTheOrderTheyCame) {
+  SynchronizationManager sync(&sender, false);
+  sender.rows["FetchInventoryAction"] = Engine::Json::array();
+  sync.StartSynchronization({}, FetchMap());
+  for (int i = 1; i <= 20; ++i) {
+    Push("quaywright-update",
+         {{"models", {{{"model", "Inventory"}, {"id", "u1"}, {"sk", "main"}, {"data", {{"ver", i}}}}}}});
+  }
+  EXPECT_TRUE(PumpUntil([&] {
+    const auto row = sync.GetModel("Inventory", "u1", "main");
+    return row && *row == R"({"ver":20})";
+  }));
+  Push("quaywright-update", {{"models", {{{"model", "Inventory"}, {"id", "u1"}, {"sk", "main"}}}}});
+  EXPECT_TRUE(PumpUntil([&] { return !sync.GetModel("Inventory", "u1", "main"); })) << "no data deletes the row";
+
+  // Versions: an older local row, or none, is fetched again; an equal one is not; an unknown model fails.
+  sync.SetModelAsync("Inventory", "u1", "main", R"({"ver":4})").Get();
+  const auto versions = [](int server) {
+    return Engine::Json{
+        {"modelVersions", {{{"model", "Inventory"}, {"id", "u1"}, {"sk", "main"}, {"data", {{"ver", server}}}}}}};
+  };
+  Push("quaywright-update", versions(4));
+  EXPECT_TRUE(sender.runs.empty());
+  Push("quaywright-update", versions(5));
+  EXPECT_THAT(sender.runs, ElementsAre("FetchInventoryAction"));
+  EXPECT_THROW(Push("quaywright-update", {{"modelVersions", {{{"model", "Nothing"}, {"id", "u1"}, {"sk", "main"}}}}}),
+               Engine::InvalidOperation);
+  log.TakeErrors();
+
+  // An overwrite empties the store, fetches everything again and says so.
+  sender.rows["FetchInventoryAction"] = {
+      {{"model", "Inventory"}, {"id", "u1"}, {"sk", "main"}, {"data", {{"ver", 1}}}}};
+  sync.SetModelAsync("Inventory", "other", "main", R"({"ver":1})").Get();
+  bool overwritten = false;
+  Listener listener;
+  Quillbrook::Core::PubSub::PubSubCenter::Subscribe(&listener, Events::ModelsOverwrittenEvent::TopicName(),
+                                                    [&](const auto&) { overwritten = true; });
+  Push("quaywright-update",
+       {{"action", "_OverwriteModelsAction"}, {"creationTimestamp", "x"}, {"deduplicationId", "0"}});
+  EXPECT_TRUE(overwritten);
+  EXPECT_FALSE(sync.GetModel("Inventory", "other", "main"));
+  EXPECT_EQ(sync.GetModel("Inventory", "u1", "main"), R"({"ver":1})");
+}
+
+TEST_F(ModelStore, AFetchUnderWayIsNotStartedTwiceAndAClearDropsItsRows) {
+  SynchronizationManager sync(&sender, false);
+  sender.held = true;
+  sync.StartSynchronization({"FetchInventoryAction"}, FetchMap());
+  sync.ResyncAllModelsAsync();
+  EXPECT_THAT(sender.runs, ElementsAre("FetchInventoryAction"));
+
+  sync.Clear();
+  sender.pending[0].SetResult(
+      JsonData(Engine::Json{{"models", {{{"model", "Inventory"}, {"id", "u1"}, {"sk", "main"}, {"data", 1}}}}}));
+  Engine::Pool::WaitUntilIdle(5s);
+  EXPECT_FALSE(sync.GetModel("Inventory", "u1", "main")) << "a fetch from before the clear writes nothing";
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "framework/core/event_dispatch_queue.h"
 #include "framework/core/message.h"
 #include "platform/chat/chat_client.h"
+#include "services/chat/chat_notification_message.h"
 #include "services/chat/persistence_manager.h"
 
 #include <memory>
@@ -77,15 +78,6 @@ public:
 };
 
 } // namespace Events
-
-/// A server push as the rest of the game sees it: the topic is the admin message's custom type, the publisher
-/// "admin", and the user data's "message" its text.
-class ChatNotificationMessage : public PubSub::Message {
-public:
-  ChatNotificationMessage(const std::string& topic, const std::string& sender, const std::string& message);
-  /// The text, or none when absent or not a text.
-  std::optional<std::string> MessageText() const;
-};
 
 /// One group channel: its stored row and messages, and two event queues. The main queue holds every event of the
 /// channel in order, for listeners that join late too; the dynamic queue holds live messages until the stored

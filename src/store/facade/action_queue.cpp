@@ -263,7 +263,7 @@ void HandlePush(const std::weak_ptr<State>& weak, const PubSub::Message& message
   const auto* notification = dynamic_cast<const Chat::ChatNotificationMessage*>(&message);
   const auto state = weak.lock();
   if (!notification || !state) return;
-  const JsonData push(notification->Message().value_or(""));
+  const JsonData push(notification->MessageText().value_or(""));
   const auto text = [&](const char* member) {
     const std::optional<JsonData> value = push[member];
     return value ? value->ToString() : std::string();

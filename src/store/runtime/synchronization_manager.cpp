@@ -271,7 +271,7 @@ void SynchronizationManager::CheckModelVersions(const JsonData& versions) {
 void SynchronizationManager::HandleSynchronizationMessage(const PubSub::Message& message) {
   const auto* notification = dynamic_cast<const Chat::ChatNotificationMessage*>(&message);
   if (!notification) throw Engine::InvalidOperation("Synchronization message must be admin notifications");
-  const JsonData push(notification->Message().value_or(""));
+  const JsonData push(notification->MessageText().value_or(""));
   if (const auto action = push["action"]; action && action->ToString() == overwriteAction) {
     DropPendingWrites();
     _dataStore->Clear();

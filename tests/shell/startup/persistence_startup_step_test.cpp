@@ -1,8 +1,12 @@
 #include "engine/assets/resources.h"
+#include "engine/core/application.h"
+#include "engine/core/preferences.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "framework/steps/execution_step_queue.h"
+#include "services/accounts/account_menus.h"
+#include "services/accounts/user_id_service.h"
 #include "shell/app_interface.h"
 #include "shell/game_config.h"
 #include "shell/startup/persistence_startup_step.h"
@@ -23,7 +27,7 @@ TEST(PersistenceStartupStep, ConfiguresTheStoreFromTheGameAndCreatesIt) {
   Engine::Resources::Mount({std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "content"});
   QWConfigs::Initialize();
   QWConfigs::DBFilePath = (folder.Path() / "GameState.db").string();
-  QWConfigs::SetTemporaryUserId("temp_user_id-1");
+  Engine::Application::Configure({.productName = "Larkhaven", .dataPath = folder.Path()});
 
   Engine::Scenes::Create("Boot");
   auto config = std::make_shared<GameConfig>();
@@ -31,11 +35,15 @@ TEST(PersistenceStartupStep, ConfiguresTheStoreFromTheGameAndCreatesIt) {
   config->QWModuleVersion = "";
   AppInterface& app = AppInterface::CreateInstance();
   app.Config = config;
+  app.UserIDService =
+      std::make_shared<Quillbrook::Core::UserID::UserIDService>(std::make_shared<UserIDServiceHandler>());
   auto& queue = Engine::CreateObject("Queue")->AddComponent<Quillbrook::Util::ExecutionStepQueue>();
   auto& step = Engine::CreateObject("Persistence")->AddComponent<PersistenceStartupStep>();
   step.StartupExecution(queue, {});
 
   ASSERT_TRUE(app.DataManager);
+  EXPECT_EQ(QWConfigs::TemporaryUserId(), app.UserIDService->TemporaryID()) << "before the first login";
+  EXPECT_EQ(QWConfigs::ActualUserId(), std::nullopt);
   EXPECT_EQ(QWConfigs::AppId.Value(), "larkhaven");
   EXPECT_FALSE(QWConfigs::UseServer()) << "an empty store version runs the store offline";
   app.DataManager->DoAction("ChangeNameAction", Engine::Json{{"name", "Wren"}});
@@ -43,7 +51,9 @@ TEST(PersistenceStartupStep, ConfiguresTheStoreFromTheGameAndCreatesIt) {
 
   app.DataManager->Dispose();
   app.DataManager.reset();
+  app.UserIDService.reset();
   AppInterface::DestroyInstance();
+  Engine::Preferences::Close();
   Engine::Loop::Reset();
   QWConfigs::Initialize();
 }

@@ -5,6 +5,7 @@
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
+#include "match3/session/match3_manager.h"
 #include "match3/ui/background_tile.h"
 #include "match3/ui/doober.h"
 #include "match3/ui/fx_pool.h"
@@ -14,6 +15,7 @@
 
 void RegisterMatch3Types() {
   using namespace Tessellary;
+  Engine::Types::Register<Match3Manager>();
   Engine::Types::Register<Core::ObjectPool>();
   Engine::Types::Register<Core::PooledObject>();
   Engine::Types::Register<Core::AutoKillPooled>();

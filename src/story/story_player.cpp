@@ -8,19 +8,13 @@
 #include "engine/scene/object.h"
 #include "meta/player/player.h"
 #include "platform/narrative/runtime.h"
+#include "services/analytics/logging_util.h"
 #include "shell/loading/fade_manager.h"
 #include "story/story_surroundings.h"
 
 namespace Narrative = Platform::Narrative;
 
 namespace {
-
-constexpr std::string_view startEventType = "start";
-constexpr std::string_view completeEventType = "complete";
-
-std::string FunnelStepForStory(std::string_view scriptName, std::string_view eventType) {
-  return Engine::Format("dialogue_{0}_{1}", scriptName, eventType);
-}
 
 Engine::Camera* CameraOf(std::string_view objectName) {
   Engine::Object* object = Engine::FindObject(objectName);
@@ -92,7 +86,8 @@ Engine::Task<> StoryPlayer::Play(std::string scriptName) {
     player->lastPlayedStoryScriptName = scriptName;
     player->lastPlayedStoryScriptState = StoryState::JustStarted;
   }
-  StorySurroundings::Current().RecordFunnelStep(FunnelStepForStory(scriptName, startEventType));
+  StorySurroundings::Current().RecordFunnelStep(
+      LoggingUtil::CreateFunnelStepEventForStory(scriptName, LoggingUtil::START_EVENT_TYPE));
   co_await Narrative::Runtime::ResetState();
   Narrative::Runtime::SetInputProcessing(true);
   co_await Narrative::Runtime::GetCharacters().Initialize();
@@ -160,7 +155,8 @@ void StoryPlayer::Recover(const std::string& scriptName, const std::exception_pt
 }
 
 Engine::Task<> StoryPlayer::StopPlaying() {
-  StorySurroundings::Current().RecordFunnelStep(FunnelStepForStory(_currentScriptName.value_or(""), completeEventType));
+  StorySurroundings::Current().RecordFunnelStep(
+      LoggingUtil::CreateFunnelStepEventForStory(_currentScriptName.value_or(""), LoggingUtil::COMPLETE_EVENT_TYPE));
   _currentScriptName.reset();
   Narrative::ScriptPlayer& player = Narrative::Runtime::Player();
   player.Stop();

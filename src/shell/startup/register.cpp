@@ -13,6 +13,7 @@
 #include "shell/camera/camera_control.h"
 #include "shell/camera/camera_shake.h"
 #include "shell/camera/input_manager.h"
+#include "shell/game_manager.h"
 #include "shell/loading/fade_manager.h"
 #include "shell/loading/loading_screen.h"
 #include "shell/loading/loading_screen_manager.h"
@@ -25,6 +26,7 @@
 #include "shell/startup/crash_reporter_step.h"
 #include "shell/startup/diagnostic_step.h"
 #include "shell/startup/dlc_setup_step.h"
+#include "shell/startup/game_steps.h"
 #include "shell/startup/loading_screen_step.h"
 #include "shell/startup/menu_steps.h"
 #include "shell/startup/persistence_startup_step.h"
@@ -43,6 +45,9 @@ void RegisterShellTypes() {
   Engine::Types::Register<LoadingScreenManager>();
   Engine::Types::Register<ConfigStep>();
   Engine::Types::Register<PersistenceStartupStep>();
+  Engine::Types::Register<GameManager>();
+  Engine::Types::Register<GameManagerSetupStep>();
+  Engine::Types::Register<Match3SceneStep>();
   Engine::Types::Register<LoadingScreenStep>();
   Engine::Types::Register<DiagnosticStep>();
   Engine::Types::Register<MenuSetupStep>();

@@ -1,8 +1,7 @@
 #include "engine/ui/canvas.h"
 
-#include "engine/render/sorting_layers.h"
-
 #include "engine/core/screen.h"
+#include "engine/render/sorting_layers.h"
 #include "engine/scene/loop.h"
 #include "engine/ui/anchored_rect.h"
 #include "engine/ui/clip_rect.h"
@@ -159,7 +158,9 @@ bool Canvas::IsOverlay() const {
 }
 
 DrawOrder Canvas::Order(const View&) const {
-  return {.layer = SortingLayers::ValueOf(sortingLayer), .order = sortingOrder, .depth = IsOverlay() ? 0 : Host().planeDistance};
+  return {.layer = SortingLayers::ValueOf(sortingLayer),
+          .order = sortingOrder,
+          .depth = IsOverlay() ? 0 : Host().planeDistance};
 }
 
 void Canvas::WalkObject(const Object& object, Visit state, const std::function<void(const Visit&)>& visit) const {

@@ -29,6 +29,7 @@
 #include "shell/startup/game_steps.h"
 #include "shell/startup/loading_screen_step.h"
 #include "shell/startup/menu_steps.h"
+#include "shell/startup/notifications_setup_step.h"
 #include "shell/startup/persistence_startup_step.h"
 #include "shell/startup/service_steps.h"
 
@@ -47,6 +48,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<PersistenceStartupStep>();
   Engine::Types::Register<GameManager>();
   Engine::Types::Register<GameManagerSetupStep>();
+  Engine::Types::Register<NotificationsSetupStep>();
   Engine::Types::Register<Match3SceneStep>();
   Engine::Types::Register<LoadingScreenStep>();
   Engine::Types::Register<DiagnosticStep>();

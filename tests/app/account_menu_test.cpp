@@ -71,6 +71,7 @@ TEST_F(LoginMenuTest, EachFormAsksForWhatItNeeds) {
 }
 
 TEST_F(LoginMenuTest, FormsShowOnlyTheirFields) {
+  EXPECT_FALSE(menu->closeMenuOnAndroidBackButton) << "the back key leaves no login half done";
   menu->InitializeResetPassword(false);
   EXPECT_FALSE(menu->Password1InputField->GetObject().IsActiveSelf());
   EXPECT_FALSE(menu->ForgotPasswordButton->GetObject().IsActiveSelf());

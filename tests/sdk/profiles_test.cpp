@@ -137,6 +137,10 @@ TEST_F(Profiles, RegisteringRefusesWhatWouldChangeTheFilesForm) {
   auto injected = CredentialProfile("dev", Keys("AKID\n[evil]\ncredential_process=rm -rf ~"));
   auto badKey = CredentialProfile("dev", Keys());
   badKey.Properties["a=b"] = "1";
+  auto section = CredentialProfile("dev", Keys());
+  section.Properties["[a"] = "b]";
+  auto comment = CredentialProfile("dev", Keys());
+  comment.Properties[" #note"] = "x";
   auto reserved = CredentialProfile("dev", Keys());
   reserved.Properties["region"] = "1";
   auto option = CredentialProfile("dev", Keys());
@@ -144,9 +148,10 @@ TEST_F(Profiles, RegisteringRefusesWhatWouldChangeTheFilesForm) {
   auto typeless = CredentialProfile("dev", Keys());
   typeless.Options().ExternalID = "x";
   const std::vector<Case> cases = {
-      {"line break", injected},          {"equals in key", badKey},
-      {"reserved key", reserved},        {"option key", option},
-      {"not a valid profile", typeless}, {"line break in name", CredentialProfile("dev]\n[x", Keys())}};
+      {"line break", injected},           {"equals in key", badKey},
+      {"key read as a section", section}, {"key read as a comment", comment},
+      {"reserved key", reserved},         {"option key", option},
+      {"not a valid profile", typeless},  {"line break in name", CredentialProfile("dev]\n[x", Keys())}};
   for (const auto& c : cases) {
     EXPECT_THROW(SharedCredentialsFile().RegisterProfile(c.profile), Engine::ArgumentError) << c.name;
   }

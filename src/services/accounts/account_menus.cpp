@@ -327,6 +327,7 @@ void UserIDServiceHandler::ShowFailureAlert(UserIDService& service) {
   if (alert) {
     alert->SetHideCloseButton(true);
     alert->SetConfirmText("Retry");
+    alert->closeMenuOnAndroidBackButton = false;
   }
 }
 

@@ -60,6 +60,12 @@ void CheckWritable(const std::string& profile, std::string_view key, std::string
     throw Engine::ArgumentError("Unable to update profile " + profile + ". The key " + std::string(key) +
                                 " cannot contain '='.");
   }
+  // A line is read as a section or a comment by its first visible character.
+  const std::string_view shown = Engine::Text::Trim(key);
+  if (!shown.empty() && (shown.front() == '[' || shown.front() == ';' || shown.front() == '#')) {
+    throw Engine::ArgumentError("Unable to update profile " + profile + ". The key \"" + std::string(key) +
+                                "\" cannot start with '[', ';' or '#'.");
+  }
 }
 
 } // namespace

@@ -155,6 +155,22 @@ TEST_F(Analytics, EventsAreBatchedByCountAndByTheAgeOfTheOldest) {
   EXPECT_EQ(logger->Counters().NumSentBatches, 0) << "sending is off";
 }
 
+// Ages are in milliseconds, which pass 32 bits after 25 days.
+TEST_F(Analytics, AnEventLeftFromAMonthAgoIsBatchedAtTheNextStart) {
+  Engine::Clock::UseManual(Engine::Clock::Now());
+  FakeAccount account;
+  {
+    const auto logger = NewLogger(account, false);
+    logger->LogCustomEvent("last month");
+    Persisted(*logger, 1, 0);
+  }
+  Engine::Clock::Advance(std::chrono::hours(24 * 30));
+  const auto logger = NewLogger(account, false);
+  Persisted(*logger, 0, 1);
+  EXPECT_THAT(BatchSizes(), ElementsAre(1));
+  EXPECT_EQ(logger->Counters().NumForcedBatchings, 0) << "its age alone makes the batch";
+}
+
 TEST_F(Analytics, EventsHeldForTheTemporaryIdArriveOnceUnderTheNewAccount) {
   StartBackend();
   UserID::UserIDService service(std::make_shared<QuietHandler>());

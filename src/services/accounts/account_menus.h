@@ -46,8 +46,10 @@ public:
   bool ValidateFields();
   void SubmitButtonPressed();
 
-  Engine::Event<> OnSuccess;
-  Engine::Event<> OnCancel;
+  using OnSuccessCallback = Engine::Event<>;
+  using OnCancelCallback = Engine::Event<>;
+  OnSuccessCallback OnSuccess;
+  OnCancelCallback OnCancel;
 
   Engine::Ref<Engine::Label> TitleLabel;
   Engine::Ref<Engine::Label> MessageLabel;

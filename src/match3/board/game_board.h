@@ -3,6 +3,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/motion/easing.h"
 #include "engine/scene/type.h"
 #include "match3/board/game_state.h"
 #include "match3/board/level.h"
@@ -172,6 +173,24 @@ public:
   /// Whether no piece that can fall lies above the cell before a blocker.
   bool IsTileEmptyAbove(int x, int y) const;
 
+  // The player's input.
+
+  /// The per-frame input step, while the level runs and no popup or booster is up.
+  void HandleInput();
+  /// The piece under the pointer.
+  PieceRef GetTileObjectHitByRaycast() const;
+  SwapDirection GetSwapDirection(Engine::Vec2 start, const PieceRef& startTile, Engine::Vec2 end) const;
+  /// The cell index of the neighbour in that direction; -1 for none, or for a piece that is not on the board.
+  int GetTileIndexToSwap(const PieceRef& startTile, SwapDirection direction) const;
+  /// On every release: a second tap within the interval on a piece that works without a match fires it.
+  void HandlePowerUpDoubleTap();
+  /// Tweens each piece to the other's place; `onComplete` runs when the first arrives.
+  void CreateSwapTweenMovement(PieceRef tileA, PieceRef tileB, float duration, Engine::Ease easeType,
+                               std::function<void()> onComplete);
+  void CreateSwapParticles(Engine::Vec3 from, Engine::Vec3 to);
+  /// Books one move: the hint stops, and a moves level spends one.
+  void PerformMove();
+
   // Gravity and refill.
 
   /// Starts the cascade step as a routine of the board.
@@ -232,6 +251,8 @@ public:
 
   /// Raised when the goal display should show the progress anew.
   Engine::Event<const GameState&> goalsChanged;
+  /// Raised with the limit left after a move, for the HUD.
+  Engine::Event<int> limitChanged;
   /// Raised when a cascade finds no more matches and the player may move again.
   Engine::Event<> boardSettled;
   /// Raised at the end of every cascade step, for the level scene's end-of-level check.
@@ -308,6 +329,10 @@ private:
   /// Side explosion: the piece counts and leaves, without touching its cell's obstacle or its neighbours.
   void SideExplode(PieceRef tile);
   bool FallsWithGravity(int x, int y) const;
+  bool ObstacleBlocksInput(int index) const;
+  void SwapEnded(PieceRef selected, PieceRef target);
+  /// Plays a swap that makes nothing out and back.
+  void UndoSwap(PieceRef selected, PieceRef target, float duration, Engine::Ease ease);
   void FinishMerge(PieceRef piece, const Engine::Ref<Engine::Animator>& animator, int index, int mergedIndex,
                    int adjacent, bool didAnySpecialCandyExplode);
 };

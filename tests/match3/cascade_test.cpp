@@ -103,6 +103,23 @@ TEST_F(CascadeTest, ACascadeBeforeTheFirstSwapMakesAVerticalRocketOnOneOfItsPiec
   EXPECT_EQ(std::ranges::count(rows[1], '.'), 3) << rows[1];
 }
 
+TEST_F(CascadeTest, OnePassMakesAtMostFiveSpecialPiecesAndAChainedPieceOfAMergeOnlyLosesItsChain) {
+  Engine::Random::Seed(9);
+  Build({"X X X X", "R R R R", "G G G G", "B B B B", "Y Y Y Y", "O O O O", "P P P P"});
+  Resolve();
+  int rockets = 0;
+  for (const std::string& row : Rows())
+    rockets += static_cast<int>(std::ranges::count(row, 'V'));
+  EXPECT_EQ(rockets, 5) << "the sixth line explodes as a plain match";
+  ExpectSettled();
+
+  Build({"X X X X", "R Rn1 R R"});
+  DraggedTo(0, 1, GameBoard::SwapDirection::Right);
+  Resolve();
+  EXPECT_THAT(Rows(), ElementsAreArray({"X X X X", "H R . ."})) << "the chained piece stays, without its chain";
+  ExpectSettled();
+}
+
 TEST_F(CascadeTest, PiecesFallPastHolesAndSlideDiagonallyOnlyWhereNoFallReaches) {
   struct Case {
     const char* what;

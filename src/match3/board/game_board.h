@@ -3,9 +3,11 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/motion/easing.h"
 #include "engine/scene/type.h"
 #include "match3/board/game_state.h"
 #include "match3/board/level.h"
+#include "match3/board/match.h"
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/obstacle.h"
 #include "match3/pieces/tile.h"
@@ -20,6 +22,10 @@
 #include <string>
 #include <vector>
 
+namespace Engine {
+class Animator;
+} // namespace Engine
+
 namespace Tessellary::Game::Common {
 
 /// The level's board: the level and configuration, the grid of pieces, background cells and obstacles, the pools, the
@@ -32,6 +38,13 @@ public:
   using CreatePiece = std::function<PieceRef(GameBoard& board, int x, int y)>;
 
   enum class SwapDirection { None = 0, Left = 1, Right = 2, Up = 3, Down = 4 };
+
+  /// The cells that a falling piece visits, in order; the last is where it ends up.
+  using Path = std::vector<std::pair<int, int>>;
+  /// The cell that receives a match's special piece.
+  struct PowerupTarget {
+    int x, y, index;
+  };
 
   /// A move that makes a match.
   struct Swap {
@@ -160,6 +173,59 @@ public:
   /// Whether no piece that can fall lies above the cell before a blocker.
   bool IsTileEmptyAbove(int x, int y) const;
 
+  // The player's input.
+
+  /// The per-frame input step, while the level runs and no popup or booster is up.
+  void HandleInput();
+  /// The piece under the pointer.
+  PieceRef GetTileObjectHitByRaycast() const;
+  SwapDirection GetSwapDirection(Engine::Vec2 start, const PieceRef& startTile, Engine::Vec2 end) const;
+  /// The cell index of the neighbour in that direction; -1 for none, or for a piece that is not on the board.
+  int GetTileIndexToSwap(const PieceRef& startTile, SwapDirection direction) const;
+  /// On every release: a second tap within the interval on a piece that works without a match fires it.
+  void HandlePowerUpDoubleTap();
+  /// Tweens each piece to the other's place; `onComplete` runs when the first arrives.
+  void CreateSwapTweenMovement(PieceRef tileA, PieceRef tileB, float duration, Engine::Ease easeType,
+                               std::function<void()> onComplete);
+  void CreateSwapParticles(Engine::Vec3 from, Engine::Vec3 to);
+  /// Books one move: the hint stops, and a moves level spends one.
+  void PerformMove();
+
+  // Gravity and refill.
+
+  /// Starts the cascade step as a routine of the board.
+  void ApplyGravity();
+  /// The cascade step: waits for explosions and merges, lets the board fall and refill, and resolves what matches
+  /// then, or settles the board when nothing does.
+  Engine::Routine ApplyGravityAsync();
+  /// One fall-and-refill pass, repeated until nothing changes.
+  Engine::Routine ApplyGravityInternal();
+  void FindPathForTile(int x, int y, Path& path);
+  bool AddVerticalPathForTile(int x, int y, Path& path) const;
+  bool AddDiagonalPathForTile(int x, int y, Path& path) const;
+  /// Moves the piece of the cell along the path: in the cell list at once, on screen by tweens.
+  bool MoveTileByPath(int x, int y, const Path& path);
+  static float GetTimeNeededForDrop(int i);
+  int NumEmptiesInColumn(int x) const;
+  bool GenerateNewTileToFillEmptyCell(int x);
+  /// A new plain piece for the cell, not yet stored or placed; `runtime` allows a collectable.
+  PieceRef CreateTile(int x, int y, bool runtime);
+  CandyColor GetRandomCandyColorBasedOnWeights(const std::vector<CandyColor>& candidates) const;
+
+  // Match resolution.
+
+  Engine::Routine HandleMatches(bool isPlayerMatch);
+  /// One resolution pass over the matches in their order; ends after the cascade that it starts has ended.
+  Engine::Routine ExplodeOrMergeMatches(std::vector<Match> matches, bool isPlayerMatch);
+  PowerupTarget GetTargetPositionToCreatePowerup(const Match& match) const;
+  /// Animates the match's pieces into the cell and clears their cells.
+  void MergeTiles(const std::vector<PieceRef>& mergedTiles, int mergedIndex, bool didAnySpecialCandyExplode);
+  /// The special piece that the match makes, or none.
+  CreatePiece CreationFunctionFor(const Match& match) const;
+
+  /// Stops the routine that suggests a move and clears the suggestion.
+  void StopHintRoutine();
+
   // Goals.
 
   /// Whether the piece still counts towards an open goal.
@@ -185,6 +251,12 @@ public:
 
   /// Raised when the goal display should show the progress anew.
   Engine::Event<const GameState&> goalsChanged;
+  /// Raised with the limit left after a move, for the HUD.
+  Engine::Event<int> limitChanged;
+  /// Raised when a cascade finds no more matches and the player may move again.
+  Engine::Event<> boardSettled;
+  /// Raised at the end of every cascade step, for the level scene's end-of-level check.
+  Engine::Event<> cascadeStepEnded;
   /// Where the reward icon of a piece flies: its goal's element in the HUD. None until the HUD says.
   std::function<PieceRef(const Tile&)> goalTargetForTile;
 
@@ -256,6 +328,13 @@ private:
   std::unique_ptr<Obstacle> CreateObstacle(const LevelTile& entry, int x, int y);
   /// Side explosion: the piece counts and leaves, without touching its cell's obstacle or its neighbours.
   void SideExplode(PieceRef tile);
+  bool FallsWithGravity(int x, int y) const;
+  bool ObstacleBlocksInput(int index) const;
+  void SwapEnded(PieceRef selected, PieceRef target);
+  /// Plays a swap that makes nothing out and back.
+  void UndoSwap(PieceRef selected, PieceRef target, float duration, Engine::Ease ease);
+  void FinishMerge(PieceRef piece, const Engine::Ref<Engine::Animator>& animator, int index, int mergedIndex,
+                   int adjacent, bool didAnySpecialCandyExplode);
 };
 
 } // namespace Tessellary::Game::Common

@@ -1,0 +1,266 @@
+#include "engine/animation/animator.h"
+#include "engine/input/input.h"
+#include "engine/motion/tween.h"
+#include "engine/physics/collider2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/time.h"
+#include "match3/board/game_board.h"
+#include "match3/board/game_board_match_logic.h"
+#include "match3/board/vfx_timing_manager.h"
+#include "match3/pieces/tile.h"
+#include "match3/ui/fx_pool.h"
+#include "match3/ui/sound_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The player's touches: a press selects a piece, a drag towards a neighbour swaps, a double tap fires a special piece.
+
+namespace Tessellary::Game::Common {
+
+namespace {
+
+void Trigger(const GameBoard::PieceRef& piece, const char* name) {
+  if (!piece || !piece->IsActiveInHierarchy()) return;
+  if (Engine::Animator* animator = piece->GetComponent<Engine::Animator>()) animator->SetTrigger(name);
+}
+
+void SetSortingOrder(const GameBoard::PieceRef& piece, int order) {
+  if (!piece) return;
+  if (Engine::SpriteRenderer* sprite = piece->GetComponent<Engine::SpriteRenderer>()) sprite->SetSortingOrder(order);
+}
+
+std::optional<Engine::Vec2> PointerWorldPosition() {
+  const Engine::Camera* camera = Engine::Camera::Main();
+  const auto& touches = Engine::Input::Touches();
+  if (!camera || touches.empty()) return std::nullopt;
+  const Engine::Vec3 world = camera->ScreenToWorldPoint(Engine::Vec3(touches.front().position, 0));
+  return Engine::Vec2(world.x, world.y);
+}
+
+/// The swap's duration and easing, from the dragged piece's settings.
+std::pair<float, Engine::Ease> SwapTiming(const GameBoard::PieceRef& piece) {
+  const Movable* movable = GameBoard::As<Movable>(piece.Get());
+  if (movable && movable->effectSettings) return {movable->effectSettings->swapTime, movable->effectSettings->swapMove};
+  return {0.15f, Engine::Ease::EaseInOutQuad};
+}
+
+} // namespace
+
+bool GameBoard::ObstacleBlocksInput(int index) const {
+  const Obstacle* obstacle = ObstacleAt(index);
+  return obstacle && !obstacle->IsInteractable();
+}
+
+void GameBoard::HandleInput() {
+  // The end-of-level bonus takes no moves; skipping it is the level scene's (it owns the skip text).
+  if (currentlyAwarding || inputLocked) return;
+  const auto& touches = Engine::Input::Touches();
+  if (touches.empty()) return;
+  const Engine::Input::Phase phase = touches.front().phase;
+  const std::optional<Engine::Vec2> pointer = PointerWorldPosition();
+  if (!pointer) return;
+
+  if (phase == Engine::Input::Phase::Began) {
+    drag = true;
+    const PieceRef hit = GetTileObjectHitByRaycast();
+    if (hit) {
+      const Tile* tile = As<Tile>(hit.Get());
+      const int index = IndexOf(hit.Get());
+      if (index != -1 && ObstacleBlocksInput(index)) return;
+      if (!tile->PlayerSwappable() || IsEmptyBlock(hit.Get())) return;
+      selectedTile = hit;
+      selectedTileMousePosition = *pointer;
+      Trigger(hit, "Pressed");
+    }
+  } else if (phase == Engine::Input::Phase::Ended || phase == Engine::Input::Phase::Cancelled) {
+    drag = false;
+    Trigger(selectedTile, "Unpressed");
+    HandlePowerUpDoubleTap();
+    return;
+  }
+
+  if (!drag || !selectedTile) return;
+  const SwapDirection direction = GetSwapDirection(selectedTileMousePosition, selectedTile, *pointer);
+  const int targetIndex = GetTileIndexToSwap(selectedTile, direction);
+  if (targetIndex == -1) return;
+  const PieceRef target = tiles[static_cast<size_t>(targetIndex)];
+  const Tile* targetTile = As<Tile>(target.Get());
+  if (!targetTile || target == selectedTile || !targetTile->PlayerSwappable()) return;
+
+  Trigger(selectedTile, "Unpressed");
+  if (ObstacleBlocksInput(targetIndex)) return;
+  const PieceRef selected = selectedTile;
+  const auto [duration, ease] = SwapTiming(selected);
+
+  const bool valid = std::ranges::any_of(possibleSwaps, [&](const Swap& swap) {
+    return (swap.tileA == target && swap.tileB == selected) || (swap.tileA == selected && swap.tileB == target);
+  });
+  if (!valid) {
+    UndoSwap(selected, target, duration, ease);
+    return;
+  }
+
+  inputLocked = true;
+  SetSortingOrder(selected, 1);
+  Engine::Ref<GameBoard> self = this;
+  CreateSwapTweenMovement(selected, target, duration, ease, [self, selected, target] {
+    if (self) self->SwapEnded(selected, target);
+  });
+  CreateSwapParticles(selected->Position(), target->Position());
+  Trigger(selected, "Swap");
+
+  Tile& a = *As<Tile>(selected.Get());
+  Tile& b = *As<Tile>(target.Get());
+  std::swap(a.x, b.x);
+  std::swap(a.y, b.y);
+  SetTile(selected, a.x, a.y);
+  SetTile(target, b.x, b.y);
+  swapDirection = direction;
+  lastSelectedTile = selected;
+  lastSelectedTileX = a.x;
+  lastSelectedTileY = a.y;
+  if (const Candy* candy = As<Candy>(selected.Get())) lastSelectedCandyColor = candy->color;
+  lastOtherSelectedTile = target;
+  lastOtherSelectedTileX = b.x;
+  lastOtherSelectedTileY = b.y;
+  if (const Candy* candy = As<Candy>(target.Get())) lastOtherSelectedCandyColor = candy->color;
+  selectedTile = nullptr;
+  possibleSwaps = GameBoardMatchLogic::DetectPossibleSwaps(*this);
+
+  Core::SoundManager::Play("TileSwap", 1.0f);
+  PerformMove();
+}
+
+void GameBoard::SwapEnded(PieceRef selected, PieceRef target) {
+  SetSortingOrder(selected, 0);
+  for (const PieceRef& piece : {selected, target}) {
+    const Tile* tile = As<Tile>(piece.Get());
+    if (tile && tile->UsableWithoutMatching()) ExplodeTile(piece, true, true, false, 0, 1.0f, 1);
+  }
+  StartRoutine(HandleMatches(true));
+}
+
+void GameBoard::UndoSwap(PieceRef selected, PieceRef target, float duration, Engine::Ease ease) {
+  SetSortingOrder(selected, 1);
+  const Engine::Vec3 selectedCentre = selected->Position(), targetCentre = target->Position();
+  inputLocked = true;
+  Engine::Ref<GameBoard> self = this;
+  CreateSwapTweenMovement(
+      selected, target, duration, ease, [self, selected, target, selectedCentre, targetCentre, duration, ease] {
+        if (!self || !selected || !target) return;
+        self->CreateSwapParticles(targetCentre, selectedCentre);
+        // Back to the remembered centres: the other piece's tween may end later in this frame.
+        Engine::Tween::Move(*target, targetCentre, duration).SetEase(ease);
+        Engine::Tween::Move(*selected, selectedCentre, duration).SetEase(ease).OnComplete([self, selected, target] {
+          if (!self) return;
+          self->inputLocked = false;
+          SetSortingOrder(selected, 0);
+          if (selected) selected->SetLocalRotation(Engine::noRotation);
+          if (target) target->SetLocalRotation(Engine::noRotation);
+        });
+      });
+  CreateSwapParticles(selectedCentre, targetCentre);
+  Trigger(selected, "Swap");
+  selectedTile = nullptr;
+  Core::SoundManager::Play("TileSwapFail", 0.85f);
+}
+
+GameBoard::PieceRef GameBoard::GetTileObjectHitByRaycast() const {
+  const std::optional<Engine::Vec2> pointer = PointerWorldPosition();
+  if (!pointer) return nullptr;
+  PieceRef hit;
+  for (Engine::Collider2D* collider : Engine::Physics2D::HitsAt(*pointer)) {
+    if (collider->GetComponent<Tile>()) hit = &collider->GetObject();
+  }
+  return hit;
+}
+
+GameBoard::SwapDirection GameBoard::GetSwapDirection(Engine::Vec2 start, const PieceRef& startTile,
+                                                     Engine::Vec2 end) const {
+  if (startTile) {
+    const Engine::Vec3 centre = startTile->Position();
+    if (std::abs(end.x - centre.x) <= tileW / 2 && std::abs(end.y - centre.y) <= tileH / 2) return SwapDirection::None;
+  }
+  const Engine::Vec2 d = end - start;
+  const float length = std::hypot(d.x, d.y);
+  if (length == 0) return SwapDirection::None;
+  const auto angleTo = [&](Engine::Vec2 axis) {
+    return glm::degrees(std::acos(std::clamp((d.x * axis.x + d.y * axis.y) / length, -1.0f, 1.0f)));
+  };
+  const float horizontal = angleTo({d.x < 0 ? -1.0f : 1.0f, 0});
+  const float vertical = angleTo({0, d.y < 0 ? -1.0f : 1.0f});
+  const float limit = VFXTimingManager::Current().swapAcceptedAngle / 2;
+  if (vertical < limit) return d.y > 0 ? SwapDirection::Up : SwapDirection::Down;
+  if (horizontal < limit) return d.x > 0 ? SwapDirection::Right : SwapDirection::Left;
+  return SwapDirection::None;
+}
+
+int GameBoard::GetTileIndexToSwap(const PieceRef& startTile, SwapDirection direction) const {
+  if (direction == SwapDirection::None) return -1;
+  // A selected piece that a booster or an explosion took off the board has no neighbours.
+  const int index = IndexOf(startTile.Get());
+  if (index == -1) return -1;
+  int x = index % Width(), y = index / Width();
+  switch (direction) {
+  case SwapDirection::Left: --x; break;
+  case SwapDirection::Right: ++x; break;
+  case SwapDirection::Up: --y; break;
+  case SwapDirection::Down: ++y; break;
+  case SwapDirection::None: break;
+  }
+  return IsValidTileCoordinates(x, y) ? GetTileIndex(x, y) : -1;
+}
+
+void GameBoard::HandlePowerUpDoubleTap() {
+  const PieceRef hit = GetTileObjectHitByRaycast();
+  const Tile* tile = As<Tile>(hit.Get());
+  if (!tile) return;
+  const float now = static_cast<float>(Engine::Time::ScaledTime());
+  const int index = IndexOf(hit.Get());
+  const bool fires = hit == lastMouseButtonUpTile &&
+                     now <= timeOfLastMouseButtonUpTile + GameplayConstants::PowerUpDoubleTapSecondsInterval &&
+                     tile->UsableWithoutMatching() && index != -1 && !ObstacleBlocksInput(index);
+  if (!fires) {
+    lastMouseButtonUpTile = hit;
+    timeOfLastMouseButtonUpTile = now;
+    return;
+  }
+  inputLocked = true;
+  lastMouseButtonUpTile = nullptr;
+  timeOfLastMouseButtonUpTile = -1;
+  ExplodeTile(hit, true, true, false, 0, 1.0f, 1);
+  ApplyGravity();
+  PerformMove();
+}
+
+void GameBoard::CreateSwapTweenMovement(PieceRef tileA, PieceRef tileB, float duration, Engine::Ease easeType,
+                                        std::function<void()> onComplete) {
+  const Engine::Vec3 a = tileA->Position(), b = tileB->Position();
+  Engine::Tween::Move(*tileA, b, duration).SetEase(easeType).OnComplete(std::move(onComplete));
+  Engine::Tween::Move(*tileB, a, duration).SetEase(easeType);
+}
+
+void GameBoard::CreateSwapParticles(Engine::Vec3 from, Engine::Vec3 to) {
+  if (!fxPool || !fxPool->swapParticles) return;
+  Engine::Object& effect = fxPool->swapParticles->GetObject();
+  effect.SetPosition(Engine::Vec3(to.x, to.y, 0));
+  const float angle = to.x > from.x ? 90.0f : to.x < from.x ? 270.0f : to.y > from.y ? 180.0f : 0.0f;
+  effect.SetLocalEulerAngles(Engine::Vec3(0, 0, angle));
+  for (Engine::ParticleSystem* particles : effect.GetComponentsInChildren<Engine::ParticleSystem>())
+    particles->Play();
+}
+
+void GameBoard::PerformMove() {
+  StopHintRoutine();
+  madeMove = true;
+  if (level.limitType == LimitType::Time) return;
+  const int before = currentLimit;
+  currentLimit = before - 1;
+  if (currentLimit < 0) currentLimit = 0;
+  limitChanged(currentLimit);
+}
+
+} // namespace Tessellary::Game::Common

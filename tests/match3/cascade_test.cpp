@@ -1,0 +1,193 @@
+#include "board_fixture.h"
+#include "engine/core/random.h"
+#include "match3/board/vfx_timing_manager.h"
+
+// A turn after the matches are found: merges into special pieces, explosions, falls, slides and refills. The boards
+// are capped with unbreakable blocks where the outcome must not depend on the refill.
+
+namespace {
+
+using namespace Tessellary::Game::Common;
+using testing::ElementsAreArray;
+
+class CascadeTest : public Testing::BoardTest {
+protected:
+  /// Resolves the board's matches as the pass after a player's swap would, and lets the turn run out.
+  void Resolve() {
+    board->inputLocked = true;
+    board->StartRoutine(board->HandleMatches(true));
+    Run(5);
+  }
+
+  void DraggedTo(int x, int y, GameBoard::SwapDirection direction) {
+    board->lastSelectedTile = board->GetTile(x, y);
+    board->lastSelectedTileX = x;
+    board->lastSelectedTileY = y;
+    board->swapDirection = direction;
+  }
+
+  void ExpectSettled() {
+    EXPECT_TRUE(board->tilesProcessingExplosionRoutine.empty());
+    EXPECT_TRUE(board->tilesProcessingMerge.empty());
+    EXPECT_FALSE(board->inputLocked) << "the board settled";
+    EXPECT_EQ(board->lastSelectedTile, nullptr);
+    for (int index = 0; index < static_cast<int>(board->tiles.size()); ++index) {
+      const auto& piece = board->tiles[static_cast<size_t>(index)];
+      if (!piece) continue;
+      EXPECT_TRUE(piece->IsActiveInHierarchy()) << "cell " << index << " holds a pooled piece";
+      EXPECT_EQ(piece->Position(), board->tilePositions[static_cast<size_t>(index)]) << "cell " << index;
+    }
+  }
+};
+
+TEST_F(CascadeTest, MatchesMergeIntoTheirSpecialPieceOrExplode) {
+  using enum GameBoard::SwapDirection;
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    int x, y; // where the dragged piece landed
+    GameBoard::SwapDirection direction;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"three explode", {"X X X", "R R R"}, 1, 1, Right, {"X X X", ". . ."}},
+      {"four after a sideways swap: a horizontal rocket where the piece landed",
+       {"X X X X", "R R R R"},
+       2,
+       1,
+       Right,
+       {"X X X X", ". . H ."}},
+      {"four in a row after an upward swap: a vertical rocket",
+       {"X X X X", "R R R R"},
+       1,
+       1,
+       Up,
+       {"X X X X", ". V . ."}},
+      {"a vertical four after a sideways swap: a horizontal rocket",
+       {"X", "G", "G", "G", "G"},
+       0,
+       2,
+       Left,
+       {"X", ".", ".", ".", "H"}},
+      {"five in a row: a colour bomb", {"X X X X X", "B B B B B"}, 4, 1, Down, {"X X X X X", ". . . . C"}},
+      {"an L of five: a universal bomb, and the pieces above fall",
+       {"X X X", "R B G", "R G B", "R R R"},
+       0,
+       3,
+       Left,
+       {"X X X", ". . .", ". B G", "U G B"}},
+      {"a square: an airplane, and a piece slides into the cell under the blocks",
+       {"X X X", "Y Y B", "Y Y G"},
+       0,
+       2,
+       Up,
+       {"X X X", ". . .", "A B G"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    Build(each.rows);
+    DraggedTo(each.x, each.y, each.direction);
+    Resolve();
+    EXPECT_THAT(Rows(), ElementsAreArray(each.after));
+    ExpectSettled();
+  }
+}
+
+TEST_F(CascadeTest, ACascadeBeforeTheFirstSwapMakesAVerticalRocketOnOneOfItsPieces) {
+  Engine::Random::Seed(3);
+  Build({"X X X X", "R R R R"});
+  board->StartRoutine(board->ApplyGravityAsync());
+  Run(5);
+  const auto rows = Rows();
+  EXPECT_EQ(std::ranges::count(rows[1], 'V'), 1) << rows[1];
+  EXPECT_EQ(std::ranges::count(rows[1], '.'), 3) << rows[1];
+}
+
+TEST_F(CascadeTest, OnePassMakesAtMostFiveSpecialPiecesAndAChainedPieceOfAMergeOnlyLosesItsChain) {
+  Engine::Random::Seed(9);
+  Build({"X X X X", "R R R R", "G G G G", "B B B B", "Y Y Y Y", "O O O O", "P P P P"});
+  Resolve();
+  int rockets = 0;
+  for (const std::string& row : Rows())
+    rockets += static_cast<int>(std::ranges::count(row, 'V'));
+  EXPECT_EQ(rockets, 5) << "the sixth line explodes as a plain match";
+  ExpectSettled();
+
+  Build({"X X X X", "R Rn1 R R"});
+  DraggedTo(0, 1, GameBoard::SwapDirection::Right);
+  Resolve();
+  EXPECT_THAT(Rows(), ElementsAreArray({"X X X X", "H R . ."})) << "the chained piece stays, without its chain";
+  ExpectSettled();
+}
+
+TEST_F(CascadeTest, PiecesFallPastHolesAndSlideDiagonallyOnlyWhereNoFallReaches) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"a piece falls past a hole", {"X", "G", "#", ".", ".", "."}, {"X", ".", "#", ".", ".", "G"}},
+      {"a piece under a block does not fall, the block neither", {"X", "M", ".", "."}, {"X", "M", ".", "."}},
+      {"a chained piece stays", {"X", "Gn1", "."}, {"X", "Gn", "."}},
+      {"a slide into the cell under a block", {"X X X", "R . G", "B . Y"}, {"X X X", ". . G", "B R Y"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    Build(each.rows);
+    board->StartRoutine(board->ApplyGravityAsync());
+    Run(3);
+    EXPECT_THAT(Rows(), ElementsAreArray(each.after));
+    ExpectSettled();
+  }
+}
+
+TEST_F(CascadeTest, RefilledColumnsFillUpAndEveryCascadeEndsOnAStillBoard) {
+  Engine::Random::Seed(11);
+  int settled = 0, steps = 0;
+  Build({"R G B Y", "R B G G", "R G Y B", "B Y R R"});
+  board->boardSettled.Add([&settled] { ++settled; });
+  board->cascadeStepEnded.Add([&steps] { ++steps; });
+  board->lastSelectedTile = nullptr;
+  Resolve();
+  for (const std::string& row : Rows())
+    EXPECT_EQ(row.find('.'), std::string::npos) << row;
+  EXPECT_TRUE(Matches().empty());
+  EXPECT_EQ(settled, 1);
+  EXPECT_GE(steps, 1);
+  ExpectSettled();
+}
+
+TEST_F(CascadeTest, ANewPieceNeverExtendsTwoEqualCandiesToItsLeftOrAbove) {
+  Engine::Random::Seed(5);
+  Build({"R R .", "G B B", "G R G"});
+  for (int round = 0; round < 50; ++round) {
+    const auto piece = board->CreateTile(2, 0, false);
+    EXPECT_NE(GameBoard::As<Candy>(piece.Get())->color, CandyColor::Red);
+    GameBoard::ReturnTileToPool(piece);
+  }
+  Build({"B G", "B R", ". R"});
+  for (int round = 0; round < 50; ++round) {
+    const auto piece = board->CreateTile(0, 2, false);
+    EXPECT_NE(GameBoard::As<Candy>(piece.Get())->color, CandyColor::Blue);
+    GameBoard::ReturnTileToPool(piece);
+  }
+}
+
+TEST_F(CascadeTest, FallTimesAccelerateToTheirCapAndWeightsOfZeroAreNeverDrawn) {
+  EXPECT_FLOAT_EQ(GameBoard::GetTimeNeededForDrop(0), 0.1f);
+  EXPECT_FLOAT_EQ(GameBoard::GetTimeNeededForDrop(1), 1.0f / 15);
+  EXPECT_FLOAT_EQ(GameBoard::GetTimeNeededForDrop(2), 0.05f);
+  EXPECT_FLOAT_EQ(GameBoard::GetTimeNeededForDrop(9), 0.05f);
+  Build({"R G B"});
+  board->level.availableColorWeights = {{CandyColor::Red, 0}, {CandyColor::Green, 5}, {CandyColor::Blue, 0}};
+  for (int round = 0; round < 50; ++round)
+    EXPECT_EQ(board->GetRandomCandyColorBasedOnWeights(board->level.availableColorWeights.Keys()), CandyColor::Green);
+  board->level.availableColorWeights = {{CandyColor::Red, 0}, {CandyColor::Blue, 0}};
+  std::set<CandyColor> drawn;
+  for (int round = 0; round < 50; ++round)
+    drawn.insert(board->GetRandomCandyColorBasedOnWeights(board->level.availableColorWeights.Keys()));
+  EXPECT_EQ(drawn.size(), 2u) << "all weights 0: drawn uniformly";
+}
+
+} // namespace

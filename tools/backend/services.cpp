@@ -37,9 +37,14 @@ Engine::Json LogEvents(Context& context, Call& call) {
 
 /// An action is done once for each timestamp and de-duplication id: a repeat gets the first answer again.
 Engine::Json DoActions(Context& context, Call& call) {
-  ActionCall action{*call.uid, *Text(call, "action", true), Text(call, "version").value_or(""), {}};
-  const auto timestamp = *Text(call, "creationTimestamp", true);
-  const auto deduplication = *Text(call, "deduplicationId", true);
+  ActionCall action{*call.uid,
+                    *Text(call, "action", true),
+                    Text(call, "version").value_or(""),
+                    {},
+                    *Text(call, "creationTimestamp", true),
+                    *Text(call, "deduplicationId", true)};
+  const auto& timestamp = action.creationTimestamp;
+  const auto& deduplication = action.deduplicationId;
   if (const auto inputs = call.body.find("inputs"); inputs != call.body.end()) {
     if (!inputs->is_array()) throw ServiceError(400, "InvalidInputException", "\"inputs\" is to be a list of texts.");
     for (const auto& input : *inputs) {
@@ -58,7 +63,7 @@ Engine::Json DoActions(Context& context, Call& call) {
             {action.uid, timestamp, deduplication})) {
       return Engine::ParseJson(*answer);
     }
-    Engine::Json answer = {{"results", context.actions.Run(action)}};
+    Engine::Json answer = {{"results", context.actions.Run(action, context.database)}};
     context.database.Execute("INSERT INTO actions (uid, creation_timestamp, deduplication_id, action, answer) VALUES "
                              "(?, ?, ?, ?, ?)",
                              {action.uid, timestamp, deduplication, action.action, Engine::WriteJson(answer)});

@@ -8,6 +8,7 @@
 #include "platform/chat/chat_client.h"
 #include "services/chat/chat_service.h"
 #include "store/facade/action_queue.h"
+#include "store/facade/snapshots_manager.h"
 #include "store_fixture.h"
 
 namespace {
@@ -148,6 +149,31 @@ TEST_F(ServerScripts, AServerOnlyActionCompletesByItsPushThroughTheChat) {
   EXPECT_EQ(rejections, 1);
   EXPECT_THAT(log.TakeErrors(), testing::Contains(testing::HasSubstr("FailingServerOnlyTestAction does nothing")));
   EXPECT_EQ(ServerRow("Inventory")["items"], (Engine::Json{{"gift", 1}}));
+}
+
+TEST_F(ServerScripts, OnlineASnapshotIsTakenOfTheServersRowsAndLoadingItReachesTheDeviceByItsPush) {
+  GoOnline();
+  ConnectChat();
+  DataManager& store = Open();
+  Settle();
+  const auto act = [&](const std::string& name, int gems) {
+    store.DoAction("ChangeNameAction", Engine::Json{{"name", name}});
+    store.DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", gems}}}});
+    ASSERT_TRUE(PumpUntil([&] { return store.QueuedActionsCount() == 0; }));
+  };
+  act("Wren", 4);
+  Quillbrook::Core::Quaywright::SnapshotsManager snapshots(store);
+  const auto saving = snapshots.UpsertSnapshotAsync("before-boss");
+  ASSERT_TRUE(PumpUntil([&] { return saving.IsDone(); }));
+  act("Other", 10);
+
+  const auto loading = snapshots.LoadSnapshotAsync("before-boss");
+  ASSERT_TRUE(PumpUntil([&] { return loading.IsDone(); }));
+  EXPECT_EQ(ServerRow("PlayerProfile")["displayName"], "Wren");
+  EXPECT_EQ(ServerRow("Inventory")["items"], (Engine::Json{{"gem", 4}}));
+  EXPECT_TRUE(PollUntil([&] {
+    return DeviceRow("PlayerProfile")["displayName"] == "Wren" && DeviceRow("Inventory")["items"]["gem"] == 4;
+  }));
 }
 
 } // namespace

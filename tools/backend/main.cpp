@@ -2,6 +2,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "script_actions.h"
+#include "store/facade/qw_configs.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     std::error_code failure;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", failure);
     Engine::Resources::Mount({program.parent_path().parent_path() / "content"});
+    // Each action names the player it acts for; the scripts' own default player is never one of them.
+    Quillbrook::Core::Quaywright::QWConfigs::SetTemporaryUserId("backend");
     Backend::Server server(
         {.dataDir = dataDir, .port = port, .actions = std::make_shared<Backend::ScriptActionRunner>()});
     std::printf("%s\n", server.Url().c_str());

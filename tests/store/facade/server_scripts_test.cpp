@@ -122,6 +122,26 @@ TEST_F(ServerScripts, AFetchBringsTheServersRowsToASecondDevice) {
   ASSERT_EQ(models.size(), 1u);
   EXPECT_EQ(models[0]["id"], uid);
   EXPECT_EQ(models[0]["data"]["items"], (Engine::Json{{"rope", 3}}));
+
+  // Another player's fetch finds nothing of them.
+  Engine::Web::SetCaFile(backend->CertificateAuthority());
+  const auto post = [&](const std::string& path, const Engine::Json& body, const std::string& token) {
+    return Engine::ParseJson(Engine::Web::Post(backend->Url() + path, Engine::WriteJson(body),
+                                               {{"Content-Type", "application/json"}, {"X-Token", token}})
+                                 .Get()
+                                 .body);
+  };
+  const auto other = post(
+      "/userid/login",
+      {{"credentials", {{{"loginID", "other-device"}, {"loginTypeID", "HashRandom"}}}}, {"createIfNeeded", true}}, "");
+  const auto answer = post("/quaywright/doActions",
+                           {{"action", "FetchInventoryAction"},
+                            {"inputs", {"{}"}},
+                            {"creationTimestamp", "2026-01-01T00:00:00.000Z"},
+                            {"deduplicationId", "0"}},
+                           other["account"]["token"]);
+  EXPECT_EQ(Engine::ParseJson(answer["results"][0]["result"].get<std::string>()),
+            (Engine::Json{{"models", Engine::Json::array()}}));
 }
 
 TEST_F(ServerScripts, AServerOnlyActionCompletesByItsPushThroughTheChat) {

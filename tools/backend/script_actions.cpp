@@ -12,22 +12,6 @@ namespace {
 
 namespace QW = Quillbrook::Core::Quaywright::Internal;
 
-template <class T>
-Engine::Task<T> Done(auto work) {
-  Engine::TaskSource<T> source;
-  try {
-    if constexpr (std::is_void_v<T>) {
-      work();
-      source.SetResult();
-    } else {
-      source.SetResult(work());
-    }
-  } catch (...) {
-    source.SetFailure(std::current_exception());
-  }
-  return source.GetTask();
-}
-
 std::string Member(const Engine::Json& object, const char* name) {
   const auto found = object.find(name);
   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
@@ -55,27 +39,33 @@ QW::QWRuntime& ScriptActionRunner::Scripts() {
   if (runtime) return *runtime;
   // The scripts reach the rows only through these two, and only the session's rows, which are the caller's own.
   const auto read = [this](const std::string& model, const std::string& id, const std::string& sk) {
-    return Done<std::optional<std::string>>([&]() -> std::optional<std::string> {
-      const std::lock_guard lock(sessionMutex);
-      const RowKey key{QW::DataStore::GetModelName(model), id, sk};
-      if (const auto changed = session.changed.find(key); changed != session.changed.end()) return changed->second;
-      const auto found = session.rows.find(key);
-      if (found == session.rows.end()) return std::nullopt;
-      return found->second;
-    });
+    Engine::TaskSource<std::optional<std::string>> source;
+    source.SetResult(Row({QW::DataStore::GetModelName(model), id, sk}));
+    return source.GetTask();
   };
   const auto write = [this](const std::string& model, const std::string& id, const std::string& sk,
                             const std::optional<std::string>& data) {
-    return Done<void>([&] {
+    {
       const std::lock_guard lock(sessionMutex);
       session.changed[{QW::DataStore::GetModelName(model), id, sk}] = data;
-    });
+    }
+    Engine::TaskSource<> source;
+    source.SetResult();
+    return source.GetTask();
   };
   const auto queue = [](const std::string& action, const std::optional<std::string>&, const std::string&) {
     Engine::Log::Warning("The backend does not run the follow-up action {0} that a script asked for.", action);
   };
   runtime = std::make_unique<QW::QWRuntime>(queue, read, write);
   return *runtime;
+}
+
+std::optional<std::string> ScriptActionRunner::Row(const RowKey& key) {
+  const std::lock_guard lock(sessionMutex);
+  if (const auto changed = session.changed.find(key); changed != session.changed.end()) return changed->second;
+  const auto found = session.rows.find(key);
+  if (found == session.rows.end()) return std::nullopt;
+  return found->second;
 }
 
 Engine::Json ScriptActionRunner::Run(const ActionCall& call, Database& database) {

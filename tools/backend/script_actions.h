@@ -36,7 +36,8 @@ private:
   };
 
   Quillbrook::Core::Quaywright::Internal::QWRuntime& Scripts();
-  Engine::Json Execute(const ActionCall& call, const std::string& inputs, const std::string& seeds);
+  /// The session's row as the action has left it so far.
+  std::optional<std::string> Row(const RowKey& key);
 
   std::mutex mutex; ///< one action at a time
   std::unique_ptr<Quillbrook::Core::Quaywright::Internal::QWRuntime> runtime;

@@ -246,7 +246,7 @@ TEST_F(LocalBackend, ARedirectFromHttpsToHttpIsNeverFollowed) {
 
 /// Stands for the store's scripts: answers each input with a result of its own.
 struct EchoingRunner : Backend::ActionRunner {
-  Engine::Json Run(const Backend::ActionCall& call) override {
+  Engine::Json Run(const Backend::ActionCall& call, Backend::Database&) override {
     if (call.action == "Refused") throw Backend::ServiceError(400, "ActionRejectedError", "Not now.");
     Engine::Json results = Engine::Json::array();
     for (const auto& input : call.inputs)

@@ -233,6 +233,8 @@ void CreateTables(Database& database) {
                    "kind TEXT, body TEXT)");
   database.Execute("CREATE TABLE IF NOT EXISTS actions (uid TEXT, creation_timestamp TEXT, deduplication_id TEXT, "
                    "action TEXT, answer TEXT, PRIMARY KEY (uid, creation_timestamp, deduplication_id))");
+  database.Execute("CREATE TABLE IF NOT EXISTS model_rows (uid TEXT, model TEXT, id TEXT, sk TEXT, data TEXT, "
+                   "PRIMARY KEY (uid, model, id, sk))");
   database.Execute("CREATE TABLE IF NOT EXISTS snapshots (owner TEXT, name TEXT, version TEXT, models TEXT, "
                    "PRIMARY KEY (owner, name))");
   database.Execute("CREATE TABLE IF NOT EXISTS link_codes (code TEXT PRIMARY KEY, uid TEXT, dst_app TEXT, "

@@ -27,20 +27,23 @@ struct ActionCall {
   std::string action;
   std::string version;
   std::vector<std::string> inputs; ///< each a JSON text
+  std::string creationTimestamp;
+  std::string deduplicationId;
 };
 
 /// Decides what doActions answers for an action: one result object per input, each with "seed" and "result" as JSON
-/// texts where set. The store's own scripts are meant to plug in here; throwing `ServiceError` rejects the action.
+/// texts where set. It runs inside the transaction that records the answer, so what it writes to the database lands
+/// with it or not at all. Throwing `ServiceError` rejects the action.
 class ActionRunner {
 public:
   virtual ~ActionRunner() = default;
-  virtual Engine::Json Run(const ActionCall& call) = 0;
+  virtual Engine::Json Run(const ActionCall& call, Database& database) = 0;
 };
 
 /// Answers each input with a fresh random seed and no result, as the server does for actions whose scripts it lacks.
 class SeedingActionRunner : public ActionRunner {
 public:
-  Engine::Json Run(const ActionCall& call) override;
+  Engine::Json Run(const ActionCall& call, Database& database) override;
 };
 
 /// The local backend: the routes that the game's clients call and the links in its mails, over HTTPS on loopback,

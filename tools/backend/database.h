@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/scope_exit.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -28,10 +30,13 @@ public:
   /// The first column of the first row, if there is one.
   std::optional<std::string> Single(const std::string& sql, const std::vector<Value>& values = {});
 
-  /// Runs `work` as one transaction.
+  /// Runs `work` as one transaction. Inside another one it joins that: it lands with it or not at all.
   template <class Work>
   auto Transaction(Work work) {
     const std::lock_guard lock(mutex);
+    if (inTransaction) return work();
+    inTransaction = true;
+    const Engine::ScopeExit leave([this] { inTransaction = false; });
     Run("BEGIN IMMEDIATE", {});
     try {
       if constexpr (std::is_void_v<decltype(work())>) {
@@ -52,6 +57,7 @@ private:
   std::vector<Row> Run(const std::string& sql, const std::vector<Value>& values);
 
   std::recursive_mutex mutex;
+  bool inTransaction = false; ///< under `mutex`
   sqlite3* connection = nullptr;
 };
 

@@ -1,5 +1,8 @@
 #include "backend.h"
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "script_actions.h"
+#include "store/facade/qw_configs.h"
 
 #include <CLI/CLI.hpp>
 
@@ -23,7 +26,14 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   try {
-    Backend::Server server({.dataDir = dataDir, .port = port});
+    // The store's scripts come with the built content, beside the program's folder, as for the game.
+    std::error_code failure;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", failure);
+    Engine::Resources::Mount({program.parent_path().parent_path() / "content"});
+    // Each action names the player it acts for; the scripts' own default player is never one of them.
+    Quillbrook::Core::Quaywright::QWConfigs::SetTemporaryUserId("backend");
+    Backend::Server server(
+        {.dataDir = dataDir, .port = port, .actions = std::make_shared<Backend::ScriptActionRunner>()});
     std::printf("%s\n", server.Url().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, [](int) { stopRequested = true; });

@@ -61,7 +61,7 @@ std::string UtcText() {
   return UtcNow("%Y-%m-%dT%H:%M:%SZ");
 }
 
-Engine::Json SeedingActionRunner::Run(const ActionCall& call) {
+Engine::Json SeedingActionRunner::Run(const ActionCall& call, Database&) {
   Engine::Json results = Engine::Json::array();
   for (size_t i = 0; i < std::max<size_t>(1, call.inputs.size()); ++i) {
     uint32_t seed = 0;

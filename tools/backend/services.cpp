@@ -1,3 +1,4 @@
+#include "chat.h"
 #include "engine/core/text.h"
 #include "routes.h"
 
@@ -37,9 +38,14 @@ Engine::Json LogEvents(Context& context, Call& call) {
 
 /// An action is done once for each timestamp and de-duplication id: a repeat gets the first answer again.
 Engine::Json DoActions(Context& context, Call& call) {
-  ActionCall action{*call.uid, *Text(call, "action", true), Text(call, "version").value_or(""), {}};
-  const auto timestamp = *Text(call, "creationTimestamp", true);
-  const auto deduplication = *Text(call, "deduplicationId", true);
+  ActionCall action{*call.uid,
+                    *Text(call, "action", true),
+                    Text(call, "version").value_or(""),
+                    {},
+                    *Text(call, "creationTimestamp", true),
+                    *Text(call, "deduplicationId", true)};
+  const auto& timestamp = action.creationTimestamp;
+  const auto& deduplication = action.deduplicationId;
   if (const auto inputs = call.body.find("inputs"); inputs != call.body.end()) {
     if (!inputs->is_array()) throw ServiceError(400, "InvalidInputException", "\"inputs\" is to be a list of texts.");
     for (const auto& input : *inputs) {
@@ -58,7 +64,7 @@ Engine::Json DoActions(Context& context, Call& call) {
             {action.uid, timestamp, deduplication})) {
       return Engine::ParseJson(*answer);
     }
-    Engine::Json answer = {{"results", context.actions.Run(action)}};
+    Engine::Json answer = {{"results", context.actions.Run(action, context.database)}};
     context.database.Execute("INSERT INTO actions (uid, creation_timestamp, deduplication_id, action, answer) VALUES "
                              "(?, ?, ?, ?, ?)",
                              {action.uid, timestamp, deduplication, action.action, Engine::WriteJson(answer)});
@@ -72,12 +78,18 @@ std::string SnapshotName(const Call& call) {
   return name;
 }
 
+/// Online the server holds the player's rows, and a snapshot without models is taken of those.
 Engine::Json CreateSnapshot(Context& context, Call& call) {
   const auto name = SnapshotName(call);
   Engine::Json models = Engine::Json::array();
   if (const auto found = call.body.find("models"); found != call.body.end()) {
     if (!found->is_array()) throw ServiceError(400, "InvalidInputException", "\"models\" is to be a list.");
     models = *found;
+  } else {
+    for (const auto& row : context.database.Query(
+             "SELECT model, data FROM model_rows WHERE uid = ? ORDER BY model, id, sk", {*call.uid})) {
+      models.push_back({{"data", row[1].value_or("")}, {"modelClass", row[0].value_or("")}});
+    }
   }
   context.database.Execute("INSERT OR REPLACE INTO snapshots (owner, name, version, models) VALUES (?, ?, ?, ?)",
                            {*call.uid, name, Text(call, "version").value_or(""), Engine::WriteJson(models)});
@@ -105,9 +117,27 @@ Engine::Json DescribeSnapshot(Context& context, Call& call) {
   return {{"models", OwnSnapshot(context, call, holder)}, {"originalUID", *call.uid}};
 }
 
+/// The snapshot's rows replace the player's through the scripts' overwrite action; a push then tells the device
+/// that every row it holds is stale.
 Engine::Json LoadSnapshot(Context& context, Call& call) {
   Engine::Json holder;
-  OwnSnapshot(context, call, holder);
+  const auto& models = OwnSnapshot(context, call, holder);
+  const auto timestamp = UtcText();
+  const auto deduplication = "snapshot-" + RandomHex(4);
+  const std::string overwrite = "_OverwriteModelsAction";
+  const ActionCall action{*call.uid,
+                          overwrite,
+                          Text(call, "version").value_or(""),
+                          {Engine::WriteJson({{"originalUID", *call.uid}, {"models", models}})},
+                          timestamp,
+                          deduplication};
+  context.database.Transaction([&] {
+    context.actions.Run(action, context.database);
+    PushAdminMessage(
+        context.database, *call.uid, "quaywright-update",
+        Engine::WriteJson(
+            {{"action", overwrite}, {"creationTimestamp", timestamp}, {"deduplicationId", deduplication}}));
+  });
   return Engine::Json::object();
 }
 

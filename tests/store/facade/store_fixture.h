@@ -27,7 +27,7 @@ namespace Testing {
 /// is let go.
 class RecordingRunner : public Backend::ActionRunner {
 public:
-  Engine::Json Run(const Backend::ActionCall& call) override {
+  Engine::Json Run(const Backend::ActionCall& call, Backend::Database&) override {
     std::unique_lock lock(mutex);
     calls.push_back(call);
     changed.notify_all();
@@ -75,8 +75,9 @@ private:
 };
 
 /// The game's scripts over a database in a fresh folder, with the player "t1" and offline; `GoOnline` starts the
-/// local backend in-process and logs in. One action of the tests' own, "ServerOnlyTestAction", runs only on the
-/// server.
+/// local backend in-process and logs in. Two actions of the tests' own run only on the server:
+/// "ServerOnlyTestAction" gives the player one "gift", and "FailingServerOnlyTestAction" always fails. The backend
+/// answers through `runner` unless `serverActions` is set before `GoOnline`.
 class StoreTest : public testing::Test {
 public:
   /// Runs the main thread's queue until the condition holds, for at most a while of real time.
@@ -99,8 +100,19 @@ protected:
     text += R"(
 class ServerOnlyTestAction extends Action {
   static executeOnlyOnServer = true;
+
+  static async apply({ store, uid, registry }) {
+    const Inventory = registry.model('Inventory');
+    const row = await store.readOrFresh(Inventory, { uid });
+    const written = await store.write(Inventory, { ...row, items: { ...row.items, gift: (row.items.gift ?? 0) + 1 } });
+    return { gifts: written.data.items.gift };
+  }
+}
+class FailingServerOnlyTestAction extends Action {
+  static executeOnlyOnServer = true;
 }
 module.exports.ServerOnlyTestAction = ServerOnlyTestAction;
+module.exports.FailingServerOnlyTestAction = FailingServerOnlyTestAction;
 )";
     overlay.Write("QWScripts/actions/snapshots.js", text);
     Engine::Resources::Mount({built, overlay.Path()});
@@ -128,8 +140,8 @@ module.exports.ServerOnlyTestAction = ServerOnlyTestAction;
   /// Starts the backend and points the SDK at it; with `logIn`, also logs in and gives the store the account.
   void GoOnline(bool logIn = true) {
     if (!backend)
-      backend = std::make_unique<Backend::Server>(
-          Backend::Server::Options{.dataDir = folder.Path() / "backend", .actions = runner});
+      backend = std::make_unique<Backend::Server>(Backend::Server::Options{
+          .dataDir = folder.Path() / "backend", .actions = serverActions ? serverActions : runner});
     Orvel::OrvelConfigs::SetAppId("larkhaven");
     Orvel::OrvelConfigs::SetServiceURL(backend->Url());
     Orvel::OrvelConfigs::SetCertificateAuthorityFile(backend->CertificateAuthority().string());
@@ -192,6 +204,7 @@ module.exports.ServerOnlyTestAction = ServerOnlyTestAction;
   TemporaryFolder folder;
   TemporaryFolder overlay;
   std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
+  std::shared_ptr<Backend::ActionRunner> serverActions;
   std::unique_ptr<Backend::Server> backend;
   std::string uid;
   std::shared_ptr<Quillbrook::Core::Quaywright::DataManager> store;

@@ -1,0 +1,199 @@
+#include "backend/database.h"
+#include "backend/script_actions.h"
+#include "engine/async/pool.h"
+#include "engine/core/application.h"
+#include "engine/scene/loop.h"
+#include "engine/scene/scene.h"
+#include "engine/web/web.h"
+#include "platform/chat/chat_client.h"
+#include "services/chat/chat_service.h"
+#include "store/facade/action_queue.h"
+#include "store/facade/snapshots_manager.h"
+#include "store_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Quillbrook::Core::Quaywright::DataManager;
+using Quillbrook::Core::Quaywright::QWConfigs;
+
+/// The store online against a backend that runs the game's own scripts over rows of its own.
+class ServerScripts : public Testing::StoreTest {
+protected:
+  ServerScripts() { serverActions = std::make_shared<Backend::ScriptActionRunner>(); }
+
+  ~ServerScripts() override {
+    if (chat) {
+      if (store) store->Dispose();
+      store.reset();
+      Engine::Pool::WaitUntilIdle(std::chrono::seconds(10));
+      Engine::Loop::Reset();
+      Platform::Chat::Client::Reset();
+    }
+  }
+
+  /// The backend's row of a model for the player, as JSON; null when it has none.
+  Engine::Json ServerRow(const std::string& model) {
+    Backend::Database database(folder.Path() / "backend" / "backend.db");
+    const auto data = database.Single("SELECT data FROM model_rows WHERE uid = ? AND model = ?", {uid, model});
+    return data ? Engine::ParseJson(*data) : Engine::Json();
+  }
+
+  /// The device's row of a model for the player, as JSON; null when it has none.
+  Engine::Json DeviceRow(const std::string& model) {
+    const auto row = store->GetModel(model, std::nullopt);
+    return row ? Engine::ParseJson(row->ToJson()) : Engine::Json();
+  }
+
+  /// The game's chat layer, connected as the player, so that the backend's pushes reach the store.
+  void ConnectChat() {
+    Engine::Application::Configure({"Larkhaven", "larkhaven", "1.4.0", folder.Path() / "app"});
+    Engine::Web::SetCaFile(backend->CertificateAuthority());
+    Platform::Chat::Client::SetService(backend->Url(),
+                                       [this] { return std::pair(uid, *Orvel::OrvelConfigs::AuthToken()); });
+    Engine::Scenes::Create("Boot");
+    chat = &Engine::CreateObject("Chat")->AddComponent<Quillbrook::Core::Chat::ChatService>();
+    chat->Initialize("larkhaven");
+    const auto connecting = chat->ConnectAsync(uid);
+    ASSERT_TRUE(PumpUntil([&] { return connecting.IsDone(); }));
+    connecting.Get();
+    ASSERT_TRUE(PumpUntil([&] { return !chat->ListChannels().empty(); }));
+  }
+
+  /// Runs the main thread, and the chat layer's polling, until the condition holds.
+  template <class Condition>
+  bool PollUntil(Condition condition) {
+    return PumpUntil([&] {
+      Platform::Chat::Client::Poll();
+      return condition();
+    });
+  }
+
+  Quillbrook::Core::Chat::ChatService* chat = nullptr;
+};
+
+TEST_F(ServerScripts, AnOnlineActionChangesTheServersRowsAsItsOwn) {
+  GoOnline();
+  DataManager& store = Open();
+  Settle();
+  store.DoAction("AddItemsAction", Engine::Json{{"items", {{"a", 2}}}});
+  ASSERT_TRUE(PumpUntil([&] { return store.QueuedActionsCount() == 0; }));
+  EXPECT_EQ(ServerRow("Inventory")["items"], (Engine::Json{{"a", 2}}));
+
+  // A seeded action draws on both sides from the server's seed, so both end with the same rows.
+  store.DoAction("DrawRandomRewardAction", Engine::Json{{"amount", 5}});
+  ASSERT_TRUE(PumpUntil([&] { return store.QueuedActionsCount() == 0; }));
+  const auto server = ServerRow("Inventory");
+  EXPECT_EQ(server["ver"], 2);
+  EXPECT_EQ(server["items"], DeviceRow("Inventory")["items"]);
+  int drawn = 0;
+  for (const auto& [item, count] : server["items"].items())
+    drawn += count.get<int>();
+  EXPECT_EQ(drawn, 7);
+
+  // One that the scripts refuse is refused on the server too, and leaves its rows as they were.
+  store.DoAction("AddItemsAction", Engine::Json{{"items", {{"a", "many"}}}});
+  ASSERT_TRUE(PumpUntil([&] { return !log.TakeErrors().empty() && RowsOf("AddItemsAction") == 1; }));
+  std::this_thread::sleep_for(200ms);
+  log.TakeErrors();
+  EXPECT_EQ(ServerRow("Inventory"), server);
+}
+
+TEST_F(ServerScripts, AFetchBringsTheServersRowsToASecondDevice) {
+  GoOnline();
+  Open();
+  Settle();
+  store->DoAction("ChangeNameAction", Engine::Json{{"name", "Maren"}});
+  store->DoAction("AddItemsAction", Engine::Json{{"items", {{"rope", 3}}}});
+  ASSERT_TRUE(PumpUntil([&] { return store->QueuedActionsCount() == 0; }));
+  Close();
+
+  // Another device of the same account starts with nothing and fetches the rows at start.
+  QWConfigs::DBFilePath = (folder.Path() / "SecondDevice.db").string();
+  Open(true);
+  ASSERT_TRUE(PumpUntil([&] { return !DeviceRow("Inventory").is_null() && !DeviceRow("PlayerProfile").is_null(); }));
+  EXPECT_EQ(DeviceRow("Inventory")["items"], (Engine::Json{{"rope", 3}}));
+  EXPECT_EQ(DeviceRow("PlayerProfile")["displayName"], "Maren");
+
+  // An explicit fetch answers with the server's rows, which are the player's own.
+  const auto fetched = store->DoActionAsync("FetchInventoryAction", std::nullopt).Get();
+  ASSERT_TRUE(fetched);
+  const auto models = Engine::ParseJson(fetched->ToJson())["models"];
+  ASSERT_EQ(models.size(), 1u);
+  EXPECT_EQ(models[0]["id"], uid);
+  EXPECT_EQ(models[0]["data"]["items"], (Engine::Json{{"rope", 3}}));
+
+  // Another player's fetch finds nothing of them.
+  Engine::Web::SetCaFile(backend->CertificateAuthority());
+  const auto post = [&](const std::string& path, const Engine::Json& body, const std::string& token) {
+    return Engine::ParseJson(Engine::Web::Post(backend->Url() + path, Engine::WriteJson(body),
+                                               {{"Content-Type", "application/json"}, {"X-Token", token}})
+                                 .Get()
+                                 .body);
+  };
+  const auto other = post(
+      "/userid/login",
+      {{"credentials", {{{"loginID", "other-device"}, {"loginTypeID", "HashRandom"}}}}, {"createIfNeeded", true}}, "");
+  const auto answer = post("/quaywright/doActions",
+                           {{"action", "FetchInventoryAction"},
+                            {"inputs", {"{}"}},
+                            {"creationTimestamp", "2026-01-01T00:00:00.000Z"},
+                            {"deduplicationId", "0"}},
+                           other["account"]["token"]);
+  EXPECT_EQ(Engine::ParseJson(answer["results"][0]["result"].get<std::string>()),
+            (Engine::Json{{"models", Engine::Json::array()}}));
+}
+
+TEST_F(ServerScripts, AServerOnlyActionCompletesByItsPushThroughTheChat) {
+  GoOnline();
+  ConnectChat();
+  DataManager& store = Open();
+  Settle();
+
+  const auto run = store.DoActionAsync("ServerOnlyTestAction", std::nullopt);
+  ASSERT_TRUE(PollUntil([&] { return run.IsDone(); }));
+  ASSERT_TRUE(run.Get());
+  EXPECT_EQ(Engine::ParseJson(run.Get()->ToJson()), (Engine::Json{{"gifts", 1}}));
+  EXPECT_EQ(ServerRow("Inventory")["items"], (Engine::Json{{"gift", 1}}));
+  // The push carries the rows that the action changed, so the device has them without a fetch.
+  EXPECT_TRUE(PollUntil([&] { return DeviceRow("Inventory")["items"] == Engine::Json{{"gift", 1}}; }));
+
+  // One that fails on the server ends with no result and is announced as rejected.
+  Engine::Tracked subscriber;
+  int rejections = 0;
+  Quillbrook::Core::PubSub::PubSubCenter::Subscribe(
+      &subscriber, Quillbrook::Core::Quaywright::ActionRejectedEvent::TopicName(), [&](const auto&) { ++rejections; });
+  const auto failing = store.DoActionAsync("FailingServerOnlyTestAction", std::nullopt);
+  ASSERT_TRUE(PollUntil([&] { return failing.IsDone(); }));
+  EXPECT_FALSE(failing.Get());
+  EXPECT_EQ(rejections, 1);
+  EXPECT_THAT(log.TakeErrors(), testing::Contains(testing::HasSubstr("FailingServerOnlyTestAction does nothing")));
+  EXPECT_EQ(ServerRow("Inventory")["items"], (Engine::Json{{"gift", 1}}));
+}
+
+TEST_F(ServerScripts, OnlineASnapshotIsTakenOfTheServersRowsAndLoadingItReachesTheDeviceByItsPush) {
+  GoOnline();
+  ConnectChat();
+  DataManager& store = Open();
+  Settle();
+  const auto act = [&](const std::string& name, int gems) {
+    store.DoAction("ChangeNameAction", Engine::Json{{"name", name}});
+    store.DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", gems}}}});
+    ASSERT_TRUE(PumpUntil([&] { return store.QueuedActionsCount() == 0; }));
+  };
+  act("Wren", 4);
+  Quillbrook::Core::Quaywright::SnapshotsManager snapshots(store);
+  const auto saving = snapshots.UpsertSnapshotAsync("before-boss");
+  ASSERT_TRUE(PumpUntil([&] { return saving.IsDone(); }));
+  act("Other", 10);
+
+  const auto loading = snapshots.LoadSnapshotAsync("before-boss");
+  ASSERT_TRUE(PumpUntil([&] { return loading.IsDone(); }));
+  EXPECT_EQ(ServerRow("PlayerProfile")["displayName"], "Wren");
+  EXPECT_EQ(ServerRow("Inventory")["items"], (Engine::Json{{"gem", 4}}));
+  EXPECT_TRUE(PollUntil([&] {
+    return DeviceRow("PlayerProfile")["displayName"] == "Wren" && DeviceRow("Inventory")["items"]["gem"] == 4;
+  }));
+}
+
+} // namespace

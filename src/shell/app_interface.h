@@ -9,7 +9,6 @@
 // The services are only declared here; each is defined in its own folder.
 class GameConfig;
 class ATTManager;
-class NotificationsManager;
 class SKAdNetworkManager;
 class DataLoggingManager;
 class AppMenuManager;
@@ -28,6 +27,9 @@ class QB_TutorialManager;
 class InputManager;
 class AvatarManager;
 class SaveStateManager;
+namespace Quillbrook::Util {
+class NotificationsManager;
+} // namespace Quillbrook::Util
 namespace Quillbrook::Core::AsyncConfig {
 class AsyncConfigService;
 } // namespace Quillbrook::Core::AsyncConfig
@@ -55,7 +57,7 @@ public:
 
   std::shared_ptr<const GameConfig> Config;
   Engine::Ref<::ATTManager> ATTManager;
-  Engine::Ref<::NotificationsManager> NotificationsManager;
+  Engine::Ref<Quillbrook::Util::NotificationsManager> NotificationsManager;
   std::shared_ptr<Quillbrook::Core::AsyncConfig::AsyncConfigService> AsyncConfigService;
   Engine::Ref<::SKAdNetworkManager> SKAdNetworkManager;
   std::shared_ptr<Quillbrook::Core::UserID::UserIDService> UserIDService;

@@ -9,10 +9,13 @@
 #include "framework/parameters/parameter_localization_handler.h"
 #include "framework/register.h"
 #include "framework/steps/life_cycle_manager.h"
+#include "services/accounts/user_id_service.h"
+#include "services/analytics/data_logging_manager.h"
 #include "shell/app_interface.h"
 #include "shell/life_cycle_manager_extension.h"
 #include "shell/menus/app_menu_manager.h"
 #include "shell/startup/register.h"
+#include "support/temporary_folder.h"
 
 #include <Parameter_generated.h>
 #include <gmock/gmock.h>
@@ -157,6 +160,51 @@ TEST_F(TestMenuNavigationTest, TheParameterPageShowsItsRecordsAsAlerts) {
   EXPECT_THROW(rows[0].ExecuteTest(), Engine::InvalidOperation);
   EXPECT_EQ(menus->GameMenuManager()->MenuStack().size(), shown);
   ParameterLocalizationHandler::GlobalTranslateStringDelegate = nullptr;
+}
+
+/// An account with a permanent id and the temporary one it came from.
+class Account : public Quillbrook::Core::UserID::IUserIDService {
+public:
+  std::optional<std::string> UserID(bool) const override { return "u1"; }
+  std::string TemporaryID() override { return "temp_user_id-1"; }
+  Engine::Event<IUserIDService&>& UserIDCreatedForTemporaryID() override { return created; }
+  Engine::Event<IUserIDService&>& UserIDChanged() override { return changed; }
+  Engine::Event<IUserIDService&> created, changed;
+};
+
+TEST_F(TestMenuNavigationTest, TheDataLoggingPageTurnsSendingOffAndCountsWhatItLogs) {
+  /// The analytics service over its own data folder; it goes before what it refers to.
+  struct Analytics {
+    Testing::TemporaryFolder data;
+    Account account;
+    Engine::Event<> termsAccepted;
+    std::shared_ptr<DataLoggingManager> manager;
+    ~Analytics() { AppInterface::Instance().DataLoggingManager = nullptr; }
+  } analytics;
+  Engine::Application::Configure({.version = "1.0.0", .dataPath = analytics.data.Path()});
+  analytics.manager = std::make_shared<DataLoggingManager>(analytics.account, nullptr, true, analytics.termsAccepted);
+  AppInterface::Instance().DataLoggingManager = analytics.manager;
+  const auto rows = TestMenuObjectsFactory::DataLoggingMenuObjects();
+  ASSERT_EQ(rows.size(), 23u);
+  EXPECT_EQ(rows[0].Name(), "Sending to server is ON");
+  rows[1].ExecuteTest();
+  EXPECT_EQ(rows[0].Name(), "Sending to server is OFF");
+  EXPECT_EQ(rows[1].Name(), "Turn sending ON");
+  EXPECT_THAT(PageNames({rows.begin() + 8, rows.begin() + 12}),
+              ElementsAre("min events before batching: 20", "max events before batching: 50",
+                          "min time before batching: 60s", "max time before batching: 300s"));
+  EXPECT_EQ(rows[19].Name(), "User ID: u1");
+  EXPECT_EQ(rows[20].Name(), "User ID temporary? No");
+
+  const auto& logger = analytics.manager->LoggingManager();
+  const int before = logger.Counters().NumPersistedSingleEvents;
+  RowNamed(rows, "Log 1 event").ExecuteTest();
+  RowNamed(rows, "Log 10 events").ExecuteTest();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (logger.Counters().NumPersistedSingleEvents < before + 11 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the worker's real thread, not game time
+  EXPECT_EQ(rows[2].Name(), Engine::Format("# persisted: {0}", before + 11));
+  EXPECT_EQ(rows[4].Name(), "# sent: 0");
 }
 
 TEST_F(TestMenuNavigationTest, TheDebugQuitClearsTheStoreAndQuits) {

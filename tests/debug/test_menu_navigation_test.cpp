@@ -78,10 +78,10 @@ TEST_F(TestMenuNavigationTest, TheTestButtonOpensTheMainPageAndItsRowsStackTheir
   MainMenu& mainMenu = Engine::CreateObject("MainMenu")->AddComponent<MainMenu>();
   mainMenu.TestMenuPressed();
   // Without an account the identity row is empty, and still opens its page.
-  EXPECT_THAT(TopPage(), ElementsAre("Is Production: False", "Is Development Build: False", "User ID: ",
-                                     "Detailed Debug Info", "Alert Window Example", "Local Notifications", "Memory",
-                                     "Crash Reporting", "Parameter Examples", "Quaywright", "Localization",
-                                     "Data Logging"));
+  EXPECT_THAT(TopPage(),
+              ElementsAre("Is Production: False", "Is Development Build: False", "User ID: ", "Detailed Debug Info",
+                          "Alert Window Example", "Local Notifications", "Memory", "Crash Reporting",
+                          "Parameter Examples", "Quaywright", "Localization", "Data Logging"));
   const auto& main = *Top<TestMenu>()->TestMenuObjects;
   EXPECT_FALSE(main[0].IsExecutableTest());
   EXPECT_FALSE(main[1].IsExecutableTest());
@@ -95,19 +95,18 @@ TEST_F(TestMenuNavigationTest, TheTestButtonOpensTheMainPageAndItsRowsStackTheir
   EXPECT_EQ(log.TakeErrors().size(), 1u);
 
   RowNamed(main, "Quaywright").ExecuteTest();
-  EXPECT_THAT(TopPage(),
-              ElementsAre("Orvel App: ", "Orvel Version: ", "QW Offline", "QW Server Target: ",
-                          "QW Batched Action Count: 0", "QW Action Queue Count: 0", "Player:Inventory:Riflemen 0",
-                          "Player:AddItems:rifleman", "Player:Inventory:a 0", "Player:Inventory:b 0",
-                          "Player:Inventory:c 0", "Player:AddRandomReward", "PName ", "Player:ChangeName",
-                          "Player:Profile:Level ", "Player:LevelUp"));
+  EXPECT_THAT(TopPage(), ElementsAre("Orvel App: ", "Orvel Version: ", "QW Offline",
+                                     "QW Server Target: ", "QW Batched Action Count: 0", "QW Action Queue Count: 0",
+                                     "Player:Inventory:Riflemen 0", "Player:AddItems:rifleman", "Player:Inventory:a 0",
+                                     "Player:Inventory:b 0", "Player:Inventory:c 0", "Player:AddRandomReward", "PName ",
+                                     "Player:ChangeName", "Player:Profile:Level ", "Player:LevelUp"));
   // A button whose service is missing says so in the log, and leaves the page as it was.
   EXPECT_THROW(RowNamed(*Top<TestMenu>()->TestMenuObjects, "Player:AddItems:rifleman").ExecuteTest(),
                Engine::InvalidOperation);
 
   RowNamed(main, "Local Notifications").ExecuteTest();
-  EXPECT_THAT(TopPage(), ElementsAre("Ask For Notification Permission", "GetDeviceAuthorizationStatus:",
-                                     "Schedule Notification"));
+  EXPECT_THAT(TopPage(),
+              ElementsAre("Ask For Notification Permission", "GetDeviceAuthorizationStatus:", "Schedule Notification"));
   EXPECT_EQ(menus->GameMenuManager()->MenuStack().size(), 4u);
 }
 

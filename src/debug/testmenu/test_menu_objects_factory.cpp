@@ -364,9 +364,10 @@ std::vector<TestMenuObject> TestMenuObjectsFactory::QuaywrightMenuObjects() {
   rows.emplace_back([] { return Engine::Format("Player:Inventory:Riflemen {0}", InventoryCount("rifleman")); },
                     nullptr);
   rows.emplace_back("Player:AddItems:rifleman", [] { Inventory().AddItems("rifleman", 1); });
-  for (const char* key : {"a", "b", "c"}) {
-    rows.emplace_back([key] { return Engine::Format("Player:Inventory:{0} {1}", key, InventoryCount(key)); }, nullptr);
-  }
+  const std::pair<const char*, const char*> letters[] = {
+      {"Player:Inventory:a {0}", "a"}, {"Player:Inventory:b {0}", "b"}, {"Player:Inventory:c {0}", "c"}};
+  for (const auto& [pattern, key] : letters)
+    rows.emplace_back([pattern, key] { return Engine::Format(fmt::runtime(pattern), InventoryCount(key)); }, nullptr);
   rows.emplace_back("Player:AddRandomReward", [] { Inventory().AddRandomReward(1); });
   rows.emplace_back(
       [] {

@@ -1,5 +1,6 @@
 #include "shell/menus/app_menu_manager.h"
 
+#include "debug/testmenu/test_menu_objects_factory.h"
 #include "engine/core/application.h"
 #include "services/accounts/account_menus.h"
 
@@ -96,4 +97,19 @@ UserLoginMenu* AppMenuManager::ShowChangePasswordMenu(const std::string& email) 
 
 UserAccountMenu* AppMenuManager::ShowUserAccountMenu() {
   return _gameMenuManager->CreateAndAddMenuFromResource<UserAccountMenu>(UserAccountMenuTemplatePath);
+}
+
+TestMenu* AppMenuManager::ShowTestMenu(std::optional<std::vector<TestMenuObject>> testMenuObjects) {
+  TestMenu* menu = _gameMenuManager->CreateAndAddMenuFromResource<TestMenu>(TestMenuTemplatePath);
+  if (menu) {
+    menu->TestMenuObjects =
+        testMenuObjects ? std::move(*testMenuObjects) : TestMenuObjectsFactory::MainTestMenuObjects();
+  }
+  return menu;
+}
+
+TestMenu* AppMenuManager::ShowQuaywrightMenu() {
+  TestMenu* menu = _gameMenuManager->CreateAndAddMenuFromResource<TestMenu>(TestMenuTemplatePath);
+  if (menu) menu->TestMenuObjects = TestMenuObjectsFactory::QuaywrightMenuObjects();
+  return menu;
 }

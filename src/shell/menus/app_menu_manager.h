@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debug/testmenu/test_menu.h"
 #include "framework/ui/menu_manager.h"
 #include "shell/menus/app_menus.h"
 
@@ -54,6 +55,9 @@ public:
   UserLoginMenu* ShowCreateAccountMenu();
   UserLoginMenu* ShowChangePasswordMenu(const std::string& email);
   UserAccountMenu* ShowUserAccountMenu();
+  /// A new page of the test menu with the rows, or with the main page's when none are given.
+  TestMenu* ShowTestMenu(std::optional<std::vector<TestMenuObject>> testMenuObjects);
+  TestMenu* ShowQuaywrightMenu();
 
   Engine::Object* GlobalMenuRoot() const { return _globalMenuRoot.Get(); }
   Engine::Object* GameMenuRoot() const { return _gameMenuRoot.Get(); }

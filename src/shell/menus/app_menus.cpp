@@ -106,7 +106,7 @@ void MainMenu::SettingsButtonPressed() {
 }
 
 void MainMenu::TestMenuPressed() {
-  Engine::Log::Warning("The test menu is not in this build.");
+  if (AppMenuManager* menus = Menus()) menus->ShowTestMenu(std::nullopt);
 }
 
 void SettingsMenu::MenuDidBecomeTopMenu() {

@@ -487,11 +487,8 @@ bool ProfileManager::CanCreateFrom(const std::string& name) {
 std::shared_ptr<BasicOrvelCredentials> ProfileManager::GetOrvelCredentials(const std::string& name) {
   auto settings = PersistenceManager::GetSettings(RegisteredAccounts);
   const auto* entry = IsAvailable() ? settings.FindByDisplayName(name) : nullptr;
-  if (!entry) {
+  if (!entry || !CanCreateFromEntry(*entry)) {
     throw OrvelClientException("A profile named " + name + " has not been registered or contains invalid data.");
-  }
-  if (!CanCreateFromEntry(*entry)) {
-    throw Engine::ArgumentError("Profile '" + name + "' does not contain Orvel credential materials");
   }
   return std::make_shared<BasicOrvelCredentials>(*entry->Get("OrvelAccessKey"), *entry->Get("OrvelSecretKey"));
 }

@@ -7,26 +7,22 @@
 
 namespace {
 
-AppInterface* App() {
-  return AppInterface::DoesInstanceExist() ? &AppInterface::Instance() : nullptr;
-}
-
 /// The game's own services, each left out while it does not exist yet.
 StorySurroundings GameSurroundings() {
   StorySurroundings surroundings;
   surroundings.toggleMainUI = [](bool shown) {
-    if (AppInterface* app = App(); app && app->GameManager) app->GameManager->ToggleMainUI(shown);
+    if (AppInterface* app = AppInterface::TryInstance(); app && app->GameManager) app->GameManager->ToggleMainUI(shown);
   };
   surroundings.enableMainEventSystem = [](bool enabled) {
     const auto& cameras = Managers::CameraManager::instance;
     if (cameras && cameras->MainSceneEventSystem) cameras->MainSceneEventSystem->SetEnabled(enabled);
   };
   surroundings.recordFunnelStep = [](const std::string& eventName) {
-    if (AppInterface* app = App(); app && app->DataLoggingManager)
+    if (AppInterface* app = AppInterface::TryInstance(); app && app->DataLoggingManager)
       app->DataLoggingManager->RecordFunnelStepEvent(eventName);
   };
   surroundings.recordStoryScriptError = [](const std::string& scriptName, const std::string& message) {
-    if (AppInterface* app = App(); app && app->DataLoggingManager) {
+    if (AppInterface* app = AppInterface::TryInstance(); app && app->DataLoggingManager) {
       app->DataLoggingManager->RecordStoryScriptErrorEvent(scriptName, message);
     }
   };

@@ -30,7 +30,7 @@ void TestMenu::ResizeToSafeArea() {
 }
 
 float TestMenu::CanvasScale() const {
-  const AppInterface* app = AppInterface::DoesInstanceExist() ? &AppInterface::Instance() : nullptr;
+  const AppInterface* app = AppInterface::TryInstance();
   const Engine::Object* root = app && app->AppMenuManager ? app->AppMenuManager->GameMenuRoot() : nullptr;
   const Engine::Canvas* canvas = Engine::Canvas::Of(root ? *root : GetObject());
   return canvas ? canvas->Scale() : 1.0f;

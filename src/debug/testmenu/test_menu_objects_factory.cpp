@@ -28,11 +28,8 @@
 namespace {
 
 AppMenuManager* Menus() {
-  return AppInterface::DoesInstanceExist() ? AppInterface::Instance().AppMenuManager.Get() : nullptr;
-}
-
-AppInterface* Services() {
-  return AppInterface::DoesInstanceExist() ? &AppInterface::Instance() : nullptr;
+  const AppInterface* app = AppInterface::TryInstance();
+  return app ? app->AppMenuManager.Get() : nullptr;
 }
 
 void ShowAlert(const std::string& title, const std::string& message) {
@@ -50,7 +47,7 @@ std::string VectorText(const Vector& vector) {
 }
 
 int32_t InventoryCount(const std::string& key) {
-  AppInterface* services = Services();
+  AppInterface* services = AppInterface::TryInstance();
   if (!services || !services->InventoryManager) return 0;
   const auto items = services->InventoryManager->Items();
   if (!items) return 0;
@@ -79,7 +76,7 @@ DataLoggingManager& DataLogging() {
 }
 
 const std::optional<Profile>* CurrentProfile() {
-  AppInterface* services = Services();
+  AppInterface* services = AppInterface::TryInstance();
   return services && services->PlayerProfileManager ? &services->PlayerProfileManager->Profile() : nullptr;
 }
 
@@ -90,7 +87,7 @@ void TestMenuObjectsFactory::ShowTestMenu(std::vector<TestMenuObject> list) {
 }
 
 std::vector<TestMenuObject> TestMenuObjectsFactory::MainTestMenuObjects() {
-  AppInterface* services = Services();
+  AppInterface* services = AppInterface::TryInstance();
   const bool production = services && services->Config && services->Config->IsProduction();
   std::optional<std::string> userID;
   if (services && services->UserIDService) userID = services->UserIDService->UserID(true);
@@ -220,7 +217,7 @@ void TestMenuObjectsFactory::ScheduleNotification() {
 }
 
 std::vector<TestMenuObject> TestMenuObjectsFactory::LocalNotificationsObjects() {
-  AppInterface* services = Services();
+  AppInterface* services = AppInterface::TryInstance();
   using Quillbrook::Util::NotificationsManager;
   const Engine::Ref<NotificationsManager> notifications = services ? services->NotificationsManager : nullptr;
   std::vector<TestMenuObject> rows;
@@ -238,7 +235,7 @@ std::vector<TestMenuObject> TestMenuObjectsFactory::LocalNotificationsObjects() 
 
 std::vector<TestMenuObject> TestMenuObjectsFactory::UserIDTestMenuObjects() {
   using namespace Quillbrook::Core::UserID;
-  AppInterface* services = Services();
+  AppInterface* services = AppInterface::TryInstance();
   const std::shared_ptr<UserIDService> accounts = services ? services->UserIDService : nullptr;
   if (!accounts) throw Engine::InvalidOperation("The user-id page needs the account service.");
   std::vector<TestMenuObject> rows;
@@ -266,7 +263,7 @@ Engine::Task<void> TestMenuObjectsFactory::Logout() {
 
 std::vector<TestMenuObject> TestMenuObjectsFactory::DataLoggingMenuObjects() {
   using Quillbrook::Reporting::Logging::LoggingManager;
-  AppInterface* services = Services();
+  AppInterface* services = AppInterface::TryInstance();
   const std::shared_ptr<DataLoggingManager> dataLogging = services ? services->DataLoggingManager : nullptr;
   if (!dataLogging) throw Engine::InvalidOperation("The data-logging page needs the analytics service.");
   // The page keeps the service that owns the logger, so that the logger lives as long as the page.
@@ -337,10 +334,10 @@ std::vector<TestMenuObject> TestMenuObjectsFactory::DataLoggingMenuObjects() {
 
 std::vector<TestMenuObject> TestMenuObjectsFactory::QuaywrightMenuObjects() {
   using namespace Quillbrook::Core::Quaywright;
-  AppInterface* services = Services();
+  AppInterface* services = AppInterface::TryInstance();
   const std::string moduleVersion = services && services->Config ? services->Config->QWModuleVersion : std::string();
   const auto dataManager = [] {
-    AppInterface* services = Services();
+    AppInterface* services = AppInterface::TryInstance();
     return services ? services->DataManager : nullptr;
   };
 
@@ -392,7 +389,7 @@ std::vector<TestMenuObject> TestMenuObjectsFactory::QuaywrightMenuObjects() {
 std::vector<TestMenuObject> TestMenuObjectsFactory::ParameterObjects() {
   using namespace ZunderParameters;
   using Quillbrook::Core::Parameters::IParameterManager;
-  AppInterface* services = Services();
+  AppInterface* services = AppInterface::TryInstance();
   const std::shared_ptr<IParameterManager> parameters = services ? services->ParameterManager : nullptr;
   if (!parameters) throw Engine::InvalidOperation("The parameter page needs the parameter store.");
 

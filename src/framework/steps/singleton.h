@@ -36,6 +36,12 @@ public:
     return bool(_instance);
   }
 
+  /// The instance, or null when there is none; unlike `Instance()`, it never makes one.
+  static T* TryInstance() {
+    const std::lock_guard lock(instanceLock);
+    return _instance.Get();
+  }
+
   static T& CreateInstance() {
     const std::lock_guard lock(instanceLock);
     if (T* live = _instance.Get()) {

@@ -146,9 +146,8 @@ void TermsOfServiceMenu::AcceptPressed() {
 }
 
 void TermsOfServiceMenu::AcceptTermsOfService() {
-  if (AppInterface::DoesInstanceExist() && AppInterface::Instance().ATTManager) {
-    AppInterface::Instance().ATTManager->RequestAuthorization();
-  }
+  if (const AppInterface* app = AppInterface::TryInstance(); app && app->ATTManager)
+    app->ATTManager->RequestAuthorization();
   Engine::Preferences::SetInt(TermsOfServiceKey, 1);
   Engine::Preferences::Save();
   TermsOfServiceAccepted();

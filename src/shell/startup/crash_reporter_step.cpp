@@ -30,8 +30,9 @@ void CrashReporterStep::StartupExecution(ExecutionStepQueue& executionStepQueue,
   if (const auto host = Orvel::OrvelConfigs::ServiceURL(); host && !host->empty()) {
     CrashReportLauncher::ServiceHost = *host;
   }
-  const auto config = AppInterface::DoesInstanceExist() ? AppInterface::Instance().Config : nullptr;
-  const auto accounts = AppInterface::DoesInstanceExist() ? AppInterface::Instance().UserIDService : nullptr;
+  const AppInterface* app = AppInterface::TryInstance();
+  const auto config = app ? app->Config : nullptr;
+  const auto accounts = app ? app->UserIDService : nullptr;
   // Empty until the first login.
   const std::string userId = accounts ? accounts->UserID(false).value_or("") : std::string();
   CrashReportLauncher::InitializeCrashReport(CrashReportAPIKey, userId, config && config->IsProduction(),

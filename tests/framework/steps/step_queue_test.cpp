@@ -312,7 +312,10 @@ TEST(Singleton, IsCreatedOnceAndLazilyOnlyWithAComplaint) {
   Lonely::DestroyInstance();
   Engine::Loop::Frame(0.016f);
   EXPECT_FALSE(Lonely::DoesInstanceExist());
+  EXPECT_EQ(Lonely::TryInstance(), nullptr);
+  EXPECT_FALSE(Lonely::DoesInstanceExist()) << "asking makes none";
   Lonely& made = Lonely::CreateInstance();
+  EXPECT_EQ(Lonely::TryInstance(), &made);
   Lonely::SetInstance(&made);
   EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
   Engine::Loop::Reset();

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "framework/steps/execution_step.h"
 #include "services/attribution/conversion_value.h"
+#include "shell/startup/immediate_startup_step.h"
 
 #include <memory>
 
 /// Creates the tracking-authorization component under the service locator's object.
-class ATTSetupStep : public Quillbrook::Util::ExecutionStep, public Quillbrook::Util::IStartupStep {
+class ATTSetupStep : public ImmediateStartupStep {
 public:
-  static void Describe(Engine::Type<ATTSetupStep>& type) { type.Extends<ExecutionStep>(); }
+  static void Describe(Engine::Type<ATTSetupStep>& type) { type.Extends<ImmediateStartupStep>(); }
 
-  bool StartupRequireMainThreadExecution() override { return true; }
-  bool StartupIsAsyncExecution() override { return false; }
-  bool StartupIsAsyncExecutionCompleted() override { return true; }
   void StartupExecution(Quillbrook::Util::ExecutionStepQueue& executionStepQueue,
                         const Quillbrook::Util::Metadata& metadata) override;
 };
@@ -50,15 +47,12 @@ struct ConversionValueSettings {
 
 /// Sets up the conversion-value provider over the attribution preferences, and the component that would hand its
 /// values on.
-class SKAdNetworkSetupStep : public Quillbrook::Util::ExecutionStep, public Quillbrook::Util::IStartupStep {
+class SKAdNetworkSetupStep : public ImmediateStartupStep {
 public:
   static void Describe(Engine::Type<SKAdNetworkSetupStep>& type) {
-    type.Extends<ExecutionStep>().Field("SKAdNetworkConfig", &SKAdNetworkSetupStep::SKAdNetworkConfig);
+    type.Extends<ImmediateStartupStep>().Field("SKAdNetworkConfig", &SKAdNetworkSetupStep::SKAdNetworkConfig);
   }
 
-  bool StartupRequireMainThreadExecution() override { return true; }
-  bool StartupIsAsyncExecution() override { return false; }
-  bool StartupIsAsyncExecutionCompleted() override { return true; }
   void StartupExecution(Quillbrook::Util::ExecutionStepQueue& executionStepQueue,
                         const Quillbrook::Util::Metadata& metadata) override;
 

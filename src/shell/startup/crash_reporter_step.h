@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/event.h"
-#include "framework/steps/execution_step.h"
 #include "framework/steps/execution_step_queue.h"
+#include "shell/startup/immediate_startup_step.h"
 
 #include <string>
 
@@ -11,17 +11,14 @@ class IUserIDService;
 } // namespace Quillbrook::Core::UserID
 
 /// Starts crash reporting with the game's key and identity, and leaves breadcrumbs of the start-up run's steps.
-class CrashReporterStep : public Quillbrook::Util::ExecutionStep, public Quillbrook::Util::IStartupStep {
+class CrashReporterStep : public ImmediateStartupStep {
 public:
   static void Describe(Engine::Type<CrashReporterStep>& type) {
-    type.Extends<ExecutionStep>()
+    type.Extends<ImmediateStartupStep>()
         .Field("CrashReportAPIKey", &CrashReporterStep::CrashReportAPIKey)
         .Field("TemplateCrashReportAPIKey", &CrashReporterStep::TemplateCrashReportAPIKey);
   }
 
-  bool StartupRequireMainThreadExecution() override { return true; }
-  bool StartupIsAsyncExecution() override { return false; }
-  bool StartupIsAsyncExecutionCompleted() override { return true; }
   void StartupExecution(Quillbrook::Util::ExecutionStepQueue& executionStepQueue,
                         const Quillbrook::Util::Metadata& metadata) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/startup/account_steps.h"
+#include "shell/startup/immediate_startup_step.h"
 
 /// Creates the game manager, and with it the player and the bridge into levels.
 class GameManagerSetupStep : public ImmediateStartupStep {

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "framework/steps/execution_step.h"
+#include "shell/startup/immediate_startup_step.h"
 
 class AppMenuManager;
 
 /// Installs the two menu stacks with their bottom menus.
-class MenuSetupStep : public Quillbrook::Util::ExecutionStep, public Quillbrook::Util::IStartupStep {
+class MenuSetupStep : public ImmediateStartupStep {
 public:
   static void Describe(Engine::Type<MenuSetupStep>& type) {
-    type.Extends<ExecutionStep>().Field("AppMenuManagerTemplate", &MenuSetupStep::AppMenuManagerTemplate);
+    type.Extends<ImmediateStartupStep>().Field("AppMenuManagerTemplate", &MenuSetupStep::AppMenuManagerTemplate);
   }
 
-  bool StartupRequireMainThreadExecution() override { return true; }
-  bool StartupIsAsyncExecution() override { return false; }
-  bool StartupIsAsyncExecutionCompleted() override { return true; }
   void StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const Quillbrook::Util::Metadata&) override;
 
   Engine::Ref<Engine::Object> AppMenuManagerTemplate;

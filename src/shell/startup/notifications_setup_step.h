@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/startup/account_steps.h"
+#include "shell/startup/immediate_startup_step.h"
 
 namespace Quillbrook::Util {
 class NotificationsManager;

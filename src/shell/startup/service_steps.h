@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/steps/execution_step.h"
+#include "shell/startup/immediate_startup_step.h"
 
 #include <memory>
 
@@ -42,16 +42,12 @@ public:
 };
 
 /// Hides the loading screen at the end of start-up and on each return, and shows it while the game is away.
-class FinalizeLoadingScreenStep : public Quillbrook::Util::ExecutionStep,
-                                  public Quillbrook::Util::IStartupStep,
+class FinalizeLoadingScreenStep : public ImmediateStartupStep,
                                   public Quillbrook::Util::IForegroundStep,
                                   public Quillbrook::Util::IBackgroundStep {
 public:
-  static void Describe(Engine::Type<FinalizeLoadingScreenStep>& type) { type.Extends<ExecutionStep>(); }
+  static void Describe(Engine::Type<FinalizeLoadingScreenStep>& type) { type.Extends<ImmediateStartupStep>(); }
 
-  bool StartupRequireMainThreadExecution() override { return true; }
-  bool StartupIsAsyncExecution() override { return false; }
-  bool StartupIsAsyncExecutionCompleted() override { return true; }
   void StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const Quillbrook::Util::Metadata&) override;
   bool ResumeRequireMainThreadExecution() override { return true; }
   bool ResumeIsAsyncExecution() override { return false; }

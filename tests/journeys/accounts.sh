@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Accounts through the real menus: link an e-mail address, log in with it from a second data folder, change and reset
+# the password, fetch a support code, and meet the alert of a backend that fails.
+source "$(dirname "$0")/journey.sh"
+start_backend
+
+play first <<'PLAY'
+until "Accept" 30
+tap "Accept"
+wait 2
+tap Settings
+until "Account"
+tap "Account"
+until "Link Email"
+tap "Link Email"
+tap Email
+type ann@example.com
+tap Password1
+type longenough1
+tap Password2
+type longenough1
+tap Submit
+until "Please check your email to finish account creation." 10
+tap "OK"
+PLAY
+open_mail_link link | grep -q "now linked"
+
+# The second folder starts as a new player, then logs into the linked account; the next start is that account.
+play second <<'PLAY'
+until "Accept" 30
+tap "Accept"
+wait 2
+tap Settings
+until "Account"
+tap "Account"
+until "Log In"
+tap "Log In"
+until "Current game is not linked to email account, all progress will be lost if you log into another account."
+tap "Login"
+tap Email
+type ann@example.com
+tap Password1
+type longenough1
+tap Submit
+until "Login success." 10
+tap "OK"
+PLAY
+account_menu='wait 2
+tap Settings
+until "Account"
+tap "Account"
+until "ann@example.com" 10
+texts'
+first_id=$(play first <<<"$account_menu" | shown_user_id) || exit 1
+second_id=$(play second <<<"$account_menu" | shown_user_id) || exit 1
+if [ -z "$first_id" ] || [ "$first_id" != "$second_id" ]; then
+  echo "the login did not carry the account over: '$first_id' and '$second_id'" >&2
+  exit 1
+fi
+play second <<'PLAY'
+wait 2
+tap Settings
+until "Account"
+tap "Account"
+until "ann@example.com" 10
+tap "Change Password"
+tap Password1
+type longenough1
+tap Password2
+type newpassword2
+tap Submit
+until "Your password was successfully changed." 10
+tap "OK"
+tap "Support Code"
+until "Support Code: " 10
+PLAY
+
+# A forgotten password: the mail's link lets the next e-mail login set a new one, from a third folder.
+play third <<'PLAY'
+until "Accept" 30
+tap "Accept"
+wait 2
+tap Settings
+until "Account"
+tap "Account"
+until "Forgot Password"
+tap "Forgot Password"
+tap Email
+type ann@example.com
+tap Submit
+until "Please check your email for password resetting instructions." 10
+tap "OK"
+PLAY
+open_mail_link reset >/dev/null
+play third <<'PLAY'
+wait 2
+tap Settings
+until "Account"
+tap "Account"
+until "Log In"
+tap "Log In"
+until "Current game is not linked to email account, all progress will be lost if you log into another account."
+tap "Login"
+tap Email
+type ann@example.com
+tap Password1
+type thirdpassword3
+tap Submit
+until "Login success." 10
+PLAY
+third_id=$(play third <<<"$account_menu" | shown_user_id) || exit 1
+[ "$third_id" = "$first_id" ] || { echo "the reset login reached '$third_id', not '$first_id'" >&2; exit 1; }
+
+# A backend that answers every call with an error: the start-up shows the alert, which offers a retry.
+play failing --errors-allowed --backend "$backend/broken" <<'PLAY'
+until "Accept" 30
+tap "Accept"
+until "Unable to setup user account." 20
+until "Retry"
+tap "Retry"
+until "Unable to setup user account." 20
+PLAY
+echo "accounts journey passed"

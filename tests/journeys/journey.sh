@@ -1,0 +1,61 @@
+# Sourced by the journeys: a local backend on loopback and the real game under playtest.
+#   journey.sh's caller passes the folder of the built programs as its first argument.
+set -euo pipefail
+
+bin=$1
+work=$(mktemp -d)
+backend_pid=
+trap '[ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+# Starts the backend on a folder of its own, with an empty content catalogue, and sets $backend.
+start_backend() {
+  local data=$work/backend bucket
+  bucket=$data/storage/larkhaven-content/1
+  mkdir -p "$bucket"
+  printf '{"entries": []}' >"$bucket/catalog_larkhaven.json"
+  printf '%s' "$(sha256sum "$bucket/catalog_larkhaven.json" | cut -d' ' -f1)" >"$bucket/catalog_larkhaven.hash"
+  "$bin/backend" --data-dir "$data" >"$work/backend.out" 2>"$work/backend.log" &
+  backend_pid=$!
+  for _ in $(seq 50); do
+    [ -s "$work/backend.out" ] && break
+    sleep 0.1
+  done
+  backend=$(head -n1 "$work/backend.out")
+  [ -n "$backend" ] || { echo "the backend did not start" >&2; cat "$work/backend.log" >&2; exit 1; }
+}
+
+# play NAME [--errors-allowed] [--backend URL] < script: one run of the game on the data folder NAME, against the
+# local backend or the address given. What the script prints goes to standard output. A failed command fails the
+# journey, and so does an error in the log unless errors are allowed.
+play() {
+  local name=$1 allowed=false address=$backend
+  shift
+  if [ "${1-}" = --errors-allowed ]; then allowed=true; shift; fi
+  if [ "${1-}" = --backend ]; then address=$2; shift 2; fi
+  local log
+  log=$work/$name.$(date +%s%N).log
+  echo "== run on $name" >&2
+  if ! "$bin/playtest" --data-dir "$work/$name" --backend "$address" --ca-file "$work/backend/ca.pem" 2>"$log"; then
+    tail -n 40 "$log" >&2
+    exit 1
+  fi
+  if ! $allowed && grep -q '^error' "$log"; then
+    echo "the run logged errors:" >&2
+    grep '^error' "$log" >&2
+    exit 1
+  fi
+}
+
+# The user id that the account menu shows, as the lines that "texts" printed on standard input give it.
+shown_user_id() {
+  grep -o -m1 '^"[0-9a-f]\{24\}"$' | tr -d '"'
+}
+
+# Opens the one-time link of the newest mail of a kind ("link", "reset") and shows the page's answer.
+open_mail_link() {
+  local mail link
+  mail=$(ls -t "$work/backend/mails/"*"-$1-"*.txt | head -n1)
+  link=$(grep -o 'https://[^ ]*' "$mail")
+  curl -sS --fail --cacert "$work/backend/ca.pem" "$link"
+  echo
+}

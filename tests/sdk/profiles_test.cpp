@@ -312,6 +312,43 @@ TEST_F(Profiles, TheAccountStoreNeedsProtectionAndKeepsWhatItCannotRead) {
     EXPECT_STREQ(error.what(), "A profile named missing has not been registered.");
   }
 
+  // The older API reads the same entries, and tells an entry of keys from one that lacks them.
+  const auto loaded = OrvelCredentialsProfile::LoadFrom("LEGACY");
+  EXPECT_EQ(loaded.Name, "legacy") << "display names match ignoring case";
+  EXPECT_EQ(loaded.Credentials->GetCredentials()->AccessKey(), "LEGACY-KEY");
+  EXPECT_EQ(OrvelCredentialsProfile("moved", loaded.Credentials).Persist(),
+            OrvelCredentialsProfile::LoadCredentialsProfile("moved").UniqueKey());
+  ObjectSettings halfKeys("half");
+  halfKeys.Set("DisplayName", "half");
+  halfKeys.Set("ProfileType", "Orvel");
+  halfKeys.Set("OrvelAccessKey", "ONLY-KEY");
+  EXPECT_FALSE(OrvelCredentialsProfile::CanCreateFrom(&halfKeys));
+  EXPECT_THAT(Logged(), testing::Contains(HasSubstr("Profile 'half' indicates Orvel credential type but does not "
+                                                    "contain Orvel credential key materials")));
+  EXPECT_THROW(OrvelCredentialsProfile::Validate(halfKeys), Engine::FormatError);
+  ObjectSettings otherType("role");
+  otherType.Set("DisplayName", "role");
+  otherType.Set("ProfileType", "SAMLRole");
+  const std::pair<const ObjectSettings*, std::string> refused[] = {
+      {&halfKeys, "Profile 'half' does not contain Orvel credential materials"},
+      {&otherType, "Profile 'role' does not contain Orvel credential materials"},
+      {nullptr, "Value cannot be null. (Parameter 'os')"},
+  };
+  for (const auto& [entry, message] : refused) {
+    try {
+      OrvelCredentialsProfile::LoadFrom(entry);
+      ADD_FAILURE() << message;
+    } catch (const Engine::ArgumentError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+  try {
+    OrvelCredentialsProfile::LoadFrom("missing");
+    ADD_FAILURE();
+  } catch (const Engine::ArgumentError& error) {
+    EXPECT_STREQ(error.what(), "An Orvel credentials or SAML role profile with name 'missing' could not be found.");
+  }
+
   // A file that does not read is moved aside before the next save, not written over.
   Engine::Files::Replace(file, "{ not json");
   EXPECT_FALSE(chain.TryGetProfile("stored") && chain.TryGetProfile("stored")->Options().AccessKey == "STORE-KEY");

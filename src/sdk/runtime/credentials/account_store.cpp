@@ -96,6 +96,14 @@ std::string ObjectSettings::GetValueOrDefault(const std::string& name, const std
   return Get(name).value_or(fallback);
 }
 
+Engine::Json ObjectSettings::WriteToJson() const {
+  Engine::Json members = Engine::Json::object();
+  for (const auto& [name, value] : values) {
+    members[name] = PersistenceManager::IsEncrypted(name) ? UserCrypto::Encrypt(value) : value;
+  }
+  return members;
+}
+
 std::vector<std::string> ObjectSettings::Keys() const {
   std::vector<std::string> keys;
   for (const auto& [key, value] : values)
@@ -252,12 +260,8 @@ void PersistenceManager::SaveSettings(const SettingsCollection& settings) {
       return 0;
     }
     Engine::Json json = Engine::Json::object();
-    for (const auto& entry : settings.Entries()) {
-      auto& members = json[entry.UniqueKey()] = Engine::Json::object();
-      for (const auto& [name, value] : entry.Values()) {
-        members[name] = IsEncrypted(name) ? UserCrypto::Encrypt(value) : value;
-      }
-    }
+    for (const auto& entry : settings.Entries())
+      json[entry.UniqueKey()] = entry.WriteToJson();
     Engine::Files::Replace(path, Engine::WriteJson(json), Engine::Files::Access::OwnerOnly);
     return 0;
   });
@@ -449,10 +453,30 @@ bool ProfileManager::IsProfileKnown(const std::string& name) {
   return settings.FindByDisplayName(name) != nullptr;
 }
 
-namespace {
+bool ProfileManager::ReadProfileSettings(ObjectSettings& settings, const std::string& name) {
+  if (!IsAvailable()) return false;
+  auto stored = PersistenceManager::GetSettings(RegisteredAccounts);
+  const auto* entry = stored.FindByDisplayName(name);
+  if (!entry) return false;
+  settings = *entry;
+  return true;
+}
 
-/// Throws `Engine::FormatError` when an entry of basic credentials lacks a key.
-void ValidateKeys(const ObjectSettings& entry) {
+ObjectSettings ProfileSettingsBase::LoadCredentialsProfile(const std::string& name) {
+  ObjectSettings settings("");
+  if (!ProfileManager::ReadProfileSettings(settings, name)) {
+    throw Engine::ArgumentError(
+        Engine::Format("An Orvel credentials or SAML role profile with name '{0}' could not be found.", name));
+  }
+  return settings;
+}
+
+OrvelCredentialsProfile::OrvelCredentialsProfile(std::string name, std::shared_ptr<BasicOrvelCredentials> credentials)
+    : Credentials(std::move(credentials)) {
+  Name = std::move(name);
+}
+
+void OrvelCredentialsProfile::Validate(const ObjectSettings& entry) {
   if (entry.GetValueOrDefault("OrvelAccessKey", "").empty()) {
     throw Engine::FormatError("Missing or invalid access key value in the profile settings.");
   }
@@ -461,36 +485,76 @@ void ValidateKeys(const ObjectSettings& entry) {
   }
 }
 
-bool CanCreateFromEntry(const ObjectSettings& entry) {
-  const auto type = entry.Get("ProfileType");
+void OrvelCredentialsProfile::Validate(const std::string& name) {
+  Validate(LoadCredentialsProfile(name));
+}
+
+bool OrvelCredentialsProfile::CanCreateFrom(const ObjectSettings* entry) {
+  if (!entry) return false;
+  const auto type = entry->Get("ProfileType");
   if (type && !Engine::Text::EqualsIgnoreCase(*type, "Orvel")) return false;
   try {
-    ValidateKeys(entry);
+    Validate(*entry);
     return true;
   } catch (const Engine::FormatError&) {
     StoreLog()->InfoFormat(
         "Profile '{0}' indicates Orvel credential type but does not contain Orvel credential key materials",
-        entry.GetValueOrDefault("DisplayName", ""));
+        entry->GetValueOrDefault("DisplayName", ""));
     return false;
   }
 }
 
-} // namespace
+bool OrvelCredentialsProfile::CanCreateFrom(const std::string& name) {
+  ObjectSettings entry("");
+  return ProfileManager::ReadProfileSettings(entry, name) && CanCreateFrom(&entry);
+}
+
+OrvelCredentialsProfile OrvelCredentialsProfile::LoadFrom(const ObjectSettings* entry) {
+  if (!entry) throw Engine::ArgumentError("Value cannot be null. (Parameter 'os')");
+  if (!CanCreateFrom(entry)) {
+    throw Engine::ArgumentError(Engine::Format("Profile '{0}' does not contain Orvel credential materials",
+                                               entry->GetValueOrDefault("DisplayName", "")));
+  }
+  return OrvelCredentialsProfile(
+      entry->GetValueOrDefault("DisplayName", ""),
+      std::make_shared<BasicOrvelCredentials>(*entry->Get("OrvelAccessKey"), *entry->Get("OrvelSecretKey")));
+}
+
+OrvelCredentialsProfile OrvelCredentialsProfile::LoadFrom(const std::string& name) {
+  const auto entry = LoadCredentialsProfile(name);
+  return LoadFrom(&entry);
+}
+
+std::string OrvelCredentialsProfile::Persist() const {
+  const auto credentials = Credentials ? Credentials->GetCredentials() : std::nullopt;
+  if (!credentials) throw Engine::ArgumentError("The profile " + Name + " has no credentials to store.");
+  return Persist(Name, credentials->AccessKey(), credentials->SecretKey());
+}
+
+std::string OrvelCredentialsProfile::Persist(const std::string& name, const std::string& accessKey,
+                                             const std::string& secretKey) {
+  auto settings = PersistenceManager::GetSettings(RegisteredAccounts);
+  auto* entry = settings.FindByDisplayName(name);
+  if (!entry) entry = &settings.NewObjectSettings();
+  entry->Set("ProfileType", "Orvel");
+  entry->Set("DisplayName", name);
+  entry->Set("OrvelAccessKey", accessKey);
+  entry->Set("OrvelSecretKey", secretKey);
+  const auto key = entry->UniqueKey();
+  PersistenceManager::SaveSettings(settings);
+  return key;
+}
 
 bool ProfileManager::CanCreateFrom(const std::string& name) {
-  if (!IsAvailable()) return false;
-  auto settings = PersistenceManager::GetSettings(RegisteredAccounts);
-  const auto* entry = settings.FindByDisplayName(name);
-  return entry && CanCreateFromEntry(*entry);
+  return OrvelCredentialsProfile::CanCreateFrom(name);
 }
 
 std::shared_ptr<BasicOrvelCredentials> ProfileManager::GetOrvelCredentials(const std::string& name) {
-  auto settings = PersistenceManager::GetSettings(RegisteredAccounts);
-  const auto* entry = IsAvailable() ? settings.FindByDisplayName(name) : nullptr;
-  if (!entry || !CanCreateFromEntry(*entry)) {
+  ObjectSettings entry("");
+  if (!ReadProfileSettings(entry, name) || !OrvelCredentialsProfile::CanCreateFrom(&entry)) {
     throw OrvelClientException("A profile named " + name + " has not been registered or contains invalid data.");
   }
-  return std::make_shared<BasicOrvelCredentials>(*entry->Get("OrvelAccessKey"), *entry->Get("OrvelSecretKey"));
+  return OrvelCredentialsProfile::LoadFrom(&entry).Credentials;
 }
 
 CredentialProfile ProfileManager::GetProfile(const std::string& name) {
@@ -516,16 +580,7 @@ std::optional<CredentialProfile> ProfileManager::TryGetProfile(const std::string
 
 std::string ProfileManager::RegisterProfile(const std::string& name, const std::string& accessKey,
                                             const std::string& secretKey) {
-  auto settings = PersistenceManager::GetSettings(RegisteredAccounts);
-  auto* entry = settings.FindByDisplayName(name);
-  if (!entry) entry = &settings.NewObjectSettings();
-  entry->Set("ProfileType", "Orvel");
-  entry->Set("DisplayName", name);
-  entry->Set("OrvelAccessKey", accessKey);
-  entry->Set("OrvelSecretKey", secretKey);
-  const auto key = entry->UniqueKey();
-  PersistenceManager::SaveSettings(settings);
-  return key;
+  return OrvelCredentialsProfile::Persist(name, accessKey, secretKey);
 }
 
 void ProfileManager::UnregisterProfile(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/json_fwd.h"
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/credentials/credential_profile.h"
 
@@ -44,6 +45,8 @@ public:
   bool IsEmpty() const { return values.empty(); }
   std::vector<std::string> Keys() const;
   const std::map<std::string, std::string>& Values() const { return values; }
+  /// The entry's values as a JSON object, with the secret names encrypted for the user.
+  Engine::Json WriteToJson() const;
 
 private:
   std::string uniqueKey;
@@ -96,10 +99,45 @@ public:
   void CopyProfile(const std::string& fromName, const std::string& toName, bool force = false) override;
 };
 
+/// An entry of the account store as the older API sees it: a profile by display name.
+class ProfileSettingsBase {
+public:
+  virtual ~ProfileSettingsBase() = default;
+
+  std::string Name;
+
+  /// The entry of "RegisteredAccounts" with that display name; an argument error when there is none.
+  static ObjectSettings LoadCredentialsProfile(const std::string& name);
+};
+
+/// An account-store entry of basic credentials: "ProfileType" "Orvel" with an access key and a secret key.
+class OrvelCredentialsProfile : public ProfileSettingsBase {
+public:
+  OrvelCredentialsProfile(std::string name, std::shared_ptr<BasicOrvelCredentials> credentials);
+
+  std::shared_ptr<BasicOrvelCredentials> Credentials;
+
+  /// False for an entry of another type; an entry that claims to hold keys and lacks one is logged and false.
+  static bool CanCreateFrom(const std::string& name);
+  static bool CanCreateFrom(const ObjectSettings* entry);
+  /// Throws an argument error for an entry that holds no basic credentials.
+  static OrvelCredentialsProfile LoadFrom(const std::string& name);
+  static OrvelCredentialsProfile LoadFrom(const ObjectSettings* entry);
+  /// Throws `Engine::FormatError` for a missing access or secret key.
+  static void Validate(const std::string& name);
+  static void Validate(const ObjectSettings& entry);
+
+  /// Stores the profile, reusing the entry of its name; returns the entry's unique key.
+  std::string Persist() const;
+  static std::string Persist(const std::string& name, const std::string& accessKey, const std::string& secretKey);
+};
+
 /// The older view of the account store: basic credentials by display name.
 namespace ProfileManager {
 bool IsAvailable();
 bool IsProfileKnown(const std::string& name);
+/// Fills the settings with the first entry whose display name equals the name, ignoring case; false when none does.
+bool ReadProfileSettings(ObjectSettings& settings, const std::string& name);
 /// Whether the entry holds basic credentials; logs and answers false when it claims to but lacks keys.
 bool CanCreateFrom(const std::string& name);
 std::shared_ptr<BasicOrvelCredentials> GetOrvelCredentials(const std::string& name);

@@ -85,7 +85,7 @@ bool GameBoard::IsSwappable(const Tile* tileComponent, const Obstacle* obstacle)
 }
 
 std::vector<GameBoard::PieceRef> GameBoard::GetConsecutiveTilesInDirectionMatchingColor(int x, int y, int dir,
-                                                                                       CandyColor color) const {
+                                                                                        CandyColor color) const {
   Pieces run;
   for (int step = 1; step <= 2; ++step) {
     const int cx = x + dx[dir] * step, cy = y + dy[dir] * step;
@@ -98,8 +98,9 @@ std::vector<GameBoard::PieceRef> GameBoard::GetConsecutiveTilesInDirectionMatchi
   return run;
 }
 
-GameBoard::SuggestedMatch GameBoard::GetMatchAndTilesIfMovingCandyInDirection(
-    const Candy* candy, int forwardDirection, const std::set<CandyColor>& goalColors) const {
+GameBoard::SuggestedMatch
+GameBoard::GetMatchAndTilesIfMovingCandyInDirection(const Candy* candy, int forwardDirection,
+                                                    const std::set<CandyColor>& goalColors) const {
   if (!candy) return {};
   const int f = forwardDirection, left = RotateLeft(f), right = RotateRight(f);
   const int tx = candy->x + dx[f], ty = candy->y + dy[f];
@@ -139,9 +140,10 @@ GameBoard::SuggestedMatch GameBoard::GetMatchGivenLeftRightForward(const Candy& 
   return {};
 }
 
-std::vector<GameBoard::PieceRef> GameBoard::GetSurroundingFourSquareTilesIfAny(
-    const Pieces& leftTiles, const Pieces& rightTiles, const Pieces& forwardTiles,
-    const Pieces& adjacentLeftForwardTiles, const Pieces& adjacentRightForwardTiles) {
+std::vector<GameBoard::PieceRef>
+GameBoard::GetSurroundingFourSquareTilesIfAny(const Pieces& leftTiles, const Pieces& rightTiles,
+                                              const Pieces& forwardTiles, const Pieces& adjacentLeftForwardTiles,
+                                              const Pieces& adjacentRightForwardTiles) {
   if (forwardTiles.empty()) return {};
   const auto square = [&](const Pieces& side, const Pieces& sameSide, const Pieces& otherSide) {
     Pieces tiles{forwardTiles[0], side[0], side[1]};
@@ -232,7 +234,8 @@ void GameBoard::HighlightRandomMatch() {
   }
   if (best < gradeOfPowerUpCombo || !matchSuggestionBorder) return;
   // Two special pieces are outlined as they stand; a match where it will be, with the cell the candy moves to.
-  matchSuggestionBorder->GenerateBorder(*this, best == gradeOfPowerUpCombo ? chosen : Pieces(chosen.begin(), chosen.end() - 1));
+  matchSuggestionBorder->GenerateBorder(*this, best == gradeOfPowerUpCombo ? chosen
+                                                                           : Pieces(chosen.begin(), chosen.end() - 1));
 }
 
 Engine::Routine GameBoard::RegenerateLevel() {

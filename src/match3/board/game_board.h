@@ -278,10 +278,11 @@ public:
                                                       const std::vector<PieceRef>& adjacentLeftForwardTiles,
                                                       const std::vector<PieceRef>& adjacentRightForwardTiles,
                                                       const std::set<CandyColor>& goalColors);
-  static std::vector<PieceRef> GetSurroundingFourSquareTilesIfAny(
-      const std::vector<PieceRef>& leftTiles, const std::vector<PieceRef>& rightTiles,
-      const std::vector<PieceRef>& forwardTiles, const std::vector<PieceRef>& adjacentLeftForwardTiles,
-      const std::vector<PieceRef>& adjacentRightForwardTiles);
+  static std::vector<PieceRef>
+  GetSurroundingFourSquareTilesIfAny(const std::vector<PieceRef>& leftTiles, const std::vector<PieceRef>& rightTiles,
+                                     const std::vector<PieceRef>& forwardTiles,
+                                     const std::vector<PieceRef>& adjacentLeftForwardTiles,
+                                     const std::vector<PieceRef>& adjacentRightForwardTiles);
   static bool IsSwappable(const Tile* tileComponent, const Obstacle* obstacle);
   /// Replaces every plain candy with a new one behind a popup, one reshuffle at a time.
   Engine::Routine RegenerateLevel();

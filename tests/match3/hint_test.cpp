@@ -1,5 +1,7 @@
 #include "board_fixture.h"
 #include "engine/core/random.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/rendering.h"
 #include "engine/render/sprite_renderer.h"
 #include "match3/board/match_suggestion_border.h"
 
@@ -245,6 +247,44 @@ TEST_F(HintTest, ABoardWithoutMovesIsReshuffledBehindAPopup) {
   ASSERT_NE(board->ObstacleAt(2, 1), nullptr) << "and so do obstacles";
   EXPECT_TRUE(board->suggestedMatchRoutine.IsRunning()) << "the next hint is on its way";
   EXPECT_EQ(board->possibleSwaps, GameBoardMatchLogic::DetectPossibleSwaps(*board));
+}
+
+} // namespace
+
+namespace {
+
+using namespace Tessellary::Game::Common;
+
+class HintPictureTest : public Testing::TouchBoardTest {};
+
+/// The outline as a player sees it: drawn in its warm rails over the pieces, around the cells of the move.
+TEST_F(HintPictureTest, TheOutlineIsDrawnOverThePiecesAroundTheMove) {
+  setenv("LP_NUM_THREADS", "0", 0);
+  static Engine::GlContext& context = *Engine::GlContext::Offscreen(540, 960).release();
+  (void)context;
+  Build({"B B G B B", "G R B R G", "Y O G Y O", "O Y R O Y"});
+  board->HighlightRandomMatch();
+  Run(0.5f);
+  Engine::Rendering::Use(Engine::CreateGlRenderer());
+  const std::vector<uint8_t> frame = Engine::Rendering::Capture();
+  if (const char* shot = std::getenv("HINT_SHOT")) Engine::Rendering::WritePng(shot, 540, 960, frame);
+  Engine::Rendering::Use(nullptr);
+  // The rail's orange edge, a few pixels on either side of the point.
+  const auto orange = [&](Engine::Vec2 world) {
+    const Engine::Vec2 at = ScreenOf(world);
+    for (int dy = -8; dy <= 8; ++dy) {
+      for (int dx = -8; dx <= 8; ++dx) {
+        const int x = static_cast<int>(at.x) + dx, y = 960 - 1 - static_cast<int>(at.y) + dy;
+        const uint8_t* rgba = frame.data() + (static_cast<size_t>(y) * 540 + static_cast<size_t>(x)) * 4;
+        if (rgba[0] > 230 && rgba[1] > 120 && rgba[1] < 170 && rgba[2] < 90) return true;
+      }
+    }
+    return false;
+  };
+  const float half = board->tileH / 2;
+  EXPECT_TRUE(orange(CellCentre(2, 0) + Engine::Vec2(0, -half))) << "under the row of the five";
+  EXPECT_TRUE(orange(CellCentre(0, 0) + Engine::Vec2(-board->tileW / 2, 0))) << "at its left end";
+  EXPECT_FALSE(orange(CellCentre(2, 1) + Engine::Vec2(0, -half))) << "not round the other cells";
 }
 
 } // namespace

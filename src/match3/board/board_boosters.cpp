@@ -1,9 +1,6 @@
-#include "engine/animation/animator.h"
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
-#include "engine/render/sprite_renderer.h"
 #include "match3/board/board_pointer.h"
 #include "match3/board/game_board.h"
 #include "match3/board/game_board_match_logic.h"
@@ -53,8 +50,7 @@ Engine::Routine GameBoard::AwardSpecialCandiesAsync() {
   currentlyAwarding = true;
   co_await Engine::Seconds{SpecialCandiesAwardDelay};
   scene.OpenPopup("Popups/SpecialCandiesAwardPopup");
-  const VFXTimingManager& tuning = VFXTimingManager::Current();
-  co_await Engine::Seconds{tuning.delayBetweenOpeningVictoryPopupAndDetonationOfExistingPowerups};
+  co_await Engine::Seconds{VFXTimingManager::Current().delayBetweenOpeningVictoryPopupAndDetonationOfExistingPowerups};
   scene.SetTapToSkipTextActive(true);
   co_await ExplodeAllSpecialCandiesOnBoard();
 
@@ -71,7 +67,7 @@ Engine::Routine GameBoard::AwardSpecialCandiesAsync() {
     Core::SoundManager::Play("BoosterAward", 1.0f);
     currentLimit = i + 1 == candies.size() ? 0 : currentLimit - 1;
     limitChanged(currentLimit);
-    co_await Engine::Seconds{tuning.timeBetweenRewardedPowerupsCreation};
+    co_await Engine::Seconds{VFXTimingManager::Current().timeBetweenRewardedPowerupsCreation};
   }
 
   co_await ExplodeAllSpecialCandiesOnBoard();
@@ -107,13 +103,12 @@ Engine::Routine GameBoard::ExplodeAllSpecialCandiesOnBoard() {
     return found;
   };
   const int total = static_cast<int>(specialPieces().size());
-  const VFXTimingManager& tuning = VFXTimingManager::Current();
   for (std::vector<PieceRef> list = specialPieces(); !list.empty(); list = specialPieces()) {
     while (!list.empty()) {
       // A random group, drawn without repeats.
+      const int groupSize = VFXTimingManager::Current().numberOfPowerupsToExplodeAtOneTime;
       std::vector<PieceRef> chosen;
-      for (size_t untaken = list.size();
-           untaken > 0 && static_cast<int>(chosen.size()) < tuning.numberOfPowerupsToExplodeAtOneTime; --untaken) {
+      for (size_t untaken = list.size(); untaken > 0 && static_cast<int>(chosen.size()) < groupSize; --untaken) {
         const auto pick = static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(untaken)));
         chosen.push_back(list[pick]);
         list[pick] = list[untaken - 1];
@@ -126,7 +121,7 @@ Engine::Routine GameBoard::ExplodeAllSpecialCandiesOnBoard() {
       }
       // Pieces that cannot go off yet are listed again a frame later, so that the wait always ends.
       if (exploded) {
-        co_await Engine::Seconds{tuning.timeBetweenRewardedPowerupsExplosion};
+        co_await Engine::Seconds{VFXTimingManager::Current().timeBetweenRewardedPowerupsExplosion};
       } else {
         co_await Engine::NextFrame{};
       }

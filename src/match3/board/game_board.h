@@ -259,7 +259,7 @@ public:
   static constexpr int RotateRight(int direction) { return (direction + 3) % 4; }
   static constexpr int OppositeDirection(int direction) { return (direction + 2) % 4; }
 
-  /// Starts the hint routine anew, replacing a running one; while a turn resolves the settling board does that.
+  /// Starts the hint routine, replacing a running one.
   void StartHintRoutine();
   /// Stops the routine that suggests a move and clears the suggestion.
   void StopHintRoutine();

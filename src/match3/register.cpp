@@ -1,12 +1,14 @@
 #include "match3/register.h"
 
 #include "match3/board/game_board.h"
+#include "match3/board/match_suggestion_border.h"
 #include "match3/board/vfx_timing_manager.h"
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
 #include "match3/session/match3_manager.h"
 #include "match3/ui/background_tile.h"
+#include "match3/ui/buy_booster_button.h"
 #include "match3/ui/doober.h"
 #include "match3/ui/fx_pool.h"
 #include "match3/ui/object_pool.h"
@@ -33,6 +35,8 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Common::VFXTimingManager>();
   Engine::Types::Register<Game::Common::TilePool>();
   Engine::Types::Register<Game::Common::GameBoardBorder>();
+  Engine::Types::Register<Game::Common::MatchSuggestionBorder>();
+  Engine::Types::Register<Game::UI::BuyBoosterButton>();
   Engine::Types::Register<Game::Common::MovableEffectSettings>();
   Engine::Types::Register<Game::Common::Candy>();
   Engine::Types::Register<Game::Common::UniversalRocket>();

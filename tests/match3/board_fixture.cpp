@@ -1,5 +1,8 @@
 #include "board_fixture.h"
 
+#include "engine/core/screen.h"
+#include "engine/input/input.h"
+#include "engine/scene/loop.h"
 #include "match3/board/game_board_match_logic.h"
 
 namespace Testing {
@@ -166,6 +169,39 @@ std::vector<std::string> BoardTest::Matches() const {
   for (const Match& match : MatchPriority::GetAllValidMatches(*board))
     matches.push_back(Describe(match));
   return matches;
+}
+
+TouchBoardTest::TouchBoardTest() {
+  Engine::Screen::SetSize(540, 960);
+  Engine::Ref<Engine::Object> object = Engine::CreateObject("Main Camera");
+  object->SetLocalPosition({0, 0, -10});
+  camera = &object->AddComponent<Engine::Camera>();
+  camera->SetOrthographicSize(5);
+  input = [this] { board->HandleInput(); };
+}
+
+Engine::Vec2 TouchBoardTest::ScreenOf(Engine::Vec2 world) const {
+  const Engine::Vec3 screen = camera->WorldToScreenPoint({world, 0});
+  return {screen.x, screen.y};
+}
+
+Engine::Vec2 TouchBoardTest::CellCentre(int x, int y) const {
+  const Engine::Vec3 centre = board->tilePositions[static_cast<size_t>(board->GetTileIndex(x, y))];
+  return {centre.x, centre.y};
+}
+
+void TouchBoardTest::Step() {
+  Engine::Loop::Frame(0.02f);
+  input();
+}
+
+void TouchBoardTest::Drag(Engine::Vec2 from, Engine::Vec2 to) {
+  Engine::Input::PointerDown(ScreenOf(from));
+  Step();
+  Engine::Input::PointerMove(ScreenOf(to));
+  Step();
+  Engine::Input::PointerUp(ScreenOf(to));
+  Step();
 }
 
 } // namespace Testing

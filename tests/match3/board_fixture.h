@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/options.h"
+#include "engine/render/camera.h"
 #include "match3/board/game_board.h"
 #include "match3/board/match.h"
 #include "match3/pieces/tile.h"
 #include "match3_fixture.h"
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +33,25 @@ protected:
   std::vector<std::string> Matches() const;
 
   Tessellary::Game::Common::GameBoard* board = nullptr;
+};
+
+/// A board under a main camera, touched as a finger would: each step is one frame of the board's input step.
+class TouchBoardTest : public BoardTest {
+protected:
+  TouchBoardTest();
+
+  Engine::Vec2 ScreenOf(Engine::Vec2 world) const;
+  Engine::Vec2 CellCentre(int x, int y) const;
+
+  /// One frame, then `input` (the board's input step unless another is given), as the level scene runs it.
+  void Step();
+  void Drag(Engine::Vec2 from, Engine::Vec2 to);
+  void Drag(int x1, int y1, int x2, int y2) { Drag(CellCentre(x1, y1), CellCentre(x2, y2)); }
+  void Tap(int x, int y) { Drag(x, y, x, y); }
+  void Tap(Engine::Vec2 world) { Drag(world, world); }
+
+  std::function<void()> input;
+  Engine::Camera* camera = nullptr;
 };
 
 } // namespace Testing

@@ -21,12 +21,6 @@ void GameBoard::ApplyGravity() {
   StartRoutine(ApplyGravityAsync());
 }
 
-void GameBoard::StopHintRoutine() {
-  if (suggestedMatchRoutine) StopRoutine(suggestedMatchRoutine);
-  suggestedMatchRoutine = {};
-  suggestedMatch.clear();
-}
-
 Engine::Routine GameBoard::ApplyGravityAsync() {
   StopHintRoutine();
   co_await Engine::Until{[this] { return tilesProcessingExplosionRoutine.empty(); }};
@@ -44,6 +38,7 @@ Engine::Routine GameBoard::ApplyGravityAsync() {
     ExpandChocolate();
     inputLocked = false;
     explodedChocolate = false;
+    StartHintRoutine();
     boardSettled();
   }
   cascadeStepEnded();

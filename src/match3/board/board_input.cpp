@@ -6,6 +6,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/time.h"
+#include "match3/board/board_pointer.h"
 #include "match3/board/game_board.h"
 #include "match3/board/game_board_match_logic.h"
 #include "match3/board/vfx_timing_manager.h"
@@ -22,30 +23,9 @@ namespace Tessellary::Game::Common {
 
 namespace {
 
-void Trigger(const GameBoard::PieceRef& piece, const char* name) {
-  if (!piece || !piece->IsActiveInHierarchy()) return;
-  if (Engine::Animator* animator = piece->GetComponent<Engine::Animator>()) animator->SetTrigger(name);
-}
-
-void SetSortingOrder(const GameBoard::PieceRef& piece, int order) {
-  if (!piece) return;
-  if (Engine::SpriteRenderer* sprite = piece->GetComponent<Engine::SpriteRenderer>()) sprite->SetSortingOrder(order);
-}
-
-std::optional<Engine::Vec2> PointerWorldPosition() {
-  const Engine::Camera* camera = Engine::Camera::Main();
-  const auto& touches = Engine::Input::Touches();
-  if (!camera || touches.empty()) return std::nullopt;
-  const Engine::Vec3 world = camera->ScreenToWorldPoint(Engine::Vec3(touches.front().position, 0));
-  return Engine::Vec2(world.x, world.y);
-}
-
-/// The swap's duration and easing, from the dragged piece's settings.
-std::pair<float, Engine::Ease> SwapTiming(const GameBoard::PieceRef& piece) {
-  const Movable* movable = GameBoard::As<Movable>(piece.Get());
-  if (movable && movable->effectSettings) return {movable->effectSettings->swapTime, movable->effectSettings->swapMove};
-  return {0.15f, Engine::Ease::EaseInOutQuad};
-}
+using BoardPointer::SetSortingOrder;
+using BoardPointer::SwapTiming;
+using BoardPointer::Trigger;
 
 } // namespace
 
@@ -55,12 +35,16 @@ bool GameBoard::ObstacleBlocksInput(int index) const {
 }
 
 void GameBoard::HandleInput() {
-  // The end-of-level bonus takes no moves; skipping it is the level scene's (it owns the skip text).
-  if (currentlyAwarding || inputLocked) return;
+  // The end-of-level bonus takes no moves; a press may skip it.
+  if (currentlyAwarding) {
+    HandleInputWhileAwarding();
+    return;
+  }
+  if (inputLocked) return;
   const auto& touches = Engine::Input::Touches();
   if (touches.empty()) return;
   const Engine::Input::Phase phase = touches.front().phase;
-  const std::optional<Engine::Vec2> pointer = PointerWorldPosition();
+  const std::optional<Engine::Vec2> pointer = BoardPointer::WorldPosition();
   if (!pointer) return;
 
   if (phase == Engine::Input::Phase::Began) {
@@ -169,7 +153,7 @@ void GameBoard::UndoSwap(PieceRef selected, PieceRef target, float duration, Eng
 }
 
 GameBoard::PieceRef GameBoard::GetTileObjectHitByRaycast() const {
-  const std::optional<Engine::Vec2> pointer = PointerWorldPosition();
+  const std::optional<Engine::Vec2> pointer = BoardPointer::WorldPosition();
   if (!pointer) return nullptr;
   PieceRef hit;
   for (Engine::Collider2D* collider : Engine::Physics2D::HitsAt(*pointer)) {

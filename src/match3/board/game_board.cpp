@@ -189,9 +189,7 @@ std::unique_ptr<Obstacle> GameBoard::CreateObstacle(const LevelTile& entry, int 
 
 void GameBoard::SetupLevel() {
   const int width = level.width, height = level.height;
-  if (suggestedMatchRoutine) StopRoutine(suggestedMatchRoutine);
-  suggestedMatchRoutine = {};
-  suggestedMatch.clear();
+  StopHintRoutine();
 
   tiles.clear();
   backgroundTiles.clear();

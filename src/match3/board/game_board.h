@@ -7,7 +7,9 @@
 #include "engine/scene/type.h"
 #include "match3/board/game_state.h"
 #include "match3/board/level.h"
+#include "match3/board/level_scene_link.h"
 #include "match3/board/match.h"
+#include "match3/board/match_suggestion_border.h"
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/obstacle.h"
 #include "match3/pieces/tile.h"
@@ -25,6 +27,10 @@
 namespace Engine {
 class Animator;
 } // namespace Engine
+
+namespace Tessellary::Game::UI {
+class BuyBoosterButton;
+} // namespace Tessellary::Game::UI
 
 namespace Tessellary::Game::Common {
 
@@ -59,6 +65,7 @@ public:
         .Field("fxPool", &GameBoard::fxPool)
         .Field("dooberPool", &GameBoard::dooberPool)
         .Field("boardCenter", &GameBoard::boardCenter)
+        .Field("matchSuggestionBorder", &GameBoard::matchSuggestionBorder)
         .Field("gameSounds", &GameBoard::gameSounds);
   }
 
@@ -223,8 +230,81 @@ public:
   /// The special piece that the match makes, or none.
   CreatePiece CreationFunctionFor(const Match& match) const;
 
+  // Hints and reshuffle.
+
+  /// What a candidate move would make, from the weakest to the strongest.
+  enum class SuggestedMatchType {
+    NoMatch = 0,
+    PowerUp = 1,
+    SingleLine3NotGoalColor = 2,
+    SingleLine3GoalColor = 3,
+    PowerUpCombo = 4,
+    FourSquare = 5,
+    FourSquareAndOne = 6,
+    SingleLine4 = 7,
+    LShape = 8,
+    TShape = 9,
+    LT6 = 10,
+    SingleLine5 = 11
+  };
+  /// A candidate's kind and the pieces that it would match, without the moving candy; none for `NoMatch`.
+  struct SuggestedMatch {
+    SuggestedMatchType type = SuggestedMatchType::NoMatch;
+    std::vector<PieceRef> tiles;
+  };
+  /// The rank of a kind among the hints, 0 for a lone special piece to 8 for a line of five; kinds of one rank are
+  /// equally good. -1 for `NoMatch`.
+  static int GradeOf(SuggestedMatchType type);
+  static constexpr int RotateLeft(int direction) { return (direction + 1) % 4; }
+  static constexpr int RotateRight(int direction) { return (direction + 3) % 4; }
+  static constexpr int OppositeDirection(int direction) { return (direction + 2) % 4; }
+
+  /// Starts the hint routine, replacing a running one.
+  void StartHintRoutine();
   /// Stops the routine that suggests a move and clears the suggestion.
   void StopHintRoutine();
+  /// Waits while a level tutorial runs and then for the idle time, and shows a hint.
+  Engine::Routine HighlightRandomMatchAsync();
+  /// Shows one of the best moves, or reshuffles a board that has none.
+  void HighlightRandomMatch();
+  void ClearSuggestedMatch();
+  SuggestedMatch GetMatchAndTilesIfMovingCandyInDirection(const Candy* candyToFormMatchWith, int forwardDirection,
+                                                          const std::set<CandyColor>& goalColors) const;
+  /// The candies of `color` one and two cells away in the direction, up to the first that breaks the run.
+  std::vector<PieceRef> GetConsecutiveTilesInDirectionMatchingColor(int x, int y, int dir, CandyColor color) const;
+  static SuggestedMatch GetMatchGivenLeftRightForward(const Candy& originCandy, const std::vector<PieceRef>& leftTiles,
+                                                      const std::vector<PieceRef>& rightTiles,
+                                                      const std::vector<PieceRef>& forwardTiles,
+                                                      const std::vector<PieceRef>& adjacentLeftForwardTiles,
+                                                      const std::vector<PieceRef>& adjacentRightForwardTiles,
+                                                      const std::set<CandyColor>& goalColors);
+  static std::vector<PieceRef>
+  GetSurroundingFourSquareTilesIfAny(const std::vector<PieceRef>& leftTiles, const std::vector<PieceRef>& rightTiles,
+                                     const std::vector<PieceRef>& forwardTiles,
+                                     const std::vector<PieceRef>& adjacentLeftForwardTiles,
+                                     const std::vector<PieceRef>& adjacentRightForwardTiles);
+  static bool IsSwappable(const Tile* tileComponent, const Obstacle* obstacle);
+  /// Replaces every plain candy with a new one behind a popup, one reshuffle at a time.
+  Engine::Routine RegenerateLevel();
+
+  // Boosters and the end-of-level bonus.
+
+  /// Starts the bonus of a won moves level: the moves left become special pieces, and everything special goes off.
+  void AwardSpecialCandies();
+  Engine::Routine AwardSpecialCandiesAsync();
+  /// A random kind of awarded special piece; the board's own endpoints are used, whatever is passed.
+  CreatePiece GetAwardedSpecialCandyCreationFunction(const std::vector<int>& probabilityEndpoints) const;
+  /// Sets off every special piece in random groups, and again after the cascades, until none is left.
+  Engine::Routine ExplodeAllSpecialCandiesOnBoard();
+  /// Booster mode's per-frame input for the tap boosters.
+  void HandleBoosterInput(UI::BuyBoosterButton& button);
+  /// Booster mode's per-frame input for the switch: a drag exchanges two neighbours, match or not.
+  void HandleSwitchBoosterInput(UI::BuyBoosterButton& button);
+  /// Takes one booster of the button's tool from the stock, and shows what is left.
+  void ConsumeBooster(UI::BuyBoosterButton& button);
+  void EndCurrentTutorialStepIfExists();
+  void OnBoosterModeEnabled();
+  void OnBoosterModeDisabled() {}
 
   // Goals.
 
@@ -247,7 +327,10 @@ public:
   Engine::Ref<FxPool> fxPool;
   Engine::Ref<DooberPool> dooberPool;
   Engine::Ref<Engine::Object> boardCenter;
+  Engine::Ref<MatchSuggestionBorder> matchSuggestionBorder;
   std::vector<std::shared_ptr<const Engine::AudioClip>> gameSounds;
+  /// The level scene's side of the board.
+  LevelSceneLink scene;
 
   /// Raised when the goal display should show the progress anew.
   Engine::Event<const GameState&> goalsChanged;
@@ -333,6 +416,10 @@ private:
   void SwapEnded(PieceRef selected, PieceRef target);
   /// Plays a swap that makes nothing out and back.
   void UndoSwap(PieceRef selected, PieceRef target, float duration, Engine::Ease ease);
+  /// Skips the end-of-level bonus on a press while the skip hint shows.
+  void HandleInputWhileAwarding();
+  /// The switch booster's exchange of the selected piece with the piece of a neighbouring cell.
+  void SwitchTiles(UI::BuyBoosterButton& button, int targetIndex);
   void FinishMerge(PieceRef piece, const Engine::Ref<Engine::Animator>& animator, int index, int mergedIndex,
                    int adjacent, bool didAnySpecialCandyExplode);
 };

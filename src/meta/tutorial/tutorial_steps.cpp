@@ -163,6 +163,7 @@ Engine::Routine CharacterResponseStep::Bark() {
   CameraControl::Instance->canControlCam = false;
   StoryPlayer::StoryScriptEndedEvent.Add(this, &CharacterResponseStep::End);
   const std::optional<std::string> line = ChooseLine();
+  if (line) charDialogue = *line;
   AppInterface* app = AppInterface::TryInstance();
   StoryPlayer* player = app ? app->StoryPlayer.Get() : nullptr;
   if (line && !player) Engine::Log::Error("The remark {0} cannot play: there is no story player.", Name());
@@ -171,7 +172,6 @@ Engine::Routine CharacterResponseStep::Bark() {
     End();
     co_return;
   }
-  charDialogue = *line;
   player->PlayCharacterResponse(characterName, charDialogue, characterData);
   if (!panCamToCharacter) co_return;
   if (const std::optional<Engine::Vec3> position = TutorialServices::CharacterWorldPosition(charToPanTo)) {

@@ -85,9 +85,8 @@ void Tutorial::OnFrame() {
   if (!save || !save->IsLoaded() || !save->hasFinishedOnboarding) return;
   switch (State) {
   case TutorialState::Available:
-    if (std::ranges::all_of(conditions, [](const Engine::Ref<Condition>& condition) {
-          return !condition || condition->IsSatisfied();
-        }))
+    if (std::ranges::all_of(
+            conditions, [](const Engine::Ref<Condition>& condition) { return !condition || condition->IsSatisfied(); }))
       Begin();
     break;
   case TutorialState::Active:

@@ -31,8 +31,8 @@ void QB_TutorialManager::SetTutorial(const std::string& tutorialName, Tutorial& 
 
 void QB_TutorialManager::Reload() {
   EndAll();
-  const std::vector<std::string> completed = Player::instance ? Player::instance->CompletedTutorials
-                                                              : std::vector<std::string>();
+  const std::vector<std::string> completed =
+      Player::instance ? Player::instance->CompletedTutorials : std::vector<std::string>();
   for (const auto& [name, tutorial] : tutorialsByName) {
     if (!tutorial) continue;
     tutorial->State = std::ranges::find(completed, name) != completed.end() ? Tutorial::TutorialState::Completed

@@ -151,7 +151,8 @@ void UITutorialDragHand::OnFrame() {
         MoveTo(*start);
       } else if (secondsElapsed < moveEnd) {
         SetAlpha(1);
-        MoveTo(*start + (*end - *start) * Engine::Clamp01((secondsElapsed - fadeDurationInSeconds) / dragDurationInSeconds));
+        MoveTo(*start +
+               (*end - *start) * Engine::Clamp01((secondsElapsed - fadeDurationInSeconds) / dragDurationInSeconds));
       } else if (secondsElapsed < cycle) {
         SetAlpha(1 - (secondsElapsed - moveEnd) / fadeDurationInSeconds);
         MoveTo(*end);

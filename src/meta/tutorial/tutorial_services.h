@@ -19,8 +19,7 @@ struct TutorialServices {
   static inline std::function<void()> ShowRefillLivesMenu;
   /// The position of the option `choice` among the options of the spot `spotID` of the current location (0 when none
   /// matches); nothing when the current location has no such spot.
-  static inline std::function<std::optional<int>(const std::string& spotID, const std::string& choice)>
-      DesignChoiceNum;
+  static inline std::function<std::optional<int>(const std::string& spotID, const std::string& choice)> DesignChoiceNum;
   /// Where the town figure stands in the world; nothing when the town has none.
   static inline std::function<std::optional<Engine::Vec3>(TownCharacter)> CharacterPosition;
 

@@ -48,7 +48,8 @@ void ArrowStep::End() {
 }
 
 void ArrowStep::UpdateTarget() {
-  const std::vector<TutorialTargetReference*> references = GetObject().GetComponentsInChildren<TutorialTargetReference>();
+  const std::vector<TutorialTargetReference*> references =
+      GetObject().GetComponentsInChildren<TutorialTargetReference>();
   UITutorialArrow* arrow = UITutorialArrow::instance.Get();
   for (size_t index = references.size(); index-- > 0;) {
     TutorialTargetReference& reference = *references[index];

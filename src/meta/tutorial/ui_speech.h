@@ -20,7 +20,8 @@ public:
 
   struct ExpressionPortraitPair {
     static void Describe(Engine::Fields<ExpressionPortraitPair>& fields) {
-      fields.Field("expression", &ExpressionPortraitPair::expression).Field("portrait", &ExpressionPortraitPair::portrait);
+      fields.Field("expression", &ExpressionPortraitPair::expression)
+          .Field("portrait", &ExpressionPortraitPair::portrait);
     }
 
     Expression expression = Expression::Neutral;

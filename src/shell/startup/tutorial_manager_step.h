@@ -6,7 +6,8 @@
 class TutorialManagerStep : public ImmediateStartupStep {
 public:
   static void Describe(Engine::Type<TutorialManagerStep>& type) {
-    type.Extends<ImmediateStartupStep>().Field("TutorialManagerTemplate", &TutorialManagerStep::TutorialManagerTemplate);
+    type.Extends<ImmediateStartupStep>().Field("TutorialManagerTemplate",
+                                               &TutorialManagerStep::TutorialManagerTemplate);
   }
 
   void StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const Quillbrook::Util::Metadata&) override;

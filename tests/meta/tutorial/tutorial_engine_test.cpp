@@ -1,7 +1,7 @@
 #include "engine/core/files.h"
 #include "engine/render/camera.h"
-#include "meta/tutorial/tutorial_target.h"
 #include "meta/tutorial/tutorial_fixture.h"
+#include "meta/tutorial/tutorial_target.h"
 
 namespace {
 

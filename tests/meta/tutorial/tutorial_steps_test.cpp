@@ -306,9 +306,9 @@ TEST_F(TutorialSteps, ABarkWaitsForTheCameraAndPicksTheLineOfThePlayersChoice) {
   EXPECT_EQ(tutorial.State, Tutorial::TutorialState::Completed);
   EXPECT_TRUE(camera.canControlCam);
   EXPECT_THAT(Player::instance->CompletedBarks, ElementsAre("Bark_Bench", "Bark_Lost", "Bark_Silent"));
-  EXPECT_THAT(log.TakeErrors(), ElementsAre(HasSubstr("there is no story player"),
-                                            HasSubstr("Fountain, which the current location does not have"),
-                                            HasSubstr("has no line 1")));
+  EXPECT_THAT(log.TakeErrors(),
+              ElementsAre(HasSubstr("there is no story player"),
+                          HasSubstr("Fountain, which the current location does not have"), HasSubstr("has no line 1")));
 }
 
 TEST(TutorialSpeech, AStepWithoutABubbleSaysSoAfterFiveSecondsAndWaits) {

@@ -2,10 +2,15 @@
 
 #include "engine/core/log.h"
 
+#include <set>
+
 namespace {
 
-void Unwired(std::string_view call) {
-  Engine::Log::Error("The tutorials cannot reach the town: {0} is not wired.", std::string(call));
+/// Says once for each call that it is missing: conditions ask every frame.
+void Unwired(const std::string& call) {
+  static std::set<std::string> reported;
+  if (!reported.insert(call).second) return;
+  Engine::Log::Error("The tutorials cannot reach the town: {0} is not wired.", call);
 }
 
 } // namespace

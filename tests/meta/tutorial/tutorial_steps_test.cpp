@@ -225,6 +225,8 @@ TEST_F(TutorialSteps, TheBubbleTypesOutItsTextAndTheSecondTapContinues) {
   tutorial.GetObject().SetActive(true);
   Frame();
   UISpeech& bubble = *UISpeech::instance;
+  const Engine::Vec3 home = bubble.speechBox->Position();
+  EXPECT_NE(home, bubble.screenCenterPosition->Position());
   EXPECT_TRUE(bubble.root->IsActiveSelf());
   EXPECT_TRUE(bubble.tapCollector->IsActiveSelf()) << "a step that is not interruptable waits for a tap";
   EXPECT_EQ(bubble.portrait->sprite, neutral) << "a missing expression shows the neutral portrait";
@@ -250,9 +252,12 @@ TEST_F(TutorialSteps, TheBubbleTypesOutItsTextAndTheSecondTapContinues) {
   auto& quiet = AddStep<SpeechStep>(again, "Quiet");
   quiet.characterProfile = &profile;
   quiet.interruptable = true;
+  quiet.showInCenter = true;
   quiet.GetObject().AddComponent<Switch>();
   again.GetObject().SetActive(true);
   Frame();
+  EXPECT_EQ(bubble.speechBox->Position(), bubble.screenCenterPosition->Position());
+  EXPECT_EQ(bubble.startingPosition, home) << "the bubble's own place is where it was made";
   EXPECT_EQ(bubble.portrait->sprite, happy) << "a profile without portraits leaves the last one";
   EXPECT_FALSE(bubble.tapCollector->IsActiveSelf()) << "an interruptable step lets taps through to the town";
 }

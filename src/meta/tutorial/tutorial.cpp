@@ -56,7 +56,8 @@ std::vector<Condition*> TutorialStep::Conditions() const {
 }
 
 void Tutorial::OnStart() {
-  if (QB_TutorialManager* registry = RegistryOf(GetObject())) {
+  _registry = RegistryOf(GetObject());
+  if (QB_TutorialManager* registry = _registry.Get()) {
     if (registry->DoesTutorialExist(tutorialName())) {
       Engine::Log::Error("There are multiple tutorials with the same name: " + tutorialName());
     } else {
@@ -83,6 +84,7 @@ void Tutorial::OnStart() {
 void Tutorial::OnFrame() {
   const SaveStateManager* save = SaveStateManager::instance.Get();
   if (!save || !save->IsLoaded() || !save->hasFinishedOnboarding) return;
+  if (QB_TutorialManager* registry = _registry.Get()) registry->TakeSaveState();
   switch (State) {
   case TutorialState::Available:
     if (std::ranges::all_of(

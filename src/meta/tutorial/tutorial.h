@@ -6,6 +6,7 @@
 #include <vector>
 
 class Condition;
+class QB_TutorialManager;
 class Tutorial;
 
 /// One step of a town tutorial, on a child of the tutorial's object: it begins when the step before it ends, and
@@ -69,4 +70,6 @@ protected:
 
 private:
   void BeginCurrentStep();
+
+  Engine::Ref<QB_TutorialManager> _registry;
 };

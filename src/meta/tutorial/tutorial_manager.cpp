@@ -14,10 +14,17 @@ void QB_TutorialManager::OnCreate() {
 
 Engine::Routine QB_TutorialManager::FollowSaveState() {
   co_await Engine::Until{[] { return SaveStateManager::instance.Get() != nullptr; }};
-  SaveStateManager& save = *SaveStateManager::instance;
+  SaveStateManager::instance->loadStateComplete.Add(this, &QB_TutorialManager::SaveStateLoaded);
+}
+
+void QB_TutorialManager::SaveStateLoaded() {
+  _tookSaveState = true;
+  Reload();
+}
+
+void QB_TutorialManager::TakeSaveState() {
   // A tutorial that started before the file was read took its state from a player who had completed nothing.
-  save.loadStateComplete.Add(this, &QB_TutorialManager::Reload);
-  if (save.IsLoaded()) Reload();
+  if (!_tookSaveState) SaveStateLoaded();
 }
 
 bool QB_TutorialManager::DoesTutorialExist(const std::string& tutorialName) const {

@@ -20,6 +20,9 @@ public:
   void Reload();
   /// Ends the current step of every active tutorial.
   void EndAll();
+  /// Reloads once the save state has been read for the first time, before any tutorial may begin; every tutorial
+  /// asks before its frame.
+  void TakeSaveState();
 
   std::map<std::string, Engine::Ref<Tutorial>> tutorialsByName;
 
@@ -27,6 +30,9 @@ protected:
   void OnCreate() override;
 
 private:
-  /// Waits for the save state, then reloads as each load of it completes.
+  /// Waits for the save state, then reloads as each later load of it completes.
   Engine::Routine FollowSaveState();
+  void SaveStateLoaded();
+
+  bool _tookSaveState = false;
 };

@@ -57,8 +57,9 @@ void UITutorialElement::Continue() {
 void UITutorialArrow::Show(TutorialTarget& shown, ArrowStep& step, bool tapToContinueTutorial) {
   if (tapToContinueTutorial) shown.listeningTutorialElement = this;
   target = &shown;
-  Place();
   ShowStep(step);
+  // Placing last leaves the arrow hidden over a target that is not pointable.
+  Place();
 }
 
 void UITutorialArrow::Hide() {

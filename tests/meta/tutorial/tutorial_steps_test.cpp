@@ -37,6 +37,8 @@ protected:
     Onboarded();
   }
 
+  ~TutorialSteps() override { Engine::Input::Cancel(); }
+
   TutorialTarget& Button(const std::string& name, Engine::Vec2 position, const std::string& tag) {
     Engine::Object& object = *Engine::CreateObject(name, hud.Get());
     auto& rect = object.AddComponent<Engine::AnchoredRect>();
@@ -117,9 +119,11 @@ TEST_F(TutorialSteps, TheArrowPointsAtTheLastReferenceThatHoldsAndOnlyItsTargetC
   Frame();
   ASSERT_EQ(arrow.target.Get(), shop);
   done.on = true;
-  Engine::Input::PointerDown(shop->GetComponent<Engine::AnchoredRect>()->ScreenRect().Center());
+  const Engine::Vec2 on = shop->GetComponent<Engine::AnchoredRect>()->ScreenRect().Center();
+  Engine::Input::PointerDown(on);
   Frame();
-  EXPECT_FALSE(step.isActive);
+  Engine::Input::PointerUp(on);
+  EXPECT_FALSE(step.isActive) << "the press itself continues the step";
   EXPECT_FALSE(arrow.root->IsActiveSelf());
   EXPECT_FALSE(shop->listeningTutorialElement) << "a hidden arrow leaves no target listening";
   EXPECT_EQ(tutorial.State, Tutorial::TutorialState::Completed);

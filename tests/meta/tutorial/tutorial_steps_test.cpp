@@ -13,6 +13,7 @@
 #include "meta/tutorial/tutorial_steps.h"
 #include "meta/tutorial/tutorial_target.h"
 #include "shell/camera/camera_control.h"
+#include "shell/game_manager.h"
 
 namespace {
 
@@ -295,6 +296,9 @@ TEST_F(TutorialSteps, ABarkWaitsForTheCameraAndPicksTheLineOfThePlayersChoice) {
     if (spot != "Bench") return std::nullopt;
     return choice == "Bench_Red" ? 2 : 0;
   };
+  const Engine::Ref<Engine::Object> game = Engine::CreateObject("GameManager");
+  game->SetActive(false);
+  AppInterface::Instance().GameManager = &game->AddComponent<GameManager>();
   Tutorial& tutorial = AddTutorial("Barks");
   auto& bark = AddStep<CharacterResponseStep>(tutorial, "Bark_Bench");
   bark.designSpotIDToCheck = "Bench";
@@ -305,6 +309,8 @@ TEST_F(TutorialSteps, ABarkWaitsForTheCameraAndPicksTheLineOfThePlayersChoice) {
   AddStep<CharacterResponseStep>(tutorial, "Bark_Silent");
   tutorial.GetObject().SetActive(true);
   Frame(3);
+  EXPECT_THAT(AppInterface::Instance().GameManager->characterBarks,
+              ElementsAre("Bark_Bench", "Bark_Lost", "Bark_Silent"));
   EXPECT_TRUE(bark.isActive) << "it waits for the town camera";
 
   CameraControl& camera = Engine::CreateObject("Camera")->AddComponent<CameraControl>();

@@ -130,7 +130,18 @@ void EventSystem::Press(int pointer, Vec2 position) {
   if (FindHandler<DragHandler>(hit, &owner)) state.dragTarget = owner;
   // A press anywhere but on what has the focus takes the focus away.
   if (Object* holder = focused.Get(); holder && !(hit && (hit == holder || hit->IsChildOf(*holder)))) SetFocus(nullptr);
-  if (auto* handler = OwnHandler<PointerDownHandler>(state.downTarget)) handler->OnPointerDown(event);
+  // Every listener on the object hears the press: a tutorial's marker beside a button as well as the button.
+  if (Object* down = state.downTarget.Get()) {
+    std::vector<Ref<Component>> listeners;
+    for (const auto& component : down->Components()) {
+      if (dynamic_cast<PointerDownHandler*>(component.get()) && component->IsActiveAndEnabled()) {
+        listeners.emplace_back(component.get());
+      }
+    }
+    for (const Ref<Component>& listener : listeners) {
+      if (auto* handler = dynamic_cast<PointerDownHandler*>(listener.Get())) handler->OnPointerDown(event);
+    }
+  }
 }
 
 void EventSystem::Move(int pointer, Vec2 position) {

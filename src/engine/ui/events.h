@@ -57,7 +57,8 @@ struct PointerEvent {
 };
 
 // Interfaces that components implement to hear the pointer. The event system calls the first active and enabled
-// component that implements one, on the object hit or the nearest of its parents.
+// component that implements one, on the object hit or the nearest of its parents; a press reaches every component of
+// that object that listens for presses.
 
 class PointerDownHandler {
 public:

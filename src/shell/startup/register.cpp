@@ -32,6 +32,7 @@
 #include "shell/startup/notifications_setup_step.h"
 #include "shell/startup/persistence_startup_step.h"
 #include "shell/startup/service_steps.h"
+#include "shell/startup/tutorial_manager_step.h"
 
 void RegisterShellTypes() {
   Engine::Types::Register<AppInterface>();
@@ -88,4 +89,5 @@ void RegisterShellTypes() {
   Engine::Types::Register<SKAdNetworkManager>();
   Engine::Types::Register<ATTSetupStep>();
   Engine::Types::Register<SKAdNetworkSetupStep>();
+  Engine::Types::Register<TutorialManagerStep>();
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the town tutorials' component types.
+void RegisterTutorialTypes();

@@ -1,4 +1,5 @@
 #include "characters/view/character_body_resources.h"
+#include "characters/view/resource_manager.h"
 #include "figure_fixture.h"
 
 namespace {
@@ -63,6 +64,20 @@ TEST_F(FigureTest, WithoutTheStateManagerLooksAreBuiltButNotKept) {
   auto& mara = Build("Mara");
   EXPECT_TRUE(mara.GetActor());
   EXPECT_FALSE(states->getStateForCharacter("Mara"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FigureTest, EachBodyTypesSkeletonLoadsOnceAndOnlyTheTwoBodyTypesHaveOne) {
+  ResourceManager& resources = ResourceManager::Instance();
+  resources.female = nullptr;
+  const auto first = Await(resources.GetSkeletonDataAsset("4fGeneric"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Await(resources.GetSkeletonDataAsset("4fGeneric")), first);
+  EXPECT_EQ(Await(resources.GetSkeletonDataAsset("4FGeneric")), nullptr);
+  EXPECT_EQ(ResourceManager::AssetAddressForSkeletalAssetFile("x_hd.png"), "Characters/Assets/x_hd.png");
 }
 
 } // namespace

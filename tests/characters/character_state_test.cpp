@@ -78,6 +78,13 @@ TEST_F(FigureTest, EachBodyTypesSkeletonLoadsOnceAndOnlyTheTwoBodyTypesHaveOne) 
   EXPECT_EQ(Await(resources.GetSkeletonDataAsset("4fGeneric")), first);
   EXPECT_EQ(Await(resources.GetSkeletonDataAsset("4FGeneric")), nullptr);
   EXPECT_EQ(ResourceManager::AssetAddressForSkeletalAssetFile("x_hd.png"), "Characters/Assets/x_hd.png");
+
+  const auto idle = ObjectInfoManager::Instance().AnimationInfos.Find("a_4fGeneric_idle");
+  EXPECT_TRUE(Await(SkeletalCharacterViewController::AnimationAndSkeletonFilesExistFor(idle)));
+  auto lost = std::make_shared<AnimationInfo>(*idle);
+  lost->skeletonFilename_36053 = "4xGeneric";
+  EXPECT_FALSE(Await(SkeletalCharacterViewController::AnimationAndSkeletonFilesExistFor(lost)));
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning), ElementsAre("Missing skeleton file for 4xGeneric"));
 }
 
 } // namespace

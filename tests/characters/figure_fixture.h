@@ -3,6 +3,7 @@
 #include "app/registration.h"
 #include "characters/avatars/character_state_manager.h"
 #include "characters/content/object_info_manager.h"
+#include "characters/view/resource_manager.h"
 #include "characters/view/skeletal_character_view_controller.h"
 #include "engine/assets/addressed.h"
 #include "engine/core/screen.h"
@@ -30,6 +31,7 @@ protected:
     App::RegisterAllTypes();
     Engine::Addressed::LoadCatalog();
     ObjectInfoManager::Instance() = {};
+    ResourceManager::Instance() = {}; // Its skeletons were loaded by a run of the catalogue that is gone.
     ObjectInfoManager::Instance().InitializeInfoModels().Get();
     store = std::make_shared<Quillbrook::Core::Quaywright::DataManager>(false);
     AppInterface& app = AppInterface::CreateInstance();

@@ -54,27 +54,14 @@ void main() {
 }
 )";
 
-// Trimmed regions are placed by their attachments' geometry, so this draws as the simple path does; nothing passes
-// it the region bounds.
-const char* const trimmedAtlasFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_texture;
-uniform float u_alphaCutoff;
-out vec4 o_color;
-void main() {
-  vec4 color = texture(u_texture, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
-  if (color.a <= u_alphaCutoff) discard;
-  o_color = color;
-}
-)";
-
 } // namespace
 
 void AddShaders() {
   Engine::Shaders::Add({.name = std::string(ShadowHighlightProgram), .fragment = shadowHighlightFragment});
-  Engine::Shaders::Add({.name = std::string(TrimmedAtlasProgram), .fragment = trimmedAtlasFragment});
+  // Trimmed regions are placed by their attachments' geometry, so this draws as sprites do; nothing passes it the
+  // region bounds.
+  Engine::Shaders::Add(
+      {.name = std::string(TrimmedAtlasProgram), .fragment = Engine::Shaders::Find("Sprite").fragment});
 }
 
 } // namespace CustomShaders

@@ -217,24 +217,14 @@ void SkeletalCharacterViewController::OnDestroy() {
 
 void SkeletalCharacterViewController::ResetPose() {
   skeletalActor->GetSkeleton().SetToSetupPose();
-  skeletalActor->RemoveAlternateBodyParts();
-  if (skeletalActor->NeedAttachFlatFeet()) {
-    skeletalActor->AttachFlatFeetIfNecessary();
-  } else {
-    skeletalActor->AttachHighFeetIfNecessary();
-  }
+  skeletalActor->RemoveAlternateBodyPartsAndAttachFeet();
 }
 
 void SkeletalCharacterViewController::RedressCharacter() {
   if (!skeletalActor || !characterBodyResources) return;
   skeletalActor->ReplaceAllApparelPartResourceCollectionsSet(*characterBodyResources);
   skeletalActor->GetSkeleton().SetSlotsToSetupPose();
-  skeletalActor->RemoveAlternateBodyParts();
-  if (skeletalActor->NeedAttachFlatFeet()) {
-    skeletalActor->AttachFlatFeetIfNecessary();
-  } else {
-    skeletalActor->AttachHighFeetIfNecessary();
-  }
+  skeletalActor->RemoveAlternateBodyPartsAndAttachFeet();
   skeletalActor->RebuildMeshNow();
 }
 

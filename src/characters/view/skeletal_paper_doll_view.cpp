@@ -242,13 +242,17 @@ void SkeletalPaperDollView::Refresh() {
   Skeletal::Skeleton& skeleton = GetSkeleton();
   skeleton.SetSkin(_customSkin);
   skeleton.SetSlotsToSetupPose();
+  RemoveAlternateBodyPartsAndAttachFeet();
+  RebuildMeshNow();
+}
+
+void SkeletalPaperDollView::RemoveAlternateBodyPartsAndAttachFeet() {
   RemoveAlternateBodyParts();
   if (NeedAttachFlatFeet()) {
     AttachFlatFeetIfNecessary();
   } else {
     AttachHighFeetIfNecessary();
   }
-  RebuildMeshNow();
 }
 
 void SkeletalPaperDollView::CleanUpPreviousRenderersOldResource(

@@ -77,6 +77,8 @@ public:
   bool NeedAttachFlatFeet();
   void AttachFlatFeetIfNecessary();
   void AttachHighFeetIfNecessary();
+  /// `RemoveAlternateBodyParts`, then the flat feet where the normal ones have a setup attachment, else the high ones.
+  void RemoveAlternateBodyPartsAndAttachFeet();
 
   Engine::Rect FaceRect() override;
   Engine::Rect RectForBodyPart(const std::string& name) override;

@@ -330,6 +330,14 @@ TEST_F(FigureTest, TheExampleShowsTheCharactersThatItCanAndSwitchesTheFirstOnesO
       PumpUntil([&] { return states->getStateForCharacter("Mara")->clothes.front().ClothingID == "top_jacket"; }));
   Frame();
   EXPECT_EQ(controllers[0]->GetObject().Children().size(), 1u) << "shown, then never built twice";
+
+  // The next run, over the same store file, dresses her as she was left.
+  store->Dispose();
+  store = std::make_shared<Quillbrook::Core::Quaywright::DataManager>(false);
+  AppInterface::Instance().DataManager = store;
+  AppInterface::Instance().CharacterStateManager = states = std::make_shared<CharacterStateManager>(store);
+  auto& again = Build("Mara");
+  EXPECT_THAT(Names(again._atlasAssets), testing::IsSupersetOf({"top_jacket_hd", "bottom_shorts_hd"}));
 }
 
 } // namespace

@@ -182,6 +182,7 @@ TEST_F(FigureTest, BehavioursPlayTheBodyTypesAnimationsAndPoseAtAFraction) {
   ned.ChangeLookDirection(true);
   ned.ChangeLookDirection(true);
   EXPECT_LT(ned.GetActor()->GetObject().LocalScale().x, 0) << "looking left is not a toggle";
+  EXPECT_THAT(ColourAt(CentreOf(ned, "head")), Near("#E3B27A")) << "a mirrored figure is still drawn";
   ned.ChangeLookDirection(false);
   EXPECT_GT(ned.GetActor()->GetObject().LocalScale().x, 0);
 }

@@ -53,6 +53,11 @@ TEST_F(FigureTest, TheCollectionsOfALookTakeTheirColoursAndKeepTheLookInStep) {
   EXPECT_EQ(resources.Look().hairColor, "white_artificial");
   EXPECT_EQ(states->getStateForCharacter("Ned")->hair, "hair_crop") << "not persisted";
 
+  const QBPaperDollResourceCollection copy(*resources.HairViewResource());
+  EXPECT_EQ(copy.AtlasDescriptor, resources.HairViewResource()->AtlasDescriptor);
+  EXPECT_EQ(copy.Resources.size(), 2u);
+  EXPECT_FALSE(copy.Color) << "a copy takes no colour";
+
   auto nameless = registry.ClothingInfos.Find("top_tee")->CreateApparelResource(nullptr);
   nameless->AtlasDescriptor = nullptr;
   EXPECT_FALSE(CharacterBodyResources::CheckIfApparelAtlasFilenameIsValid(*nameless));

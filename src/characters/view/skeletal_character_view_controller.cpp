@@ -132,8 +132,9 @@ Engine::Task<> SkeletalCharacterViewController::CreateAtlasAssets(std::shared_pt
   for (const auto& piece : resources->OutfitViewResources())
     loads.push_back(CreateRuntimeAtlasAsset(piece, nullptr));
   AtlasAssets assets = co_await CollectAtlases(std::move(loads), self);
-
+  if (!self) throw Engine::Cancelled();
   auto pupils = co_await CreateRuntimeAtlasAsset(resources->FaceEyesViewResource(), nullptr);
+  if (!self) throw Engine::Cancelled();
   auto teeth = co_await CreateRuntimeAtlasAsset(resources->FaceMouthViewResource(), ColorInfo::White());
   if (!self) throw Engine::Cancelled();
   if (Superseded(generation)) {

@@ -322,7 +322,9 @@ SkeletalPaperDollView::changeFeature(ApparelCollection old, ApparelCollection co
 Engine::Task<> SkeletalPaperDollView::changeEyes(ApparelCollection collection) {
   if (collection == _eyesResource) co_return;
   const Engine::Ref<SkeletalPaperDollView> self(this);
-  _eyesAtlas = co_await changeFeature(_eyesResource, collection, _eyesAtlas, _bodyResource->Color);
+  auto eyesAtlas = co_await changeFeature(_eyesResource, collection, _eyesAtlas, _bodyResource->Color);
+  if (!self) throw Engine::Cancelled();
+  _eyesAtlas = std::move(eyesAtlas);
   _eyesResource = collection;
   const Engine::Ref<SkeletalCharacterViewController> controller = _characterViewController;
   const auto previousPupils = controller->_pupilAsset;
@@ -341,7 +343,9 @@ Engine::Task<> SkeletalPaperDollView::changeEyes(ApparelCollection collection) {
 Engine::Task<> SkeletalPaperDollView::changeMouth(ApparelCollection collection) {
   if (collection == _mouthResource) co_return;
   const Engine::Ref<SkeletalPaperDollView> self(this);
-  _mouthAtlas = co_await changeFeature(_mouthResource, collection, _mouthAtlas, collection->Color);
+  auto mouthAtlas = co_await changeFeature(_mouthResource, collection, _mouthAtlas, collection->Color);
+  if (!self) throw Engine::Cancelled();
+  _mouthAtlas = std::move(mouthAtlas);
   _mouthResource = collection;
   // The teeth come from the new mouth's atlas in white; the old mouth's lacks their regions.
   const Engine::Ref<SkeletalCharacterViewController> controller = _characterViewController;
@@ -359,28 +363,40 @@ Engine::Task<> SkeletalPaperDollView::changeMouth(ApparelCollection collection) 
 
 Engine::Task<> SkeletalPaperDollView::changeBrows(ApparelCollection collection) {
   if (collection == _browsResource) co_return;
-  _browsAtlas = co_await changeFeature(_browsResource, collection, _browsAtlas, collection->Color);
+  const Engine::Ref<SkeletalPaperDollView> self(this);
+  auto atlas = co_await changeFeature(_browsResource, collection, _browsAtlas, collection->Color);
+  if (!self) throw Engine::Cancelled();
+  _browsAtlas = std::move(atlas);
   _browsResource = collection;
   RebuildMeshNow();
 }
 
 Engine::Task<> SkeletalPaperDollView::changeFace(ApparelCollection collection) {
   if (collection == _faceResource) co_return;
-  _faceAtlas = co_await changeFeature(_faceResource, collection, _faceAtlas, _bodyResource->Color);
+  const Engine::Ref<SkeletalPaperDollView> self(this);
+  auto atlas = co_await changeFeature(_faceResource, collection, _faceAtlas, _bodyResource->Color);
+  if (!self) throw Engine::Cancelled();
+  _faceAtlas = std::move(atlas);
   _faceResource = collection;
   RebuildMeshNow();
 }
 
 Engine::Task<> SkeletalPaperDollView::changeNose(ApparelCollection collection) {
   if (collection == _noseResource) co_return;
-  _noseAtlas = co_await changeFeature(_noseResource, collection, _noseAtlas, _bodyResource->Color);
+  const Engine::Ref<SkeletalPaperDollView> self(this);
+  auto atlas = co_await changeFeature(_noseResource, collection, _noseAtlas, _bodyResource->Color);
+  if (!self) throw Engine::Cancelled();
+  _noseAtlas = std::move(atlas);
   _noseResource = collection;
   RebuildMeshNow();
 }
 
 Engine::Task<> SkeletalPaperDollView::changeHair(ApparelCollection collection) {
   if (collection == _hairResource) co_return;
-  _hairAtlas = co_await changeFeature(_hairResource, collection, _hairAtlas, collection->Color);
+  const Engine::Ref<SkeletalPaperDollView> self(this);
+  auto atlas = co_await changeFeature(_hairResource, collection, _hairAtlas, collection->Color);
+  if (!self) throw Engine::Cancelled();
+  _hairAtlas = std::move(atlas);
   _hairResource = collection;
   Refresh();
 }

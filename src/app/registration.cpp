@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "characters/register.h"
 #include "debug/register.h"
 #include "engine/animation/register.h"
 #include "engine/audio/register.h"
@@ -29,6 +30,7 @@ void RegisterAllTypes() {
   RegisterShellTypes();
   RegisterMetaTypes();
   Platform::Narrative::RegisterNarrativeTypes();
+  RegisterCharacterTypes();
   RegisterStoryTypes();
   RegisterDebugTypes();
   RegisterMatch3Types();

@@ -88,6 +88,9 @@ Engine::Vec3 Vector3FromColor(Engine::Color color);
 Engine::Vec3 Vector3FromLevelsDescriptor(const InputLevelsData& levels);
 Engine::Vec2 RegionBounds(float u, float v);
 
+/// Makes both shaders findable by their names.
+void AddShaders();
+
 /// The material of a runtime atlas: the tint shader, with the tint's values when the colour is complex and the atlas
 /// a grey mask, else switched to its simple path, where the attachments' colours do the tinting.
 std::shared_ptr<Engine::Material> TintMaterial(const ColorInfo* color, const QBPaperDollAtlasDescriptor* descriptor);

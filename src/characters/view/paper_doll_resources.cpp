@@ -38,6 +38,9 @@ QBPaperDollResourceCollection::QBPaperDollResourceCollection(
     std::shared_ptr<const ColorInfo> color)
     : AtlasDescriptor(std::move(descriptor)), Resources(std::move(resources)), Color(std::move(color)) {}
 
+QBPaperDollResourceCollection::QBPaperDollResourceCollection(const QBPaperDollApparelPartResourceCollection& apparel)
+    : AtlasDescriptor(apparel.AtlasDescriptor), Resources(apparel.Resources) {}
+
 QBPaperDollAtlasFormat QBPaperDollResourceCollection::AtlasFormatForString(std::string_view text) {
   if (text == "imageFormat3") return QBPaperDollAtlasFormat::QBPaperDollAtlasFormat_Gray_Blend_mask;
   if (text == "imageFormat2") return QBPaperDollAtlasFormat::QBPaperDollAtlasFormat_Gray_mask;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class ColorInfo;
+class QBPaperDollApparelPartResourceCollection;
 
 /// The colour layout of a part atlas.
 enum class QBPaperDollAtlasFormat {
@@ -82,6 +83,8 @@ class QBPaperDollResourceCollection {
 public:
   QBPaperDollResourceCollection(PartResources resources, std::shared_ptr<const QBPaperDollAtlasDescriptor> descriptor,
                                 std::shared_ptr<const ColorInfo> color);
+  /// The piece's atlas and parts, in a map of its own, and no colour.
+  explicit QBPaperDollResourceCollection(const QBPaperDollApparelPartResourceCollection& apparel);
   virtual ~QBPaperDollResourceCollection() = default;
 
   /// "imageFormat3" and "imageFormat2" name the two masks; any other text a colour picture.

@@ -22,7 +22,9 @@ const SkeletalSettings& Settings() {
   static std::optional<SkeletalSettings> settings;
   if (settings) return *settings;
 
-  const auto resource = std::filesystem::path(SkeletalSettings::SKELETAL_CUSTOM_SETTINGS_ASSETNAME).stem().string();
+  const auto resource = NarrataUtils::JoinPath(
+      SkeletalSettings::SKELETAL_CUSTOM_SETTINGS_PATH,
+      std::filesystem::path(SkeletalSettings::SKELETAL_CUSTOM_SETTINGS_ASSETNAME).stem().string());
   const auto text = Engine::Resources::LoadText(resource);
   if (!text) throw Engine::InvalidOperation(Engine::Format("The character settings resource {0} is missing", resource));
   try {

@@ -8,6 +8,8 @@
 /// Where the character content lives, as the engine resource "SkeletalSettings" (a JSON object) gives it.
 struct SkeletalSettings {
   static constexpr std::string_view SKELETAL_CUSTOM_SETTINGS_ASSETNAME = "SkeletalSettings.asset";
+  /// The content folder that holds the settings: its root.
+  static constexpr std::string_view SKELETAL_CUSTOM_SETTINGS_PATH = "";
   static constexpr std::string_view DEFAULT_PORTAL_DOWNLOAD_DIRECTORY = "Assets/PortalDownload";
   static constexpr std::string_view SAMPLE_DEFAULT_CSV = "Assets/com.quillbrook.skeletal/SampleAssets/CSVs";
   static constexpr std::string_view SAMPLE_DEFAULT_CHAR_ASSETS =

@@ -4,7 +4,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 
-SkeletalDataResource::SkeletalDataResource(std::shared_ptr<Skeletal::SkeletonDataAsset> skeletonDataAsset)
+SkeletalDataResource::SkeletalDataResource(std::shared_ptr<const Skeletal::SkeletonDataAsset> skeletonDataAsset)
     : SkeletonDataAsset(std::move(skeletonDataAsset)) {
   if (!SkeletonDataAsset) return;
   const auto data = SkeletonDataAsset->GetSkeletonData();

@@ -27,12 +27,12 @@ class ResourceRequirement {};
 class SkeletalDataResource : public Resource {
 public:
   /// Works out both mappings; with no asset, or no skin, they stay none.
-  explicit SkeletalDataResource(std::shared_ptr<Skeletal::SkeletonDataAsset> skeletonDataAsset);
+  explicit SkeletalDataResource(std::shared_ptr<const Skeletal::SkeletonDataAsset> skeletonDataAsset);
 
   /// The text after the name's last "_"; none without a name or a "_".
   static std::optional<std::string> SlotNameForAttachment(const Skeletal::Attachment* attachment);
 
-  std::shared_ptr<Skeletal::SkeletonDataAsset> SkeletonDataAsset;
+  std::shared_ptr<const Skeletal::SkeletonDataAsset> SkeletonDataAsset;
   std::optional<std::map<std::string, std::vector<Skeletal::SkinKey>>> SlotToAttachmentKeysMapping;
   std::optional<std::vector<Skeletal::SkinKey>> TeethAttachmentKeys;
 };

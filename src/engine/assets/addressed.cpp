@@ -7,6 +7,7 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "engine/render/texture.h"
 #include "engine/scene/loader.h"
 
 #include <map>
@@ -157,6 +158,7 @@ bool AddDefaultLoaders() {
     const auto text = Files::Read(location.file);
     return text ? std::make_shared<const TextAsset>(TextAsset{location.file.stem().string(), *text}) : nullptr;
   });
+  AddLoader<Texture>([](const Location& location) { return Texture::Load(location.key); });
   AddLoader<TemplateAsset>([](const Location& location) {
     return std::make_shared<const TemplateAsset>(TemplateAsset{&Templates::Load(location.key)});
   });

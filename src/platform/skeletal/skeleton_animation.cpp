@@ -14,7 +14,7 @@ void SkeletonAnimation::RequireSkeleton(const SkeletonDataAsset* asset) {
   }
 }
 
-void SkeletonAnimation::Initialize(std::shared_ptr<SkeletonDataAsset> asset) {
+void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonDataAsset> asset) {
   RequireSkeleton(asset.get());
   const auto data = asset->GetSkeletonData(true);
   dataAsset = std::move(asset);

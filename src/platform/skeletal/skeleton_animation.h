@@ -26,7 +26,7 @@ public:
   /// A new active object at the root of the active scene, carrying a new `T` for the asset's skeleton. Throws
   /// `Engine::FormatError` when the asset holds no skeleton.
   template <class T = SkeletonAnimation>
-  static T& NewSkeletonAnimationGameObject(std::shared_ptr<SkeletonDataAsset> asset) {
+  static T& NewSkeletonAnimationGameObject(std::shared_ptr<const SkeletonDataAsset> asset) {
     RequireSkeleton(asset.get());
     const auto object = Engine::CreateObject(asset ? asset->Name() : "Skeleton");
     T& component = object->AddComponent<T>();
@@ -35,10 +35,10 @@ public:
   }
 
   /// Makes the skeleton and its animation state anew.
-  void Initialize(std::shared_ptr<SkeletonDataAsset> asset);
+  void Initialize(std::shared_ptr<const SkeletonDataAsset> asset);
 
   bool IsValid() const { return skeleton.has_value(); }
-  const std::shared_ptr<SkeletonDataAsset>& SkeletonDataAssetOf() const { return dataAsset; }
+  const std::shared_ptr<const SkeletonDataAsset>& SkeletonDataAssetOf() const { return dataAsset; }
   /// `Engine::InvalidOperation` before `Initialize`.
   Skeleton& GetSkeleton();
   AnimationState& GetAnimationState();
@@ -71,7 +71,7 @@ protected:
 private:
   static void RequireSkeleton(const SkeletonDataAsset* asset);
 
-  std::shared_ptr<SkeletonDataAsset> dataAsset;
+  std::shared_ptr<const SkeletonDataAsset> dataAsset;
   std::optional<Skeleton> skeleton;
   std::optional<AnimationState> state;
   MaterialOverrides customSlotMaterials;

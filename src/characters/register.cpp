@@ -1,0 +1,16 @@
+#include "characters/register.h"
+
+#include "characters/avatars/character_information.h"
+#include "characters/view/custom_shaders.h"
+#include "characters/view/example_skeletal_setup_manager.h"
+#include "characters/view/skeletal_character_view_controller.h"
+#include "characters/view/skeletal_paper_doll_view.h"
+
+void RegisterCharacterTypes() {
+  Engine::Types::Register<CharacterInformation>();
+  Engine::Types::Register<SkeletalPaperDollView>();
+  Engine::Types::Register<SkeletalCharacterViewController>();
+  Engine::Types::Register<ExampleSkeletalSetupManager>();
+  Engine::Types::Register<ExampleCharacterStoreSetup>();
+  CustomShaders::AddShaders();
+}

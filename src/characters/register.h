@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the characters' component types and makes their tint shaders findable.
+void RegisterCharacterTypes();

@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "characters/register.h"
 #include "debug/register.h"
 #include "engine/animation/register.h"
 #include "engine/audio/register.h"
@@ -28,6 +29,7 @@ void RegisterAllTypes() {
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
   RegisterMetaTypes();
+  RegisterCharacterTypes();
   Platform::Narrative::RegisterNarrativeTypes();
   RegisterStoryTypes();
   RegisterDebugTypes();

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the components of the characters' folders.
+void RegisterCharacterTypes();

@@ -15,7 +15,8 @@ protected:
     Frames(1);
     const Engine::Ref<Engine::Object> global = Engine::CreateObject("GlobalMenuRoot");
     const Engine::Ref<Engine::Object> game = Engine::CreateObject("GameMenuRoot");
-    menus = &Engine::CreateObject("AppMenuManager", &AppInterface::Instance().GetObject())->AddComponent<AppMenuManager>();
+    menus =
+        &Engine::CreateObject("AppMenuManager", &AppInterface::Instance().GetObject())->AddComponent<AppMenuManager>();
     menus->Initialize(*global, *game);
     AppInterface::Instance().AppMenuManager = menus;
     DesignSpotMenu::OnConfirmButtonTapped.Add([this] { ++confirms; });

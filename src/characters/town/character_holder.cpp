@@ -20,6 +20,13 @@ std::optional<int> ChosenLook(const std::string& character) {
   return found == choices.end() ? std::nullopt : std::optional<int>(found->second);
 }
 
+/// The avatar manager's completion event, once the locator holds the manager.
+Engine::Event<>* AvatarCreationComplete() {
+  const AppInterface* app = AppInterface::TryInstance();
+  if (!app || !app->avatarManager || !CharacterHolder::avatarCreationComplete) return nullptr;
+  return CharacterHolder::avatarCreationComplete();
+}
+
 } // namespace
 
 void CharacterHolder::OnCreate() {
@@ -31,9 +38,9 @@ void CharacterHolder::OnCreate() {
 }
 
 Engine::Routine CharacterHolder::WaitForAvatarManager() {
-  while (!AppInterface::TryInstance() || !AppInterface::Instance().avatarManager || !subscribeToAvatarCreation)
+  while (!AvatarCreationComplete())
     co_await Engine::NextFrame();
-  subscribeToAvatarCreation(*this);
+  AvatarCreationComplete()->Add(this, &CharacterHolder::LoadCharacters);
 }
 
 CharacterControl* CharacterHolder::GetCharacter(CharacterControl::CharacterName cName) const {
@@ -45,6 +52,7 @@ CharacterControl* CharacterHolder::GetCharacter(CharacterControl::CharacterName 
 }
 
 void CharacterHolder::LoadCharacters() {
+  if (Engine::Event<>* created = AvatarCreationComplete()) created->Remove(this, &CharacterHolder::LoadCharacters);
   Load("YOU", &CharacterHolder::PlayerLoaded);
   Load("ELLIOT", &CharacterHolder::BillionaireLoaded);
 }

@@ -2,6 +2,7 @@
 
 #include "characters/town/character_control.h"
 #include "engine/assets/addressed.h"
+#include "engine/core/event.h"
 #include "engine/scene/type.h"
 
 #include <functional>
@@ -18,13 +19,13 @@ public:
   }
 
   static inline Engine::Ref<CharacterHolder> Instance;
-  /// Hooks `LoadCharacters` to the avatar manager's completion, once that manager exists: the avatar manager's
-  /// side of the seam.
-  static inline std::function<void(CharacterHolder&)> subscribeToAvatarCreation;
+  /// The avatar manager's event that avatar creation has completed, once that manager exists; none until then.
+  static inline std::function<Engine::Event<>*()> avatarCreationComplete;
 
   /// The last control of that name among the holder's children, or none.
   CharacterControl* GetCharacter(CharacterControl::CharacterName cName) const;
-  /// Starts loading both figures, each made under its parent when its own load completes.
+  /// Stops listening for avatar creation and starts loading both figures, each made under its parent when its own
+  /// load completes.
   void LoadCharacters();
   void PlayerLoaded(const Engine::Addressed::Handle<Engine::Addressed::TemplateAsset>& handle);
   void BillionaireLoaded(const Engine::Addressed::Handle<Engine::Addressed::TemplateAsset>& handle);

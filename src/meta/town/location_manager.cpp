@@ -1,5 +1,6 @@
 #include "meta/town/location_manager.h"
 
+#include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
 #include "match3/session/match3_manager.h"
@@ -11,6 +12,7 @@ void LocationManager::OnStart() {
 }
 
 Engine::Task<> LocationManager::TransitToLocation(std::string locationID) {
+  if (!Player::instance) throw Engine::InvalidOperation("A location needs the player, who does not exist yet.");
   Player& player = *Player::instance;
   if (locationID == player.currentLocationID) co_return;
   Engine::Log::Info("Transiting to {0}", locationID);

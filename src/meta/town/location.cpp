@@ -32,7 +32,7 @@ void Location::ShowCamera(bool show) {
 }
 
 Engine::Routine Location::FadeOut() {
-  // The fade lifts once something of the town can be seen: its camera controller or its bottom HUD.
+  // The fade lifts a second after the town can be seen, once its camera controller exists.
   while (!CameraControl::Instance)
     co_await Engine::NextFrame();
   float waited = 0;

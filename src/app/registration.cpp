@@ -29,8 +29,8 @@ void RegisterAllTypes() {
   Quillbrook::RegisterFrameworkTypes();
   RegisterShellTypes();
   RegisterMetaTypes();
-  Platform::Narrative::RegisterNarrativeTypes();
   RegisterCharacterTypes();
+  Platform::Narrative::RegisterNarrativeTypes();
   RegisterStoryTypes();
   RegisterDebugTypes();
   RegisterMatch3Types();

@@ -1,6 +1,8 @@
 #include "characters/register.h"
 
 #include "characters/avatars/character_information.h"
+#include "characters/town/character_control.h"
+#include "characters/town/character_holder.h"
 #include "characters/view/custom_shaders.h"
 #include "characters/view/example_skeletal_setup_manager.h"
 #include "characters/view/skeletal_character_view_controller.h"
@@ -12,5 +14,7 @@ void RegisterCharacterTypes() {
   Engine::Types::Register<SkeletalCharacterViewController>();
   Engine::Types::Register<ExampleSkeletalSetupManager>();
   Engine::Types::Register<ExampleCharacterStoreSetup>();
+  Engine::Types::Register<CharacterControl>();
+  Engine::Types::Register<CharacterHolder>();
   CustomShaders::AddShaders();
 }

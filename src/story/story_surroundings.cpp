@@ -1,5 +1,6 @@
 #include "story/story_surroundings.h"
 
+#include "meta/town/location_manager.h"
 #include "services/analytics/data_logging_manager.h"
 #include "shell/app_interface.h"
 #include "shell/camera/camera_manager.h"
@@ -12,6 +13,11 @@ StorySurroundings GameSurroundings() {
   StorySurroundings surroundings;
   surroundings.toggleMainUI = [](bool shown) {
     if (AppInterface* app = AppInterface::TryInstance(); app && app->GameManager) app->GameManager->ToggleMainUI(shown);
+  };
+  surroundings.showLocation = [](bool shown) {
+    AppInterface* app = AppInterface::TryInstance();
+    if (!app || !app->LocationManager) return;
+    shown ? app->LocationManager->Show() : app->LocationManager->Hide();
   };
   surroundings.enableMainEventSystem = [](bool enabled) {
     const auto& cameras = Managers::CameraManager::instance;

@@ -4,9 +4,9 @@
 #include <string>
 
 /// What a story does to the game around it: the town's main UI, the location, the main scene's event system, and
-/// the funnel and error events it records. Each goes to the game's service (the game manager, the camera manager's
-/// event system, the data-logging manager) and is left out while that service does not exist; the location has none
-/// yet. Tests put their own in place.
+/// the funnel and error events it records. Each goes to the game's service (the game manager, the location manager,
+/// the camera manager's event system, the data-logging manager) and is left out while that service does not exist.
+/// Tests put their own in place.
 struct StorySurroundings {
   std::function<void(bool shown)> toggleMainUI;
   std::function<void(bool shown)> showLocation;

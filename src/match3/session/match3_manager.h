@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/event.h"
 #include "engine/scene/type.h"
 #include "framework/steps/singleton.h"
 
@@ -12,4 +13,9 @@ public:
   static void Describe(Engine::Type<Match3Manager>&) {}
 
   static constexpr const char* Match3SceneName = "GameScene";
+
+  /// Raised once the level scene has loaded and the town is switched off, and once it has unloaded and the town is
+  /// back.
+  static inline Engine::Event<> OnMatch3Start;
+  static inline Engine::Event<> OnMatch3End;
 };

@@ -1,6 +1,7 @@
 #include "meta/player/player.h"
 
 #include "meta/time/time_service_manager.h"
+#include "meta/town/location_manager.h"
 #include "services/analytics/data_logging_manager.h"
 #include "services/analytics/logging_util.h"
 #include "shell/app_interface.h"
@@ -27,6 +28,21 @@ void Player::UnlockDesignSpot(const std::string& spotID) {
 bool Player::IsSpotUnlocked(const std::string& spotID) const {
   const auto spots = _unlockedDesignSpots.find(currentLocationID);
   return spots != _unlockedDesignSpots.end() && std::ranges::find(spots->second, spotID) != spots->second.end();
+}
+
+void Player::SaveDesignOptionChoice(const DesignSpot& spot, const std::string& optionID) {
+  _designSpotItemChoices[currentLocationID][spot.spotID] = optionID;
+}
+
+std::optional<std::string> Player::GetItemIDForSpotInCurrentLocation(const std::string& spotID) const {
+  const AppInterface* app = AppInterface::TryInstance();
+  const Location* location = app && app->LocationManager ? app->LocationManager->currentLocation.Get() : nullptr;
+  if (!location) return std::nullopt;
+  const auto choices = _designSpotItemChoices.find(location->locationID());
+  if (choices == _designSpotItemChoices.end()) return std::nullopt;
+  const auto choice = choices->second.find(spotID);
+  if (choice == choices->second.end()) return std::nullopt;
+  return choice->second;
 }
 
 std::string Player::GetItemIDForSpot(const std::string& spotID) const {

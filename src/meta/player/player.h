@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class DesignSpot;
+
 /// The one model of the town player: currencies, progress of tasks, design spots and looks, tutorials and barks,
 /// the last level and story with their states, and the times at which missing lives come back.
 class Player {
@@ -25,6 +27,10 @@ public:
   // Design spots.
   void UnlockDesignSpot(const std::string& spotID);
   bool IsSpotUnlocked(const std::string& spotID) const;
+  /// Stores the choice under the current location id and the spot's id, replacing an earlier one.
+  void SaveDesignOptionChoice(const DesignSpot& spot, const std::string& optionID);
+  /// The choice for the spot in the location that has started last; none if it has none.
+  std::optional<std::string> GetItemIDForSpotInCurrentLocation(const std::string& spotID) const;
   /// The choice for the spot in the first location that has one; "" if none does.
   std::string GetItemIDForSpot(const std::string& spotID) const;
 

@@ -2,7 +2,10 @@
 
 #include "debug/testmenu/test_menu_objects_factory.h"
 #include "engine/core/application.h"
+#include "meta/town/design_spot_menu.h"
+#include "meta/town/location_manager.h"
 #include "services/accounts/account_menus.h"
+#include "shell/app_interface.h"
 
 using Quillbrook::UI::MenuManager;
 
@@ -112,4 +115,34 @@ TestMenu* AppMenuManager::ShowQuaywrightMenu() {
   TestMenu* menu = _gameMenuManager->CreateAndAddMenuFromResource<TestMenu>(TestMenuTemplatePath);
   if (menu) menu->TestMenuObjects = TestMenuObjectsFactory::QuaywrightMenuObjects();
   return menu;
+}
+
+DesignSpotMenu* AppMenuManager::ShowDesignSpotMenu(DesignSpot& designSpot, bool showDesignSpotTabs) {
+  HideDesignSpotMenu();
+  DesignSpotMenu* menu = _gameMenuManager->CreateAndAddMenuFromResource<DesignSpotMenu>(DesignSpotMenuTemplatePath);
+  if (!menu) return nullptr;
+  _designSpotMenu = menu;
+  menu->currentDesignSpot = &designSpot;
+  menu->showDesignOptionTab = showDesignSpotTabs;
+  menu->TriggerAnimator(true, showDesignSpotTabs);
+  return menu;
+}
+
+void AppMenuManager::HideDesignSpotMenu() {
+  if (DesignSpotMenu* menu = _designSpotMenu.Get()) menu->CloseMenu();
+  _designSpotMenu = nullptr;
+}
+
+void AppMenuManager::UpdateChosenDesignOption(Item& item) {
+  DesignSpotMenu* menu = _designSpotMenu.Get();
+  if (!menu) return;
+  menu->UpdateLastSelectedOption(item);
+  AppInterface* app = AppInterface::TryInstance();
+  if (app && app->LocationManager && menu->currentDesignSpot) {
+    app->LocationManager->DesignSpotSelected(*menu->currentDesignSpot, item);
+  }
+}
+
+void AppMenuManager::UpdateChosenDesignSpotTab(DesignSpot& designSpot) {
+  if (DesignSpotMenu* menu = _designSpotMenu.Get()) menu->UpdateLastSelectedTab(designSpot);
 }

@@ -6,6 +6,9 @@
 
 class UserLoginMenu;
 class UserAccountMenu;
+class DesignSpot;
+class DesignSpotMenu;
+class Item;
 
 /// The game's two menu stacks, the global one on "GlobalMenuRoot" and the game's on "GameMenuRoot", and one
 /// operation for each menu of the game.
@@ -34,6 +37,7 @@ public:
   static constexpr const char* UserAccountMenuTemplatePath = "Prefabs/Menus/UserAccountMenu";
   static constexpr const char* UserLoginMenuTemplatePath = "Prefabs/Menus/UserLoginMenu";
   static constexpr const char* GlobalMenuAndroidBackPath = "Prefabs/Menus/GlobalMenuAndroidBack";
+  static constexpr const char* DesignSpotMenuTemplatePath = "Prefabs/Town/DesignSpotMenu";
 
   void Initialize(Engine::Object& globalRoot, Engine::Object& gameRoot);
   void ClearMenuUnusedResourceCache();
@@ -59,6 +63,13 @@ public:
   TestMenu* ShowTestMenu(std::optional<std::vector<TestMenuObject>> testMenuObjects);
   TestMenu* ShowQuaywrightMenu();
 
+  /// The design menu of a spot, in place of one that is open.
+  DesignSpotMenu* ShowDesignSpotMenu(DesignSpot& designSpot, bool showDesignSpotTabs);
+  void HideDesignSpotMenu();
+  /// The player picked an option in the open design menu: it previews on the spot.
+  void UpdateChosenDesignOption(Item& item);
+  void UpdateChosenDesignSpotTab(DesignSpot& designSpot);
+
   Engine::Object* GlobalMenuRoot() const { return _globalMenuRoot.Get(); }
   Engine::Object* GameMenuRoot() const { return _gameMenuRoot.Get(); }
   Quillbrook::UI::MenuManager* GlobalMenuManager() const { return _globalMenuManager.Get(); }
@@ -71,4 +82,5 @@ private:
   Engine::Ref<Engine::Object> _gameMenuRoot;
   Engine::Ref<Quillbrook::UI::MenuManager> _globalMenuManager;
   Engine::Ref<Quillbrook::UI::MenuManager> _gameMenuManager;
+  Engine::Ref<DesignSpotMenu> _designSpotMenu;
 };

@@ -28,6 +28,7 @@
 #include "shell/startup/dlc_setup_step.h"
 #include "shell/startup/game_steps.h"
 #include "shell/startup/loading_screen_step.h"
+#include "shell/startup/location_setup_step.h"
 #include "shell/startup/menu_steps.h"
 #include "shell/startup/notifications_setup_step.h"
 #include "shell/startup/persistence_startup_step.h"
@@ -51,6 +52,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<GameManagerSetupStep>();
   Engine::Types::Register<NotificationsSetupStep>();
   Engine::Types::Register<Match3SceneStep>();
+  Engine::Types::Register<LocationSetupStep>();
   Engine::Types::Register<LoadingScreenStep>();
   Engine::Types::Register<DiagnosticStep>();
   Engine::Types::Register<MenuSetupStep>();

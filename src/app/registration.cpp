@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "characters/register.h"
 #include "debug/register.h"
 #include "engine/animation/register.h"
 #include "engine/audio/register.h"
@@ -30,6 +31,7 @@ void RegisterAllTypes() {
   RegisterMetaTypes();
   Platform::Narrative::RegisterNarrativeTypes();
   RegisterStoryTypes();
+  RegisterCharacterTypes();
   RegisterDebugTypes();
   RegisterMatch3Types();
 }

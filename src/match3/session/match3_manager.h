@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/event.h"
 #include "engine/scene/type.h"
 #include "framework/steps/singleton.h"
 
@@ -12,4 +13,21 @@ public:
   static void Describe(Engine::Type<Match3Manager>&) {}
 
   static constexpr const char* Match3SceneName = "GameScene";
+
+  /// The last level played, or the one after it once its rewards were claimed.
+  int GetNextLevelToPlay() const;
+  /// Whether the level's file "Levels/<n>" is in the content.
+  static bool DoesLevelJSONExist(int levelNo);
+  /// A life left, and a file for the next level.
+  bool CouldStartMatch3() const;
+
+  /// Enters the next level; false when it cannot start.
+  bool TransitToMatch3();
+  /// Leaves the level for the town; false when it is leaving already.
+  bool TransitToSupergame();
+
+  /// Raised once the level scene has loaded and the town is switched off.
+  static inline Engine::Event<> OnMatch3Start;
+  /// Raised once the level scene is gone and the town is back.
+  static inline Engine::Event<> OnMatch3End;
 };

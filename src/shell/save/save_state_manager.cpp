@@ -75,7 +75,7 @@ Engine::Routine SaveStateManager::LoadNewPlayer() {
     Engine::Log::Info("Deleting Old Save File");
     std::filesystem::remove(GameStatePath(), failure);
   }
-  co_await LoadFile();
+  co_await LoadFile(false);
   session = 1;
   Player& player = *Player::instance;
   player.lastPlayedMatch3Level = 1;
@@ -84,20 +84,31 @@ Engine::Routine SaveStateManager::LoadNewPlayer() {
   player.lastPlayedStoryScriptState = StoryPlayer::StoryState::JustStarted;
 }
 
-Engine::Routine SaveStateManager::LoadFile() {
+Engine::Routine SaveStateManager::LoadFile(bool recover) {
   const Engine::Web::Response response =
       co_await Engine::Web::Get("file://" + GameStatePath().string(), std::chrono::seconds(10));
+  std::string damage;
+  SaveState state;
   if (!response.Succeeded()) {
+    std::error_code failure;
+    // A file that is there but cannot be read would be overwritten by the first autosave.
+    if (!recover || !std::filesystem::exists(GameStatePath(), failure)) {
+      isLoaded = true;
+      co_return;
+    }
+    damage = response.error.empty() ? "it cannot be read" : response.error;
+  } else {
+    try {
+      Engine::LoadContext context(GameStatePath().string(), Engine::LoadContext::Strictness::Lenient);
+      Engine::Codec<SaveState>::Read(Engine::ParseJson(response.body), state, context);
+    } catch (const std::exception& error) {
+      damage = error.what();
+    }
+  }
+  if (!damage.empty() && !recover) {
+    Engine::Log::Error("The saved game cannot be read: {0}", damage);
     isLoaded = true;
     co_return;
-  }
-  SaveState state;
-  std::string damage;
-  try {
-    Engine::LoadContext context(GameStatePath().string(), Engine::LoadContext::Strictness::Lenient);
-    Engine::Codec<SaveState>::Read(Engine::ParseJson(response.body), state, context);
-  } catch (const std::exception& error) {
-    damage = error.what();
   }
   if (!damage.empty()) {
     // A damaged file is kept aside, and the player goes on as a new one rather than waiting for ever.

@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/scene/time.h"
-#include "engine/web/web.h"
 #include "meta/player/player.h"
 
 void SaveStateManager::SaveState::Describe(Engine::Fields<SaveState>& fields) {
@@ -53,7 +52,8 @@ void SaveStateManager::LoadGame() {
 }
 
 Engine::Routine SaveStateManager::Loading() {
-  if (std::filesystem::exists(GameStatePath())) {
+  std::error_code failure;
+  if (std::filesystem::exists(GameStatePath(), failure)) {
     co_await LoadReturningPlayer();
   } else {
     co_await LoadNewPlayer();
@@ -85,22 +85,25 @@ Engine::Routine SaveStateManager::LoadNewPlayer() {
 }
 
 Engine::Routine SaveStateManager::LoadFile(bool recover) {
-  const Engine::Web::Response response =
-      co_await Engine::Web::Get("file://" + GameStatePath().string(), std::chrono::seconds(10));
+  // Read as a plain file rather than as an address, which a '#' or '%' in the data folder's path would change.
+  co_await Engine::NextFrame();
+  std::optional<std::string> text;
   std::string damage;
-  SaveState state;
-  if (!response.Succeeded()) {
-    std::error_code failure;
+  try {
+    text = Engine::Files::Read(GameStatePath());
+  } catch (const std::exception& error) {
     // A file that is there but cannot be read would be overwritten by the first autosave.
-    if (!recover || !std::filesystem::exists(GameStatePath(), failure)) {
-      isLoaded = true;
-      co_return;
-    }
-    damage = response.error.empty() ? "it cannot be read" : response.error;
-  } else {
+    damage = error.what();
+  }
+  if (!text && damage.empty()) {
+    isLoaded = true;
+    co_return;
+  }
+  SaveState state;
+  if (text) {
     try {
       Engine::LoadContext context(GameStatePath().string(), Engine::LoadContext::Strictness::Lenient);
-      Engine::Codec<SaveState>::Read(Engine::ParseJson(response.body), state, context);
+      Engine::Codec<SaveState>::Read(Engine::ParseJson(*text), state, context);
     } catch (const std::exception& error) {
       damage = error.what();
     }

@@ -156,9 +156,8 @@ TEST_F(AvatarCreatorTest, ContentItCannotShowIsReportedAndTheStartUpGoesOn) {
   Seconds(1.5f);
   EXPECT_FALSE(Shown());
   EXPECT_EQ(completions, 1);
-  EXPECT_THAT(log.TakeErrors(),
-              ElementsAre("Look 2 of YOU has no picture and is left out of the avatar creator.",
-                          HasSubstr("two pages choose the looks of YOU")));
+  EXPECT_THAT(log.TakeErrors(), ElementsAre("Look 2 of YOU has no picture and is left out of the avatar creator.",
+                                            HasSubstr("two pages choose the looks of YOU")));
   EXPECT_EQ(manager.avatarCreationSteps[0]->ChoiceCount(), 2);
 }
 

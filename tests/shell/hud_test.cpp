@@ -42,7 +42,8 @@ protected:
     AppInterface& app = AppInterface::CreateInstance();
     Match3Manager::CreateInstance();
     Engine::Scenes::Load("Main");
-    app.TimeServiceManager = &Engine::CreateObject("TimeServiceManager", &app.GetObject())->AddComponent<TimeServiceManager>();
+    app.TimeServiceManager =
+        &Engine::CreateObject("TimeServiceManager", &app.GetObject())->AddComponent<TimeServiceManager>();
     (void)app.TimeServiceManager->CalculateServerOffset();
     app.AppMenuManager = &app.GetObject().AddComponent<AppMenuManager>();
     app.AppMenuManager->Initialize(*Engine::FindObject("GlobalMenuRoot"), *Engine::FindObject("GameMenuRoot"));
@@ -120,7 +121,8 @@ TEST_F(HudTest, TheBarsFollowTheLevelsAndTheLabelsTheInventory) {
   ASSERT_NE(top.CurrencyDisplayForId("star"), nullptr);
   EXPECT_EQ(top.CurrencyDisplayForId("star")->currencyIcon->GetObject().Name(), "Icon");
   EXPECT_EQ(top.CurrencyDisplayForId("key"), nullptr);
-  EXPECT_THAT(log.Take(Engine::Log::Level::Warning), ElementsAre("No UICurrencyDisplay found for currency with ID: key"));
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
+              ElementsAre("No UICurrencyDisplay found for currency with ID: key"));
 }
 
 TEST_F(HudTest, ThePlayButtonShowsTheNextLevelAndTellsWhenNoneIsLeft) {

@@ -187,5 +187,6 @@ void AvatarCreatorUI::Finished() {
 
 void AvatarCreatorUI::RecordAvatarCreatorFunnelStep(std::string_view eventName) {
   AppInterface* app = AppInterface::TryInstance();
-  if (app && app->DataLoggingManager) app->DataLoggingManager->RecordFunnelStepEvent("avatarcreator_" + std::string(eventName));
+  if (app && app->DataLoggingManager)
+    app->DataLoggingManager->RecordFunnelStepEvent("avatarcreator_" + std::string(eventName));
 }

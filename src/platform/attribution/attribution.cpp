@@ -20,8 +20,9 @@ void Start(const Configuration& configuration) {
   const std::lock_guard lock(mutex);
   if (running) return;
   running = configuration;
-  const std::string line = Engine::Format("Ad attribution started in the {0} environment.",
-      std::string(configuration.environment == Environment::Production ? "production" : "sandbox"));
+  const std::string line =
+      Engine::Format("Ad attribution started in the {0} environment.",
+                     std::string(configuration.environment == Environment::Production ? "production" : "sandbox"));
   if (configuration.logLevel == LogLevel::Suppress && configuration.allowSuppressLogLevel) return;
   if (configuration.logDelegate) {
     configuration.logDelegate(line);

@@ -41,7 +41,8 @@ void PlayMatch3Button::ShowOutOfLevelsPopup(bool transitBackToSupergame) {
   _outOfLevelsAlert = menus->ShowAlertMessage("", "You have played all levels! Please check back later for more!",
                                               [transitBackToSupergame] {
                                                 hasAnActiveAlert = false;
-                                                if (transitBackToSupergame) Match3Manager::Instance().TransitToSupergame();
+                                                if (transitBackToSupergame)
+                                                  Match3Manager::Instance().TransitToSupergame();
                                               });
   if (!_outOfLevelsAlert) hasAnActiveAlert = false;
 }

@@ -11,7 +11,8 @@ void TopHud::OnCreate() {
   if (!currencyDisplayContainer) return;
   for (UICurrencyDisplay* display : currencyDisplayContainer->GetComponentsInChildren<UICurrencyDisplay>()) {
     if (!_uiCurrencyDisplays.try_emplace(display->currencyID, display).second)
-      Engine::Log::Error("The top HUD has two labels for the currency {0}; the second is left out.", display->currencyID);
+      Engine::Log::Error("The top HUD has two labels for the currency {0}; the second is left out.",
+                         display->currencyID);
   }
 }
 

@@ -7,7 +7,8 @@
 class UIBackAndForth : public Engine::Component {
 public:
   static void Describe(Engine::Type<UIBackAndForth>& type) {
-    type.Field("maxOffset", &UIBackAndForth::maxOffset).Field("singleCycleDuration", &UIBackAndForth::singleCycleDuration);
+    type.Field("maxOffset", &UIBackAndForth::maxOffset)
+        .Field("singleCycleDuration", &UIBackAndForth::singleCycleDuration);
   }
 
   Engine::Vec3 maxOffset{0, 0, 0};

@@ -8,7 +8,8 @@
 class LoadGameStateStartupStep : public Quillbrook::Util::ExecutionStep, public Quillbrook::Util::IStartupStep {
 public:
   static void Describe(Engine::Type<LoadGameStateStartupStep>& type) {
-    type.Extends<ExecutionStep>().Field("SaveStateManagerTemplate", &LoadGameStateStartupStep::SaveStateManagerTemplate);
+    type.Extends<ExecutionStep>().Field("SaveStateManagerTemplate",
+                                        &LoadGameStateStartupStep::SaveStateManagerTemplate);
   }
 
   bool StartupRequireMainThreadExecution() override { return true; }

@@ -56,8 +56,7 @@ Engine::Routine ManagersSetupStep::SetUp() {
   app.InputManager = CreateManager<::InputManager>(InputManagerTemplate, "InputManager");
   if (PlayerTaskManagerTemplate) {
     // The task engine's own template names its manager; until it is there the town has no tasks.
-    const Engine::Ref<Engine::Object> made =
-        Engine::Instantiate(*PlayerTaskManagerTemplate, &app.GetObject());
+    const Engine::Ref<Engine::Object> made = Engine::Instantiate(*PlayerTaskManagerTemplate, &app.GetObject());
     made->SetName("PlayerTaskManager");
   } else {
     Engine::Log::Error("ManagersSetupStep has no template for the PlayerTaskManager; the town has no tasks.");
@@ -78,8 +77,8 @@ Engine::Routine ManagersSetupStep::SetUp() {
     }
   }
 
-  if (::TimeServiceManager* time = CreateManager<::TimeServiceManager>(TimeServiceManagerTemplate,
-                                                                       "TimeServiceManager")) {
+  if (::TimeServiceManager* time =
+          CreateManager<::TimeServiceManager>(TimeServiceManagerTemplate, "TimeServiceManager")) {
     app.TimeServiceManager = time;
     co_await time->CalculateServerOffset();
   }
@@ -91,7 +90,7 @@ void ManagersSetupStep::SetupAttribution() {
   Platform::Attribution::Configuration attribution;
   attribution.appToken = Attribution.appToken;
   attribution.environment = config && config->IsProduction() ? Platform::Attribution::Environment::Production
-                                                            : Platform::Attribution::Environment::Sandbox;
+                                                             : Platform::Attribution::Environment::Sandbox;
   attribution.allowSuppressLogLevel = Attribution.logLevel == Platform::Attribution::LogLevel::Verbose;
   attribution.logLevel = Attribution.logLevel;
   attribution.sendInBackground = Attribution.sendInBackground;

@@ -94,10 +94,10 @@ TEST_F(ManagersSetupStepTest, MakesTheManagersItHasAndReportsTheOnesItHasNot) {
   ASSERT_TRUE(app.TimeServiceManager);
   EXPECT_EQ(app.TimeServiceManager->GetObject().Name(), "TimeServiceManager");
   EXPECT_FALSE(app.StoryPlayer);
-  EXPECT_THAT(log.TakeErrors(),
-              UnorderedElementsAre(HasSubstr("no template for the ParamManager"), HasSubstr("no template for the InputManager"),
-                                   HasSubstr("no template for the PlayerTaskManager"),
-                                   HasSubstr("no template for the StoryPlayer")));
+  EXPECT_THAT(log.TakeErrors(), UnorderedElementsAre(HasSubstr("no template for the ParamManager"),
+                                                     HasSubstr("no template for the InputManager"),
+                                                     HasSubstr("no template for the PlayerTaskManager"),
+                                                     HasSubstr("no template for the StoryPlayer")));
 }
 
 TEST_F(ManagersSetupStepTest, AttributionStartsFromTheSettingsInTheConfiguredEnvironment) {

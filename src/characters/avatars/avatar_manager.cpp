@@ -17,10 +17,10 @@ std::string AvatarCreatorStep::CharacterName() const {
 
 int AvatarManager::GetChoice(const std::string& character) const {
   const auto& choices = Player::instance->AvatarChoices();
-  const auto found = choices ? choices->find(character) : decltype(choices->end()){};
-  if (!choices || found == choices->end())
-    throw Engine::ArgumentError(Engine::Format("No avatar look was chosen for {0}.", character));
-  return found->second;
+  if (choices) {
+    if (const auto found = choices->find(character); found != choices->end()) return found->second;
+  }
+  throw Engine::ArgumentError(Engine::Format("No avatar look was chosen for {0}.", character));
 }
 
 std::string AvatarManager::GetAppearance(const std::string& character, const std::string& appearance) const {

@@ -43,8 +43,13 @@ void ManagersSetupStep::StartupExecution(Quillbrook::Util::ExecutionStepQueue&, 
 
 Engine::Routine ManagersSetupStep::SetUp() {
   AppInterface& app = AppInterface::Instance();
-  app.InventoryManager = std::make_shared<::InventoryManager>(app.DataManager);
-  app.PlayerProfileManager = std::make_shared<::PlayerProfileManager>(app.DataManager);
+  if (app.DataManager) {
+    app.InventoryManager = std::make_shared<::InventoryManager>(app.DataManager);
+    app.PlayerProfileManager = std::make_shared<::PlayerProfileManager>(app.DataManager);
+  } else {
+    // The store failed to start; the rest of the game does not need it to come up.
+    Engine::Log::Error("There is no game-state store, so the inventory and profile managers are left out.");
+  }
   try {
     SetupAttribution();
   } catch (const std::exception& error) {

@@ -32,6 +32,7 @@ void RegisterAllTypes() {
   RegisterCharacterTypes();
   Platform::Narrative::RegisterNarrativeTypes();
   RegisterStoryTypes();
+  RegisterCharacterTypes();
   RegisterDebugTypes();
   RegisterMatch3Types();
 }

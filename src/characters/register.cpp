@@ -1,5 +1,7 @@
 #include "characters/register.h"
 
+#include "characters/avatars/avatar_creator_ui.h"
+#include "characters/avatars/avatar_manager.h"
 #include "characters/avatars/character_information.h"
 #include "characters/town/character_control.h"
 #include "characters/town/character_holder.h"
@@ -9,6 +11,11 @@
 #include "characters/view/skeletal_paper_doll_view.h"
 
 void RegisterCharacterTypes() {
+  Engine::Types::Register<AvatarCreatorStep>();
+  Engine::Types::Register<AvatarManager>();
+  Engine::Types::Register<AvatarAppearanceSync>();
+  Engine::Types::Register<AvatarCarousel>();
+  Engine::Types::Register<AvatarCreatorUI>();
   Engine::Types::Register<CharacterInformation>();
   Engine::Types::Register<SkeletalPaperDollView>();
   Engine::Types::Register<SkeletalCharacterViewController>();

@@ -1,4 +1,4 @@
 #pragma once
 
-/// Registers the characters' component types and makes their tint shaders findable.
+/// Registers the characters' and avatars' component types and makes their tint shaders findable.
 void RegisterCharacterTypes();

@@ -81,5 +81,5 @@ public:
   Engine::Ref<QB_TutorialManager> TutorialManager;
   Engine::Ref<::InputManager> InputManager;
   Engine::Ref<AvatarManager> avatarManager;
-  std::shared_ptr<::SaveStateManager> SaveStateManager;
+  Engine::Ref<::SaveStateManager> SaveStateManager;
 };

@@ -4,6 +4,8 @@
 #include "engine/scene/object.h"
 #include "match3/session/match3_manager.h"
 #include "meta/player/player.h"
+#include "shell/hud/bottom_hud.h"
+#include "shell/hud/top_hud.h"
 
 #include <algorithm>
 
@@ -20,6 +22,12 @@ void GameManager::ToggleMainUI(bool show) {
   Engine::Object* game = canvas ? canvas->Find("Canvas_UI_game") : nullptr;
   if (!game) return;
   game->SetActive(show);
+  if (Engine::Object* top = Engine::FindObject("HUD_top")) {
+    if (TopHud* hud = top->GetComponent<TopHud>()) hud->ShowHudOnStart();
+  }
+  if (Engine::Object* bottom = Engine::FindObject("HUD_bottom")) {
+    if (BottomHud* hud = bottom->GetComponent<BottomHud>()) hud->ShowHudOnStartup();
+  }
 }
 
 void GameManager::AddCharacterBarkCheck(const std::string& bark) {

@@ -85,6 +85,34 @@ TEST_F(SaveStateTest, ADamagedFileIsKeptAsideAndTheGameStartsAnew) {
   EXPECT_THAT(log.TakeErrors(), testing::ElementsAre(HasSubstr("The saved game cannot be read")));
 }
 
+TEST_F(SaveStateTest, AFileThatCannotBeReadIsKeptAsideBeforeTheFirstSave) {
+  // A folder in the file's place: it is there, and every read of it fails, whoever runs the test.
+  data.Write("gameState.dat/progress", "stars");
+  SaveStateManager& manager = Load();
+  EXPECT_TRUE(manager.IsLoaded());
+  EXPECT_EQ(manager.session, 1) << "the player starts anew";
+  EXPECT_THAT(log.TakeErrors(), testing::ElementsAre(HasSubstr("The saved game cannot be read")));
+  EXPECT_EQ(Engine::Files::Read(data.Path() / "gameState.dat.damaged" / "progress"), "stars") << "kept aside";
+  for (int frame = 0; frame < 60; ++frame)
+    Engine::Loop::Frame(0.02f);
+  EXPECT_THAT(Engine::Files::Read(File()).value(), HasSubstr(R"("session":1)"));
+}
+
+TEST_F(SaveStateTest, AFailedWriteIsReportedAndTheNextSecondTriesAgain) {
+  Load();
+  // A folder with something in it cannot be replaced by the file.
+  data.Write("gameState.dat/progress", "stars");
+  for (int frame = 0; frame < 60; ++frame)
+    Engine::Loop::Frame(0.02f);
+  EXPECT_THAT(log.TakeErrors(), testing::Contains(HasSubstr("The game could not be saved")));
+  std::filesystem::remove_all(File());
+  Player::instance->inventory.SetCash(777);
+  for (int frame = 0; frame < 60; ++frame)
+    Engine::Loop::Frame(0.02f);
+  EXPECT_THAT(Engine::Files::Read(File()).value(), HasSubstr(R"("cash":777)"));
+  log.TakeErrors();
+}
+
 TEST_F(SaveStateTest, AnotherVersionsFileIsWipedAndRewrittenAtOnce) {
   Engine::Files::Replace(File(), R"({"gameVersion": "0.9.0", "cash": 5000, "itemsInLocation": null})");
   Load();

@@ -7,6 +7,7 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/scene/loader.h"
 
@@ -162,6 +163,7 @@ bool AddDefaultLoaders() {
   AddLoader<TemplateAsset>([](const Location& location) {
     return std::make_shared<const TemplateAsset>(TemplateAsset{&Templates::Load(location.key)});
   });
+  AddLoader<Sprite>([](const Location& location) { return Sprite::Load(location.key); });
   return true;
 }
 

@@ -14,8 +14,20 @@ public:
 
   static constexpr const char* Match3SceneName = "GameScene";
 
-  /// Raised once the level scene has loaded and the town is switched off, and once it has unloaded and the town is
-  /// back.
+  /// The last level played, or the one after it once its rewards were claimed.
+  int GetNextLevelToPlay() const;
+  /// Whether the level's file "Levels/<n>" is in the content.
+  static bool DoesLevelJSONExist(int levelNo);
+  /// A life left, and a file for the next level.
+  bool CouldStartMatch3() const;
+
+  /// Enters the next level; false when it cannot start.
+  bool TransitToMatch3();
+  /// Leaves the level for the town; false when it is leaving already.
+  bool TransitToSupergame();
+
+  /// Raised once the level scene has loaded and the town is switched off.
   static inline Engine::Event<> OnMatch3Start;
+  /// Raised once the level scene is gone and the town is back.
   static inline Engine::Event<> OnMatch3End;
 };

@@ -1,6 +1,7 @@
 #include "platform/attribution/attribution.h"
 
 #include "engine/core/errors.h"
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 
 #include <mutex>
@@ -10,7 +11,7 @@ namespace Platform::Attribution {
 namespace {
 
 std::mutex mutex;
-std::optional<std::pair<std::string, Environment>> running;
+std::optional<Configuration> running;
 
 } // namespace
 
@@ -18,9 +19,16 @@ void Start(const Configuration& configuration) {
   if (configuration.appToken.empty()) throw Engine::ArgumentError("Ad attribution needs an app token.");
   const std::lock_guard lock(mutex);
   if (running) return;
-  running.emplace(configuration.appToken, configuration.environment);
-  Engine::Log::Info("Ad attribution started in the {0} environment.",
-                    std::string(configuration.environment == Environment::Production ? "production" : "sandbox"));
+  running = configuration;
+  const std::string line =
+      Engine::Format("Ad attribution started in the {0} environment.",
+                     std::string(configuration.environment == Environment::Production ? "production" : "sandbox"));
+  if (configuration.logLevel == LogLevel::Suppress && configuration.allowSuppressLogLevel) return;
+  if (configuration.logDelegate) {
+    configuration.logDelegate(line);
+  } else {
+    Engine::Log::Info(line);
+  }
 }
 
 bool IsStarted() {
@@ -29,6 +37,12 @@ bool IsStarted() {
 }
 
 std::optional<std::pair<std::string, Environment>> Started() {
+  const std::lock_guard lock(mutex);
+  if (!running) return std::nullopt;
+  return std::pair{running->appToken, running->environment};
+}
+
+std::optional<Configuration> StartedConfiguration() {
   const std::lock_guard lock(mutex);
   return running;
 }

@@ -2,8 +2,6 @@
 
 #include "engine/scene/time.h"
 
-#include <cmath>
-
 void FadeManager::OnCreate() {
   Instance = this;
   if (!fadeAnim) fadeAnim = GetObject().GetComponentInChildren<Engine::Animator>(true);
@@ -28,8 +26,9 @@ Engine::Routine FadeManager::Waiting(Engine::TaskSource<> done) {
     timeOut += Engine::Time::DeltaTime();
     co_await Engine::NextFrame();
   }
-  float whole = 0;
-  while (fadeAnim && std::modf(fadeAnim->NormalizedTime(), &whole) < 0.99f && timeOut < limit) {
+  // The fade has played once its state has run 99% of its clip. A frame may step past a whole turn's end, so the
+  // turn's fraction alone could miss it and wait for the time-out.
+  while (fadeAnim && fadeAnim->IsInState("FadeImageIn") && fadeAnim->NormalizedTime() < 0.99f && timeOut < limit) {
     timeOut += Engine::Time::DeltaTime();
     co_await Engine::NextFrame();
   }

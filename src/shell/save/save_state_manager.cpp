@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "engine/scene/time.h"
-#include "engine/web/web.h"
 #include "meta/player/player.h"
 
 void SaveStateManager::SaveState::Describe(Engine::Fields<SaveState>& fields) {
@@ -53,7 +52,8 @@ void SaveStateManager::LoadGame() {
 }
 
 Engine::Routine SaveStateManager::Loading() {
-  if (std::filesystem::exists(GameStatePath())) {
+  std::error_code failure;
+  if (std::filesystem::exists(GameStatePath(), failure)) {
     co_await LoadReturningPlayer();
   } else {
     co_await LoadNewPlayer();
@@ -75,7 +75,7 @@ Engine::Routine SaveStateManager::LoadNewPlayer() {
     Engine::Log::Info("Deleting Old Save File");
     std::filesystem::remove(GameStatePath(), failure);
   }
-  co_await LoadFile();
+  co_await LoadFile(false);
   session = 1;
   Player& player = *Player::instance;
   player.lastPlayedMatch3Level = 1;
@@ -84,20 +84,34 @@ Engine::Routine SaveStateManager::LoadNewPlayer() {
   player.lastPlayedStoryScriptState = StoryPlayer::StoryState::JustStarted;
 }
 
-Engine::Routine SaveStateManager::LoadFile() {
-  const Engine::Web::Response response =
-      co_await Engine::Web::Get("file://" + GameStatePath().string(), std::chrono::seconds(10));
-  if (!response.Succeeded()) {
+Engine::Routine SaveStateManager::LoadFile(bool recover) {
+  // Read as a plain file rather than as an address, which a '#' or '%' in the data folder's path would change.
+  co_await Engine::NextFrame();
+  std::optional<std::string> text;
+  std::string damage;
+  try {
+    text = Engine::Files::Read(GameStatePath());
+  } catch (const std::exception& error) {
+    // A file that is there but cannot be read would be overwritten by the first autosave.
+    damage = error.what();
+  }
+  if (!text && damage.empty()) {
     isLoaded = true;
     co_return;
   }
   SaveState state;
-  std::string damage;
-  try {
-    Engine::LoadContext context(GameStatePath().string(), Engine::LoadContext::Strictness::Lenient);
-    Engine::Codec<SaveState>::Read(Engine::ParseJson(response.body), state, context);
-  } catch (const std::exception& error) {
-    damage = error.what();
+  if (text) {
+    try {
+      Engine::LoadContext context(GameStatePath().string(), Engine::LoadContext::Strictness::Lenient);
+      Engine::Codec<SaveState>::Read(Engine::ParseJson(*text), state, context);
+    } catch (const std::exception& error) {
+      damage = error.what();
+    }
+  }
+  if (!damage.empty() && !recover) {
+    Engine::Log::Error("The saved game cannot be read: {0}", damage);
+    isLoaded = true;
+    co_return;
   }
   if (!damage.empty()) {
     // A damaged file is kept aside, and the player goes on as a new one rather than waiting for ever.

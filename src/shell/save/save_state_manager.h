@@ -85,7 +85,9 @@ private:
   Engine::Routine Loading();
   Engine::Routine LoadReturningPlayer();
   Engine::Routine LoadNewPlayer();
-  Engine::Routine LoadFile();
+  /// Reads the file into the live state. An existing file that cannot be read or parsed is moved aside and the
+  /// player starts anew, unless `recover` is false (the new player's own read).
+  Engine::Routine LoadFile(bool recover = true);
   void Apply(const SaveState& state);
   SaveState Build() const;
 

@@ -14,6 +14,12 @@
 #include "shell/camera/camera_shake.h"
 #include "shell/camera/input_manager.h"
 #include "shell/game_manager.h"
+#include "shell/hud/after_menu_hide.h"
+#include "shell/hud/bottom_hud.h"
+#include "shell/hud/hud_buttons.h"
+#include "shell/hud/top_hud.h"
+#include "shell/hud/ui_back_and_forth.h"
+#include "shell/hud/ui_currency_display.h"
 #include "shell/loading/fade_manager.h"
 #include "shell/loading/loading_screen.h"
 #include "shell/loading/loading_screen_manager.h"
@@ -27,8 +33,10 @@
 #include "shell/startup/diagnostic_step.h"
 #include "shell/startup/dlc_setup_step.h"
 #include "shell/startup/game_steps.h"
+#include "shell/startup/load_game_state_startup_step.h"
 #include "shell/startup/loading_screen_step.h"
 #include "shell/startup/location_setup_step.h"
+#include "shell/startup/managers_setup_step.h"
 #include "shell/startup/menu_steps.h"
 #include "shell/startup/notifications_setup_step.h"
 #include "shell/startup/persistence_startup_step.h"
@@ -90,6 +98,15 @@ void RegisterShellTypes() {
   Engine::Types::Register<ATTManager>();
   Engine::Types::Register<SKAdNetworkManager>();
   Engine::Types::Register<ATTSetupStep>();
+  Engine::Types::Register<ManagersSetupStep>();
+  Engine::Types::Register<LoadGameStateStartupStep>();
+  Engine::Types::Register<TopHud>();
+  Engine::Types::Register<BottomHud>();
+  Engine::Types::Register<UICurrencyDisplay>();
+  Engine::Types::Register<PlayMatch3Button>();
+  Engine::Types::Register<BackToMainSceneButton>();
+  Engine::Types::Register<UIBackAndForth>();
+  Engine::StateBehaviours::Register<AfterMenuHide>();
   Engine::Types::Register<SKAdNetworkSetupStep>();
   Engine::Types::Register<TutorialManagerStep>();
 }

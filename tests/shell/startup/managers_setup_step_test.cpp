@@ -1,0 +1,127 @@
+#include "app/options.h"
+#include "app/registration.h"
+#include "characters/avatars/avatar_manager.h"
+#include "engine/assets/resources.h"
+#include "engine/core/application.h"
+#include "engine/core/preferences.h"
+#include "engine/scene/loader.h"
+#include "engine/scene/loop.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+#include "framework/steps/execution_step_queue.h"
+#include "meta/player/player.h"
+#include "meta/time/time_service_manager.h"
+#include "platform/attribution/attribution.h"
+#include "shell/app_interface.h"
+#include "shell/game_config.h"
+#include "shell/startup/managers_setup_step.h"
+#include "store/facade/data_manager.h"
+#include "store/facade/qw_configs.h"
+#include "support/log_capture.h"
+#include "support/temporary_folder.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using Quillbrook::Core::Quaywright::QWConfigs;
+using testing::HasSubstr;
+using testing::Not;
+using testing::UnorderedElementsAre;
+
+/// The step over an offline store, with the shipped templates it is given.
+class ManagersSetupStepTest : public testing::Test {
+protected:
+  ManagersSetupStepTest() {
+    App::RegisterAllTypes();
+    Engine::Resources::Mount({App::BuiltContentFolder()});
+    Engine::Application::Configure({.productName = "Larkhaven", .version = "1.0.0", .dataPath = folder.Path()});
+    QWConfigs::Initialize();
+    QWConfigs::DBFilePath = (folder.Path() / "GameState.db").string();
+    QWConfigs::Version = "";
+    QWConfigs::AppId = "larkhaven";
+    QWConfigs::SetTemporaryUserId("d1c2a3b4");
+    Platform::Attribution::Reset();
+    Engine::Scenes::Create("Boot");
+    Player::instance = std::make_unique<Player>(PlayerConfig{});
+    AppInterface& app = AppInterface::CreateInstance();
+    config = std::make_shared<GameConfig>();
+    app.Config = config;
+    app.DataManager = std::make_shared<Quillbrook::Core::Quaywright::DataManager>(false);
+    queue = &Engine::CreateObject("Queue")->AddComponent<Quillbrook::Util::ExecutionStepQueue>();
+    step = &Engine::CreateObject("Managers")->AddComponent<ManagersSetupStep>();
+    step->Attribution.appToken = "lh4q8z2w7k1m";
+    step->Attribution.secretId = 7;
+    step->Attribution.secretInfo = {1716205123, 283947561, 1908264417, 651823094};
+  }
+
+  ~ManagersSetupStepTest() override {
+    AppInterface& app = AppInterface::Instance();
+    app.PlayerProfileManager.reset();
+    app.InventoryManager.reset();
+    app.DataManager->Dispose();
+    app.DataManager.reset();
+    AppInterface::DestroyInstance();
+    Player::instance.reset();
+    Engine::Preferences::Close();
+    Engine::Loop::Reset();
+    QWConfigs::Initialize();
+    Platform::Attribution::Reset();
+  }
+
+  Testing::TemporaryFolder folder;
+  Testing::LogCapture log;
+  std::shared_ptr<GameConfig> config;
+  Quillbrook::Util::ExecutionStepQueue* queue = nullptr;
+  ManagersSetupStep* step = nullptr;
+};
+
+TEST_F(ManagersSetupStepTest, MakesTheManagersItHasAndReportsTheOnesItHasNot) {
+  step->AvatarManagerTemplate = &Engine::Templates::Load("Prefabs/Managers/AvatarManager");
+  step->TimeServiceManagerTemplate = &Engine::Templates::Load("Prefabs/Managers/TimeServiceManager");
+  step->StartupExecution(*queue, {});
+  for (int frame = 0; frame < 10 && !step->StartupIsAsyncExecutionCompleted(); ++frame)
+    Engine::Loop::Frame(0.02f);
+  ASSERT_TRUE(step->StartupIsAsyncExecutionCompleted());
+
+  AppInterface& app = AppInterface::Instance();
+  EXPECT_TRUE(app.InventoryManager);
+  EXPECT_TRUE(app.PlayerProfileManager);
+  ASSERT_TRUE(app.avatarManager);
+  EXPECT_EQ(app.avatarManager->GetObject().Name(), "AvatarManager");
+  EXPECT_EQ(app.avatarManager->GetObject().Parent(), &app.GetObject());
+  EXPECT_EQ(app.avatarManager->avatarCreationSteps.size(), 2u);
+  ASSERT_TRUE(app.TimeServiceManager);
+  EXPECT_EQ(app.TimeServiceManager->GetObject().Name(), "TimeServiceManager");
+  EXPECT_FALSE(app.StoryPlayer);
+  EXPECT_THAT(log.TakeErrors(), UnorderedElementsAre(HasSubstr("no template for the ParamManager"),
+                                                     HasSubstr("no template for the InputManager"),
+                                                     HasSubstr("no template for the PlayerTaskManager"),
+                                                     HasSubstr("no template for the StoryPlayer")));
+}
+
+TEST_F(ManagersSetupStepTest, AttributionStartsFromTheSettingsInTheConfiguredEnvironment) {
+  config->_isProduction = true;
+  step->Attribution.logLevel = Platform::Attribution::LogLevel::Verbose;
+  step->Attribution.sendInBackground = true;
+  step->SetupAttribution();
+  const auto started = Platform::Attribution::StartedConfiguration();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->appToken, "lh4q8z2w7k1m");
+  EXPECT_EQ(started->environment, Platform::Attribution::Environment::Production);
+  EXPECT_TRUE(started->allowSuppressLogLevel);
+  EXPECT_TRUE(started->sendInBackground);
+  EXPECT_EQ(started->secretId, 7);
+  EXPECT_EQ(started->secretInfo[3], 651823094u);
+  for (const std::string& line : log.Take(Engine::Log::Level::Info)) {
+    EXPECT_THAT(line, Not(HasSubstr("1716205123")));
+    EXPECT_THAT(line, Not(HasSubstr("651823094")));
+  }
+
+  Platform::Attribution::Reset();
+  config->_isProduction = false;
+  step->SetupAttribution();
+  EXPECT_EQ(Platform::Attribution::StartedConfiguration()->environment, Platform::Attribution::Environment::Sandbox);
+}
+
+} // namespace

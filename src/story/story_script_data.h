@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "engine/scene/type.h"
 
 #include <string>
 
@@ -8,6 +9,14 @@
 /// where and how large. Set on the task action and the tutorial step that play barks.
 struct StoryScriptData {
   enum class StoryScriptAvatars { ELLIOT = 0, YOU = 1 };
+
+  static void Describe(Engine::Fields<StoryScriptData>& fields) {
+    fields.Field("displayAvatar", &StoryScriptData::displayAvatar)
+        .Field("characterAvatar", &StoryScriptData::characterAvatar)
+        .Field("characterAppearance", &StoryScriptData::characterAppearance)
+        .Field("characterPos", &StoryScriptData::characterPos)
+        .Field("characterScale", &StoryScriptData::characterScale);
+  }
 
   bool displayAvatar = false;
   StoryScriptAvatars characterAvatar = StoryScriptAvatars::ELLIOT;

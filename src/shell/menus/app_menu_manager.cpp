@@ -2,6 +2,7 @@
 
 #include "debug/testmenu/test_menu_objects_factory.h"
 #include "engine/core/application.h"
+#include "meta/ui/player_goals_menu.h"
 #include "services/accounts/account_menus.h"
 
 using Quillbrook::UI::MenuManager;
@@ -112,4 +113,23 @@ TestMenu* AppMenuManager::ShowQuaywrightMenu() {
   TestMenu* menu = _gameMenuManager->CreateAndAddMenuFromResource<TestMenu>(TestMenuTemplatePath);
   if (menu) menu->TestMenuObjects = TestMenuObjectsFactory::QuaywrightMenuObjects();
   return menu;
+}
+
+PlayerGoalsMenu* AppMenuManager::ShowPlayerGoalsMenu() {
+  HidePlayerGoalsMenu();
+  _playerGoalsMenu = _gameMenuManager->CreateAndAddMenu<PlayerGoalsMenu>(PlayerGoalsMenuTemplate.Get(), {});
+  return _playerGoalsMenu.Get();
+}
+
+void AppMenuManager::HidePlayerGoalsMenu() {
+  const Engine::Ref<PlayerGoalsMenu> menu = std::exchange(_playerGoalsMenu, nullptr);
+  if (menu) menu->CloseMenu();
+}
+
+void AppMenuManager::RemoveTaskFromTaskMenu(PlayerTaskItem& item) {
+  if (_playerGoalsMenu) _playerGoalsMenu->RemoveListItem(item);
+}
+
+PlayerGoalsMenu* AppMenuManager::playerGoalsMenu() const {
+  return _playerGoalsMenu.Get();
 }

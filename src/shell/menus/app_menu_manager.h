@@ -6,13 +6,16 @@
 
 class UserLoginMenu;
 class UserAccountMenu;
+class PlayerGoalsMenu;
+class PlayerTaskItem;
 
 /// The game's two menu stacks, the global one on "GlobalMenuRoot" and the game's on "GameMenuRoot", and one
 /// operation for each menu of the game.
 class AppMenuManager : public Engine::Component {
 public:
   static void Describe(Engine::Type<AppMenuManager>& type) {
-    type.Field("topHUDObjectName", &AppMenuManager::topHUDObjectName);
+    type.Field("topHUDObjectName", &AppMenuManager::topHUDObjectName)
+        .Field("PlayerGoalsMenuTemplate", &AppMenuManager::PlayerGoalsMenuTemplate);
   }
 
   enum class MenuType {
@@ -59,16 +62,26 @@ public:
   TestMenu* ShowTestMenu(std::optional<std::vector<TestMenuObject>> testMenuObjects);
   TestMenu* ShowQuaywrightMenu();
 
+  /// Hides an open goals menu, then opens a new one on the game stack.
+  PlayerGoalsMenu* ShowPlayerGoalsMenu();
+  /// Plays the open goals menu's hide, and forgets it at once.
+  void HidePlayerGoalsMenu();
+  void RemoveTaskFromTaskMenu(PlayerTaskItem& item);
+  /// The goals menu last opened and not yet hidden, or null.
+  PlayerGoalsMenu* playerGoalsMenu() const;
+
   Engine::Object* GlobalMenuRoot() const { return _globalMenuRoot.Get(); }
   Engine::Object* GameMenuRoot() const { return _gameMenuRoot.Get(); }
   Quillbrook::UI::MenuManager* GlobalMenuManager() const { return _globalMenuManager.Get(); }
   Quillbrook::UI::MenuManager* GameMenuManager() const { return _gameMenuManager.Get(); }
 
   std::string topHUDObjectName;
+  Engine::Ref<Engine::Object> PlayerGoalsMenuTemplate;
 
 private:
   Engine::Ref<Engine::Object> _globalMenuRoot;
   Engine::Ref<Engine::Object> _gameMenuRoot;
   Engine::Ref<Quillbrook::UI::MenuManager> _globalMenuManager;
   Engine::Ref<Quillbrook::UI::MenuManager> _gameMenuManager;
+  Engine::Ref<PlayerGoalsMenu> _playerGoalsMenu;
 };

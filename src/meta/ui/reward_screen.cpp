@@ -99,7 +99,9 @@ void RewardScreen::TriggerRewardHide() {
 }
 
 void RewardScreen::OnHideAnimationCompleted() {
-  for (const auto& item : _rewardItems) {
+  // Each row pays once: the screen goes at the end of the frame, and a second claim before then finds none.
+  const std::vector<Engine::Ref<RewardItem>> items = std::exchange(_rewardItems, {});
+  for (const auto& item : items) {
     if (item && item->itemRewardContainer)
       ClaimRewards(item->itemRewardContainer->itemIdentifier, item->itemRewardContainer->amount);
   }

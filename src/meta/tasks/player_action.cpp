@@ -44,9 +44,8 @@ Engine::Task<> StoryScriptAction::Play(Engine::Ref<StoryScriptAction> action) {
     TryFinishAction();
     co_return;
   }
-  action->_storyEnded = StoryPlayer::StoryScriptEndedEvent.Add(action.Get(), [target = action.Get()] {
-    target->FinishAction();
-  });
+  action->_storyEnded =
+      StoryPlayer::StoryScriptEndedEvent.Add(action.Get(), [target = action.Get()] { target->FinishAction(); });
   co_await story->PlayScript(action->storyID);
   if (FadeManager* fade = FadeManager::Instance.Get()) fade->ToggleFade(false, false);
 }

@@ -13,8 +13,14 @@
 /// `PlayerTaskManager::TryFinishAction` once it is done, which moves the task on. The base only passes.
 class PlayerAction : public Engine::Component {
 public:
-  enum class PlayerActionType { DesignSpot = 0, StoryScript = 1, RemoveItem = 2, AddItem = 3, Location = 4,
-                                CharacterResponse = 5 };
+  enum class PlayerActionType {
+    DesignSpot = 0,
+    StoryScript = 1,
+    RemoveItem = 2,
+    AddItem = 3,
+    Location = 4,
+    CharacterResponse = 5
+  };
 
   static void Describe(Engine::Type<PlayerAction>&) {}
 

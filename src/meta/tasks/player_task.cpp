@@ -16,7 +16,8 @@ void PlayerTask::OnCreate() {
 
 std::string PlayerTask::TaskID() {
   if (taskSetID.empty()) {
-    const PlayerTaskSet* set = GetObject().Parent() ? GetObject().Parent()->GetComponentInParent<PlayerTaskSet>() : nullptr;
+    const PlayerTaskSet* set =
+        GetObject().Parent() ? GetObject().Parent()->GetComponentInParent<PlayerTaskSet>() : nullptr;
     if (!set) {
       Engine::Log::Error("TaskSet " + taskID + "is not a child game object of TaskSetSet.");
       return taskID;
@@ -44,9 +45,8 @@ void PlayerTask::FinishTask() {
   Inventory& inventory = Player::instance->inventory;
   const std::string& currency = CostCurrency();
   if (!inventory.CanAfford(currency, cost)) {
-    Engine::Log::Warning(
-        "this should not happen because we have checked when starting the task, Cannot afford {0} {1}", cost,
-        currency);
+    Engine::Log::Warning("this should not happen because we have checked when starting the task, Cannot afford {0} {1}",
+                         cost, currency);
     return;
   }
   inventory.ConsumeCurrency(currency, cost);

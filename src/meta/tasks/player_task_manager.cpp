@@ -136,16 +136,17 @@ bool PlayerTaskManager::StartTask(PlayerTask* task) {
   DooberManager* doobers = DooberManager::instance.Get();
   if (!hudIcon || !row || !row->currencyIcon || !doobers) {
     Engine::Log::Error(Engine::Format("Task {0} starts without its {1} icons: {2} is missing.", id, currency,
-                                      !hudIcon ? "the HUD's display"
+                                      !hudIcon   ? "the HUD's display"
                                       : !doobers ? "the icon manager"
                                                  : "its row in the goals menu"));
     Player::instance->inventory.ModifyPendingQuantity(currency, task->cost);
     DismissMenuToStartTask();
     return true;
   }
-  doobers->SpawnTieredDoobers(hudIcon->Position(), 0.25f, task->cost, DooberManager::DooberTierListForCharge(task->cost),
-                              &row->currencyIcon->GetObject(), 1, [this] { DismissMenuToStartTask(); },
-                              CurrencyIcon(currency), true, 0.4f, 0.35f, -30, 30, 40, 60);
+  doobers->SpawnTieredDoobers(
+      hudIcon->Position(), 0.25f, task->cost, DooberManager::DooberTierListForCharge(task->cost),
+      &row->currencyIcon->GetObject(), 1, [this] { DismissMenuToStartTask(); }, CurrencyIcon(currency), true, 0.4f,
+      0.35f, -30, 30, 40, 60);
   StartRoutine(RaisePendingQuantity(currency, task->cost));
   return true;
 }
@@ -196,9 +197,9 @@ void PlayerTaskManager::PerformTaskAction() {
     return;
   }
   if (!dynamic_cast<StoryScriptAction*>(action)) {
-    RecordFunnelStep(LoggingUtil::CreateFunnelStepEventForTaskAction(
-        currentPlayerTask->TaskID(), Engine::ShortTypeName(typeid(*action)), currentActionIdx,
-        LoggingUtil::START_EVENT_TYPE));
+    RecordFunnelStep(LoggingUtil::CreateFunnelStepEventForTaskAction(currentPlayerTask->TaskID(),
+                                                                     Engine::ShortTypeName(typeid(*action)),
+                                                                     currentActionIdx, LoggingUtil::START_EVENT_TYPE));
   }
   action->PerformAction();
 }
@@ -213,9 +214,8 @@ void PlayerTaskManager::TryFinishAction() {
   }
   PlayerAction* action = currentPlayerTask->actions[currentActionIdx].Get();
   if (action && !dynamic_cast<StoryScriptAction*>(action)) {
-    RecordFunnelStep(LoggingUtil::CreateFunnelStepEventForTaskAction(id, Engine::ShortTypeName(typeid(*action)),
-                                                                     currentActionIdx,
-                                                                     LoggingUtil::COMPLETE_EVENT_TYPE));
+    RecordFunnelStep(LoggingUtil::CreateFunnelStepEventForTaskAction(
+        id, Engine::ShortTypeName(typeid(*action)), currentActionIdx, LoggingUtil::COMPLETE_EVENT_TYPE));
   }
   ++currentActionIdx;
   PerformTaskAction();

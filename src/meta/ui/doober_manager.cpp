@@ -99,14 +99,13 @@ Engine::Routine DooberManager::AnimateDoober(Flight flight) {
     icon->SetLocalScale(icon->LocalScale() * flight.scale);
   }
 
-  const Engine::Vec3 hover =
-      start + Engine::Vec3(Engine::Random::Range(flight.hoverXMin, flight.hoverXMax),
-                           Engine::Random::Range(flight.hoverYMin, flight.hoverYMax), 0);
+  const Engine::Vec3 hover = start + Engine::Vec3(Engine::Random::Range(flight.hoverXMin, flight.hoverXMax),
+                                                  Engine::Random::Range(flight.hoverYMin, flight.hoverYMax), 0);
   for (float timer = 0; timer < flight.hoverTime && flight.target; timer += Engine::Time::DeltaTime()) {
     const float u = timer / flight.hoverTime;
     if (icon)
-      icon->SetPosition({EasingFunction::EaseOutCubic(start.x, hover.x, u),
-                         EasingFunction::EaseOutCubic(start.y, hover.y, u), 0});
+      icon->SetPosition(
+          {EasingFunction::EaseOutCubic(start.x, hover.x, u), EasingFunction::EaseOutCubic(start.y, hover.y, u), 0});
     co_await Engine::NextFrame{};
   }
   for (float timer = 0; timer < flight.travelTime && flight.target; timer += Engine::Time::DeltaTime()) {

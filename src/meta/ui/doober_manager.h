@@ -37,8 +37,8 @@ public:
   /// `dooberBlock`. Returns the delay that a following icon would get.
   float SpawnTieredDoobers(Engine::Vec3 worldPosition, float delay, int numCharges, const std::vector<int>& dooberTiers,
                            Engine::Ref<Engine::Object> target, float defaultScale, std::function<void()> dooberBlock,
-                           std::shared_ptr<const Engine::Sprite> sprite, bool fromUI, float hoverTime,
-                           float travelTime, float hoverXMin, float hoverXMax, float hoverYMin, float hoverYMax);
+                           std::shared_ptr<const Engine::Sprite> sprite, bool fromUI, float hoverTime, float travelTime,
+                           float hoverXMin, float hoverXMax, float hoverYMin, float hoverYMax);
   float SpawnDoober(Engine::Vec3 position, Engine::Ref<Engine::Object> target, float delay, float scale,
                     std::function<void()> dooberBlock, std::shared_ptr<const Engine::Sprite> sprite, bool fromUI,
                     bool toUI, float hoverTime, float travelTime, float hoverXMin, float hoverXMax, float hoverYMin,

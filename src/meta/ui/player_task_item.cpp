@@ -57,8 +57,8 @@ void PlayerTaskItem::StartTask() {
   if (button) button->interactable = false;
   if (app.PlayerTaskManager->StartTask(task.Get())) return;
   if (app.AppMenuManager) app.AppMenuManager->HidePlayerGoalsMenu();
-  const auto& offer = Player::instance->inventory.Lives() != 0 ? TownLinks::showMatch3Popup
-                                                                : TownLinks::showRefillLivesMenu;
+  const auto& offer =
+      Player::instance->inventory.Lives() != 0 ? TownLinks::showMatch3Popup : TownLinks::showRefillLivesMenu;
   if (offer) offer();
 }
 
@@ -71,11 +71,8 @@ void PlayerTaskItem::TriggerShowAnimation() {
     animator->SetTrigger(showTrigger);
     break;
   case PlayerTask::TaskState::Queued:
-  case PlayerTask::TaskState::PendingFinished:
-    animator->SetBool(shownBool, true);
-    break;
-  case PlayerTask::TaskState::Finished:
-    break;
+  case PlayerTask::TaskState::PendingFinished: animator->SetBool(shownBool, true); break;
+  case PlayerTask::TaskState::Finished: break;
   }
 }
 

@@ -21,7 +21,8 @@ public:
   virtual bool canApplyFallbackReward() const = 0;
 
   /// The amounts of the containers summed by currency.
-  static std::map<std::string, int> RewardDictionaryForContainers(const std::vector<const RewardContainer*>& containers);
+  static std::map<std::string, int>
+  RewardDictionaryForContainers(const std::vector<const RewardContainer*>& containers);
 };
 
 /// An amount of one currency.

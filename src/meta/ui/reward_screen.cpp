@@ -13,7 +13,11 @@
 
 void RewardItem::OnStart() {
   if (!itemRewardContainer) return;
-  if (rewardImg) rewardImg->sprite = itemRewardContainer->rewardIcon();
+  if (rewardImg) {
+    // A currency without an icon shows its amount alone.
+    rewardImg->sprite = itemRewardContainer->rewardIcon();
+    rewardImg->GetObject().SetActive(rewardImg->sprite != nullptr);
+  }
   if (rewardTxt) rewardTxt->text = std::to_string(itemRewardContainer->amount);
 }
 
@@ -118,9 +122,9 @@ void RewardScreen::ClaimRewards(const std::string& currency, int quantity) {
              : LoggingUtil::CreateContextForTaskSetComplete(_playerTaskSetID),
         task ? LoggingUtil::REWARD_FOR_TASK_COMPLETE : LoggingUtil::REWARD_FOR_GOAL_COMPLETE, LoggingUtil::REWARD);
   }
-  RecordFunnelStep(task ? LoggingUtil::CreateFunnelStepEventForTask(_playerTaskID, LoggingUtil::REWARD_CLAIM_EVENT_TYPE)
-                        : LoggingUtil::CreateFunnelStepEventForTaskSet(_playerTaskSetID,
-                                                                       LoggingUtil::REWARD_CLAIM_EVENT_TYPE));
+  RecordFunnelStep(
+      task ? LoggingUtil::CreateFunnelStepEventForTask(_playerTaskID, LoggingUtil::REWARD_CLAIM_EVENT_TYPE)
+           : LoggingUtil::CreateFunnelStepEventForTaskSet(_playerTaskSetID, LoggingUtil::REWARD_CLAIM_EVENT_TYPE));
 }
 
 void RewardScreen::RecordFunnelStep(const std::string& name) {

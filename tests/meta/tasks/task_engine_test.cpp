@@ -1,7 +1,7 @@
 #include "app/registration.h"
 #include "engine/assets/resources.h"
-#include "engine/core/application.h"
 #include "engine/async/pool.h"
+#include "engine/core/application.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
@@ -71,7 +71,8 @@ protected:
     AppInterface& app = AppInterface::CreateInstance();
     PlayerTaskManager::OnTaskStart.Add([this] { ++started; });
     PlayerTaskManager::OnTaskEnd.Add([this] { ++ended; });
-    manager = Engine::Instantiate(Engine::Templates::Load("Tasks"), &app.GetObject())->GetComponent<PlayerTaskManager>();
+    manager =
+        Engine::Instantiate(Engine::Templates::Load("Tasks"), &app.GetObject())->GetComponent<PlayerTaskManager>();
     app.PlayerTaskManager = manager;
   }
 

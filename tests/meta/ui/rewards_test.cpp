@@ -80,9 +80,9 @@ TEST_F(RewardsTest, TheLastIconSpawnedCallsBackWhateverItsTier) {
     manager.dooberTemplate = Engine::Templates::Load("Icon").GetComponent<Doober>();
     const Engine::Ref<Engine::Object> target = Engine::CreateObject("Target");
     int calls = 0;
-    const float after = manager.SpawnTieredDoobers({0, 0, 0}, 0.25f, each.charge,
-                                                   DooberManager::DooberTierListForCharge(each.charge), target, 1,
-                                                   [&] { ++calls; }, nullptr, true, 0.4f, 0.35f, -30, 30, 40, 60);
+    const float after = manager.SpawnTieredDoobers(
+        {0, 0, 0}, 0.25f, each.charge, DooberManager::DooberTierListForCharge(each.charge), target, 1, [&] { ++calls; },
+        nullptr, true, 0.4f, 0.35f, -30, 30, 40, 60);
     EXPECT_NEAR(after, 0.25f + 0.15f * static_cast<float>(each.icons), 1e-3) << each.charge;
     Seconds(after + 0.8f);
     EXPECT_EQ(calls, 1) << each.charge;
@@ -97,8 +97,8 @@ TEST_F(RewardsTest, IconsScaleByTierAndEndWithTheirTarget) {
   manager.dooberTemplate = Engine::Templates::Load("Icon").GetComponent<Doober>();
   const Engine::Ref<Engine::Object> target = Engine::CreateObject("Target");
   int calls = 0;
-  manager.SpawnTieredDoobers({0, 0, 0}, 0, 500, {425, 50, 15, 1}, target, 1, [&] { ++calls; }, nullptr, true, 0.4f,
-                             0.35f, -30, 30, 40, 60);
+  manager.SpawnTieredDoobers(
+      {0, 0, 0}, 0, 500, {425, 50, 15, 1}, target, 1, [&] { ++calls; }, nullptr, true, 0.4f, 0.35f, -30, 30, 40, 60);
   Engine::Loop::Frame(0.02f);
   ASSERT_EQ(manager.GetObject().ChildCount(), 1);
   EXPECT_NEAR(manager.GetObject().Child(0).LocalScale().x, 2.744f, 1e-4);

@@ -1,3 +1,5 @@
+#include "meta/ui/player_task_item.h"
+
 #include "engine/animation/animator.h"
 #include "meta/player/player.h"
 #include "meta/tasks/player_task.h"

@@ -230,6 +230,17 @@ TEST_F(TaskEngineTest, ADesignStepWithoutItsSpotLetsTheTaskGoOn) {
   EXPECT_EQ(ended, 1);
 }
 
+TEST_F(TaskEngineTest, AJumpFinishesEveryEarlierTaskAndPlaysTheOneNamed) {
+  manager->JumpToTask("market/stall");
+  EXPECT_EQ(State("harbour/crates"), PlayerTask::TaskState::Finished);
+  EXPECT_EQ(State("harbour/sweep"), PlayerTask::TaskState::Finished);
+  EXPECT_EQ(State("market/stall"), PlayerTask::TaskState::PendingFinished) << "its one step passed";
+  EXPECT_EQ(State("lighthouse/paint"), PlayerTask::TaskState::Ready);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(ended, 1);
+  EXPECT_THAT(Ids(manager->GetAvailableTaskSets()), ElementsAre("market"));
+}
+
 TEST_F(TaskEngineTest, TheSavedProgressDecidesWhichGoalsAreOffered) {
   // The manager was made before the save file is read, as at start-up.
   EXPECT_THAT(Ids(manager->GetAvailableTaskSets()), ElementsAre("harbour", "market"));

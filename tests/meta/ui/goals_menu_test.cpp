@@ -143,6 +143,9 @@ TEST_F(GoalsMenuTest, AFinishedTaskLeavesTheMenuAndPaysItsRewardOnce) {
   PlayerGoalsMenu* menu = menus->playerGoalsMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->IsAwaitingReward());
+  PlayerGoalSet& quay = *menu->GoalSets().front();
+  quay.ToggleCollapseBtn();
+  EXPECT_FALSE(quay.isFolded) << "the rows stay while the reward is on its way";
   menu->DismissGoalMenu();
   menu->HandleAndroidBackNavigation();
   Seconds(0.1f);
@@ -161,6 +164,44 @@ TEST_F(GoalsMenuTest, AFinishedTaskLeavesTheMenuAndPaysItsRewardOnce) {
   menus->ShowPlayerGoalsMenu();
   Seconds(3);
   EXPECT_THAT(RowsShown(), ElementsAre("quay/fix_bench", "square/fountain"));
+}
+
+TEST_F(GoalsMenuTest, AMenuThatClosesBeforeAFinishedRowGoesKeepsItsRewardForNextTime) {
+  Player::instance->SetPlayerTaskProgress("quay/clear_pier", State::PendingFinished);
+  menus->ShowPlayerGoalsMenu();
+  // The show chain reaches the finished row just after the menu has begun to close.
+  Seconds(0.62f);
+  menus->playerGoalsMenu()->DismissGoalMenu();
+  Seconds(2);
+  EXPECT_EQ(StateOf("quay/clear_pier"), State::PendingFinished);
+  EXPECT_EQ(Engine::FindComponent<RewardScreen>(), nullptr);
+
+  menus->ShowPlayerGoalsMenu();
+  Seconds(3);
+  EXPECT_EQ(StateOf("quay/clear_pier"), State::Finished);
+  EXPECT_NE(Engine::FindComponent<RewardScreen>(), nullptr);
+}
+
+TEST_F(GoalsMenuTest, ATaskThatCannotBePaidOffersALevelOrLives) {
+  struct Case {
+    int lives;
+    const char* offered;
+  };
+  for (const Case& each : {Case{3, "level"}, Case{0, "lives"}}) {
+    std::vector<std::string> offers;
+    TownLinks::showMatch3Popup = [&] { offers.push_back("level"); };
+    TownLinks::showRefillLivesMenu = [&] { offers.push_back("lives"); };
+    Player::instance->inventory.SetLives(each.lives);
+    menus->ShowPlayerGoalsMenu();
+    Seconds(3);
+    Row("square/fountain").StartTask();
+    EXPECT_THAT(offers, ElementsAre(each.offered));
+    Seconds(1);
+    EXPECT_EQ(menus->playerGoalsMenu(), nullptr);
+    EXPECT_FALSE(tasks->IsDoingTask());
+  }
+  TownLinks::showMatch3Popup = nullptr;
+  TownLinks::showRefillLivesMenu = nullptr;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/scene/loader.h"
+#include "meta/player/player.h"
 #include "meta/tasks/player_task.h"
 #include "meta/tasks/player_task_manager.h"
 #include "meta/ui/player_goal_set.h"
@@ -70,8 +71,8 @@ void PlayerGoalsMenu::RemoveListItem(PlayerTaskItem& taskItem) {
   for (const auto& section : std::vector(_listGoalSets)) {
     if (!section || !section->ExistTaskItem(taskItem)) continue;
     section->RemoveListItem(taskItem);
-    const auto& manager = AppInterface::Instance().PlayerTaskManager;
-    if (manager && manager->IsTaskSetFinished(section->playerTaskSetID)) section->StartRemoval();
+    if (Player::instance->GetPlayerTaskSetProgress(section->playerTaskSetID) == PlayerTaskSet::TaskSetState::Finished)
+      section->StartRemoval();
     return;
   }
 }

@@ -27,8 +27,9 @@ public:
 
   static constexpr const char* shownBool = "TaskList_shown";
 
+  using HideMenuAnimationCompleted = Engine::Event<>;
   /// The menu's hide has finished.
-  static inline Engine::Event<> OnHideMenuAnimationCompletedEvent;
+  static inline HideMenuAnimationCompleted OnHideMenuAnimationCompletedEvent;
   /// The player dismissed the menu.
   static inline Engine::Event<> OnGoalsMenuDismissed;
 

@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "meta/town/design_spot_menu.h"
 #include "meta/town/location_manager.h"
+#include "meta/ui/player_goals_menu.h"
 #include "services/accounts/account_menus.h"
 #include "shell/app_interface.h"
 
@@ -145,4 +146,23 @@ void AppMenuManager::UpdateChosenDesignOption(Item& item) {
 
 void AppMenuManager::UpdateChosenDesignSpotTab(DesignSpot& designSpot) {
   if (DesignSpotMenu* menu = _designSpotMenu.Get()) menu->UpdateLastSelectedTab(designSpot);
+}
+
+PlayerGoalsMenu* AppMenuManager::ShowPlayerGoalsMenu() {
+  HidePlayerGoalsMenu();
+  _playerGoalsMenu = _gameMenuManager->CreateAndAddMenu<PlayerGoalsMenu>(PlayerGoalsMenuTemplate.Get(), {});
+  return _playerGoalsMenu.Get();
+}
+
+void AppMenuManager::HidePlayerGoalsMenu() {
+  const Engine::Ref<PlayerGoalsMenu> menu = std::exchange(_playerGoalsMenu, nullptr);
+  if (menu) menu->CloseMenu();
+}
+
+void AppMenuManager::RemoveTaskFromTaskMenu(PlayerTaskItem& item) {
+  if (_playerGoalsMenu) _playerGoalsMenu->RemoveListItem(item);
+}
+
+PlayerGoalsMenu* AppMenuManager::playerGoalsMenu() const {
+  return _playerGoalsMenu.Get();
 }

@@ -9,13 +9,16 @@ class UserAccountMenu;
 class DesignSpot;
 class DesignSpotMenu;
 class Item;
+class PlayerGoalsMenu;
+class PlayerTaskItem;
 
 /// The game's two menu stacks, the global one on "GlobalMenuRoot" and the game's on "GameMenuRoot", and one
 /// operation for each menu of the game.
 class AppMenuManager : public Engine::Component {
 public:
   static void Describe(Engine::Type<AppMenuManager>& type) {
-    type.Field("topHUDObjectName", &AppMenuManager::topHUDObjectName);
+    type.Field("topHUDObjectName", &AppMenuManager::topHUDObjectName)
+        .Field("PlayerGoalsMenuTemplate", &AppMenuManager::PlayerGoalsMenuTemplate);
   }
 
   enum class MenuType {
@@ -69,6 +72,13 @@ public:
   /// The player picked an option in the open design menu: it previews on the spot.
   void UpdateChosenDesignOption(Item& item);
   void UpdateChosenDesignSpotTab(DesignSpot& designSpot);
+  /// Hides an open goals menu, then opens a new one on the game stack.
+  PlayerGoalsMenu* ShowPlayerGoalsMenu();
+  /// Plays the open goals menu's hide, and forgets it at once.
+  void HidePlayerGoalsMenu();
+  void RemoveTaskFromTaskMenu(PlayerTaskItem& item);
+  /// The goals menu last opened and not yet hidden, or null.
+  PlayerGoalsMenu* playerGoalsMenu() const;
 
   Engine::Object* GlobalMenuRoot() const { return _globalMenuRoot.Get(); }
   Engine::Object* GameMenuRoot() const { return _gameMenuRoot.Get(); }
@@ -76,6 +86,7 @@ public:
   Quillbrook::UI::MenuManager* GameMenuManager() const { return _gameMenuManager.Get(); }
 
   std::string topHUDObjectName;
+  Engine::Ref<Engine::Object> PlayerGoalsMenuTemplate;
 
 private:
   Engine::Ref<Engine::Object> _globalMenuRoot;
@@ -83,4 +94,5 @@ private:
   Engine::Ref<Quillbrook::UI::MenuManager> _globalMenuManager;
   Engine::Ref<Quillbrook::UI::MenuManager> _gameMenuManager;
   Engine::Ref<DesignSpotMenu> _designSpotMenu;
+  Engine::Ref<PlayerGoalsMenu> _playerGoalsMenu;
 };

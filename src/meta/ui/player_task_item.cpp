@@ -1,0 +1,122 @@
+#include "meta/ui/player_task_item.h"
+
+#include "engine/animation/animator.h"
+#include "meta/player/player.h"
+#include "meta/tasks/player_task.h"
+#include "meta/tasks/player_task_manager.h"
+#include "meta/tasks/town_links.h"
+#include "meta/ui/player_goal_set.h"
+#include "meta/ui/player_goals_menu.h"
+#include "meta/ui/reward_container.h"
+#include "shell/app_interface.h"
+#include "shell/menus/app_menu_manager.h"
+
+#include <string>
+
+namespace {
+
+PlayerTask::TaskState StateOf(PlayerTask& task) {
+  return Player::instance->GetPlayerTaskProgress(task.TaskID());
+}
+
+} // namespace
+
+void PlayerTaskItem::OnStart() {
+  if (!task) return;
+  if (taskImage) taskImage->sprite = task->displayIcon;
+  if (taskDescription) taskDescription->text = task->displayText;
+  if (cost) cost->text = task->cost != 0 ? std::to_string(task->cost) : "GO";
+  if (currencyIcon) {
+    if (task->cost == 0) {
+      currencyIcon->GetObject().SetActive(false);
+    } else if (auto icon = CurrencyIcon(task->CostCurrency())) {
+      currencyIcon->sprite = std::move(icon);
+    }
+  }
+  const PlayerTask::TaskState state = StateOf(*task);
+  if (button && (state == PlayerTask::TaskState::PendingFinished || state == PlayerTask::TaskState::Finished))
+    button->interactable = false;
+}
+
+void PlayerTaskItem::OnDestroy() {
+  // A row that goes before its hide has ended lets the menu go on.
+  if (_holdsReward) {
+    _holdsReward = false;
+    if (PlayerGoalsMenu* menu = Menu()) menu->ReleaseForReward();
+  }
+}
+
+void PlayerTaskItem::OnCreate() {
+  _menu = GetObject().GetComponentInParent<PlayerGoalsMenu>();
+}
+
+void PlayerTaskItem::StartTask() {
+  AppInterface& app = AppInterface::Instance();
+  // While one task starts or plays, or a finished row's reward is on its way, rows take no taps: a second start would
+  // take the place of the first.
+  if (!task || !app.PlayerTaskManager || app.PlayerTaskManager->IsDoingTask()) return;
+  if (PlayerGoalsMenu* menu = Menu(); menu && menu->IsAwaitingReward()) return;
+  if (button) button->interactable = false;
+  if (app.PlayerTaskManager->StartTask(task.Get())) return;
+  if (app.AppMenuManager) app.AppMenuManager->HidePlayerGoalsMenu();
+  const auto& offer =
+      Player::instance->inventory.Lives() != 0 ? TownLinks::showMatch3Popup : TownLinks::showRefillLivesMenu;
+  if (offer) offer();
+}
+
+void PlayerTaskItem::TriggerShowAnimation() {
+  auto* animator = GetComponent<Engine::Animator>();
+  if (!animator || !task) return;
+  switch (StateOf(*task)) {
+  case PlayerTask::TaskState::Ready:
+    Player::instance->SetPlayerTaskProgress(task->TaskID(), PlayerTask::TaskState::Queued);
+    animator->SetTrigger(showTrigger);
+    break;
+  case PlayerTask::TaskState::Queued:
+  case PlayerTask::TaskState::PendingFinished: animator->SetBool(shownBool, true); break;
+  case PlayerTask::TaskState::Finished: break;
+  }
+}
+
+void PlayerTaskItem::TriggerShowAnimationForNextItem() {
+  const Engine::Object* parent = GetObject().Parent();
+  if (!parent) return;
+  const int index = GetObject().SiblingIndex();
+  if (index == parent->ChildCount() - 1) {
+    if (PlayerTaskItem* first = GetItemOnIndex(0)) first->TriggerHideAnimation();
+  } else if (PlayerTaskItem* next = GetItemOnIndex(index + 1)) {
+    next->TriggerShowAnimation();
+  }
+}
+
+void PlayerTaskItem::TriggerHideAnimation() {
+  PlayerGoalsMenu* menu = Menu();
+  const auto& manager = AppInterface::Instance().PlayerTaskManager;
+  // A menu that is closing or starting a task would take the row, and with it the task's reward, away half-way.
+  if ((menu && menu->IsLeaving()) || (manager && manager->IsDoingTask())) return;
+  const Engine::Object* parent = GetObject().Parent();
+  if (!parent) return;
+  for (int index = GetObject().SiblingIndex(); index < parent->ChildCount(); ++index) {
+    PlayerTaskItem* item = GetItemOnIndex(index);
+    if (!item || !item->task || StateOf(*item->task) != PlayerTask::TaskState::PendingFinished) continue;
+    auto* animator = item->GetComponent<Engine::Animator>();
+    if (!animator) continue;
+    animator->SetTrigger(hideTrigger);
+    Player::instance->SetPlayerTaskProgress(item->task->TaskID(), PlayerTask::TaskState::Finished);
+    if (manager) manager->UpdatePlayerTaskSetProgress(item->task->taskSetID);
+    if (menu && !item->_holdsReward) {
+      item->_holdsReward = true;
+      menu->HoldForReward();
+    }
+  }
+}
+
+void PlayerTaskItem::OnHideAnimationComplete() {
+  if (const auto& menus = AppInterface::Instance().AppMenuManager) menus->RemoveTaskFromTaskMenu(*this);
+}
+
+PlayerTaskItem* PlayerTaskItem::GetItemOnIndex(int index) const {
+  const Engine::Object* parent = GetObject().Parent();
+  if (!parent || index < 0 || index >= parent->ChildCount()) return nullptr;
+  return parent->Child(index).GetComponent<PlayerTaskItem>();
+}

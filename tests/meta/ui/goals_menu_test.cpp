@@ -1,0 +1,207 @@
+#include "app/options.h"
+#include "app/registration.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/loader.h"
+#include "engine/scene/loop.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "meta/player/player.h"
+#include "meta/tasks/player_task_manager.h"
+#include "meta/tasks/town_links.h"
+#include "meta/ui/doober_manager.h"
+#include "meta/ui/player_goals_menu.h"
+#include "meta/ui/reward_screen.h"
+#include "shell/app_interface.h"
+#include "shell/menus/app_menu_manager.h"
+#include "support/log_capture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using State = PlayerTask::TaskState;
+
+/// The shipped goals menu, reward screen and first chapter, on a game menu stack, with a HUD star to fly from.
+class GoalsMenuTest : public testing::Test {
+protected:
+  GoalsMenuTest() {
+    App::RegisterAllTypes();
+    Engine::Resources::Mount({App::BuiltContentFolder()});
+    PlayerConfig config;
+    config.initialLives = 5;
+    Player::instance = std::make_unique<Player>(config);
+    Engine::Scenes::Create("Main");
+    AppInterface& app = AppInterface::CreateInstance();
+    Engine::Object& gameRoot = *Engine::CreateObject("GameMenuRoot");
+    gameRoot.AddComponent<Engine::Canvas>();
+    Engine::Object& globalRoot = *Engine::CreateObject("GlobalMenuRoot");
+    globalRoot.AddComponent<Engine::Canvas>();
+    menus = Engine::Instantiate(Engine::Templates::Load("Prefabs/Managers/AppMenuManager"), &app.GetObject())
+                ->GetComponent<AppMenuManager>();
+    menus->Initialize(globalRoot, gameRoot);
+    app.AppMenuManager = menus;
+    Engine::Instantiate(Engine::Templates::Load("Prefabs/Rewards/DooberManager"));
+    tasks = Engine::Instantiate(Engine::Templates::Load("Prefabs/Managers/PlayerTaskManager"), &app.GetObject())
+                ->GetComponent<PlayerTaskManager>();
+    app.PlayerTaskManager = tasks;
+    hudStar = Engine::CreateObject("HudStar");
+    TownLinks::hudCurrencyIcon = [this](const std::string&) { return hudStar.Get(); };
+    TownLinks::showDesignSpotMenu = [this](const std::string& spot, bool) {
+      spotsShown.push_back(spot);
+      return true;
+    };
+    TownLinks::designChoiceNum = [](const std::string&, const std::string&) { return std::optional<int>(1); };
+  }
+
+  ~GoalsMenuTest() override {
+    TownLinks::hudCurrencyIcon = nullptr;
+    TownLinks::showDesignSpotMenu = nullptr;
+    TownLinks::designChoiceNum = nullptr;
+    TownLinks::designSpotConfirmed.Clear();
+    Engine::Loop::Reset();
+    DooberManager::instance = nullptr;
+    Player::instance.reset();
+  }
+
+  static void Seconds(float seconds) {
+    for (float passed = 0; passed < seconds; passed += 0.02f)
+      Engine::Loop::Frame(0.02f);
+  }
+
+  static State StateOf(const std::string& id) { return Player::instance->GetPlayerTaskProgress(id); }
+
+  std::vector<std::string> RowsShown() const {
+    std::vector<std::string> ids;
+    if (PlayerGoalsMenu* menu = menus->playerGoalsMenu()) {
+      for (const auto& section : menu->GoalSets()) {
+        for (const auto& row : section->Items())
+          ids.push_back(row->task->TaskID());
+      }
+    }
+    return ids;
+  }
+
+  PlayerTaskItem& Row(const std::string& id) const {
+    return *menus->playerGoalsMenu()->MenuItemForPlayerTask(tasks->GetPlayerTaskByID(id));
+  }
+
+  /// Starts the pier from an open menu and plays it to its end.
+  void PlayThePier() {
+    Row("quay/clear_pier").StartTask();
+    EXPECT_TRUE(tasks->IsDoingTask());
+    // While the stars fly, the other rows take no taps: a second start would take the place of the first.
+    Row("quay/fix_bench").StartTask();
+    EXPECT_EQ(tasks->currentPlayerTask->TaskID(), "quay/clear_pier");
+    Seconds(1);
+    EXPECT_EQ(Player::instance->inventory.VisibleQuantity("star"), 0) << "the star has left the HUD";
+    Seconds(1.5f);
+    EXPECT_EQ(menus->playerGoalsMenu(), nullptr) << "the last icon's arrival hid the menu";
+    EXPECT_THAT(spotsShown, ElementsAre("Pier"));
+    TownLinks::designSpotConfirmed();
+    // No story player here: the remark ends at once.
+    EXPECT_THAT(log.TakeErrors(), ElementsAre("The remark Bark_Pier cannot play: there is no story player."));
+  }
+
+  Testing::LogCapture log;
+  AppMenuManager* menus = nullptr;
+  PlayerTaskManager* tasks = nullptr;
+  Engine::Ref<Engine::Object> hudStar;
+  std::vector<std::string> spotsShown;
+};
+
+TEST_F(GoalsMenuTest, TheMenuOffersTheFirstTierAndQueuesEachRowAsItShows) {
+  menus->ShowPlayerGoalsMenu();
+  Seconds(3);
+  EXPECT_THAT(RowsShown(), ElementsAre("quay/clear_pier", "quay/fix_bench", "square/fountain"));
+  for (const char* id : {"quay/clear_pier", "quay/fix_bench", "square/fountain"})
+    EXPECT_EQ(StateOf(id), State::Queued) << id;
+  EXPECT_EQ(Row("quay/fix_bench").cost->text, "GO");
+  EXPECT_FALSE(Row("quay/fix_bench").currencyIcon->GetObject().IsActiveSelf());
+
+  menus->playerGoalsMenu()->DismissGoalMenu();
+  Seconds(1);
+  EXPECT_EQ(menus->playerGoalsMenu(), nullptr);
+  EXPECT_THAT(menus->GameMenuManager()->MenuStack(), IsEmpty());
+}
+
+TEST_F(GoalsMenuTest, AFinishedTaskLeavesTheMenuAndPaysItsRewardOnce) {
+  Player::instance->inventory.SetStars(1);
+  Player::instance->inventory.SetCash(0);
+  menus->ShowPlayerGoalsMenu();
+  Seconds(3);
+  PlayThePier();
+  EXPECT_EQ(StateOf("quay/clear_pier"), State::PendingFinished);
+  EXPECT_EQ(StateOf("quay/fix_bench"), State::Queued);
+  EXPECT_EQ(Player::instance->inventory.Stars(), 0);
+  EXPECT_THAT(Player::instance->CompletedBarks, ElementsAre("Bark_Pier"));
+
+  menus->ShowPlayerGoalsMenu();
+  Seconds(1.2f);
+  EXPECT_EQ(StateOf("quay/clear_pier"), State::Finished);
+  PlayerGoalsMenu* menu = menus->playerGoalsMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->IsAwaitingReward());
+  PlayerGoalSet& quay = *menu->GoalSets().front();
+  quay.ToggleCollapseBtn();
+  EXPECT_FALSE(quay.isFolded) << "the rows stay while the reward is on its way";
+  menu->DismissGoalMenu();
+  menu->HandleAndroidBackNavigation();
+  Seconds(0.1f);
+  EXPECT_EQ(menus->playerGoalsMenu(), menu) << "the menu stays until the reward is shown";
+
+  Seconds(2);
+  RewardScreen* screen = Engine::FindComponent<RewardScreen>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(menus->playerGoalsMenu(), nullptr) << "the reward's show hid the menu";
+  screen->TriggerRewardHide();
+  screen->TriggerRewardHide();
+  EXPECT_EQ(Player::instance->inventory.Cash(), 50);
+  Seconds(0.1f);
+  EXPECT_EQ(Engine::FindComponent<RewardScreen>(), nullptr);
+
+  menus->ShowPlayerGoalsMenu();
+  Seconds(3);
+  EXPECT_THAT(RowsShown(), ElementsAre("quay/fix_bench", "square/fountain"));
+}
+
+TEST_F(GoalsMenuTest, AMenuThatClosesBeforeAFinishedRowGoesKeepsItsRewardForNextTime) {
+  Player::instance->SetPlayerTaskProgress("quay/clear_pier", State::PendingFinished);
+  menus->ShowPlayerGoalsMenu();
+  // The show chain reaches the finished row just after the menu has begun to close.
+  Seconds(0.62f);
+  menus->playerGoalsMenu()->DismissGoalMenu();
+  Seconds(2);
+  EXPECT_EQ(StateOf("quay/clear_pier"), State::PendingFinished);
+  EXPECT_EQ(Engine::FindComponent<RewardScreen>(), nullptr);
+
+  menus->ShowPlayerGoalsMenu();
+  Seconds(3);
+  EXPECT_EQ(StateOf("quay/clear_pier"), State::Finished);
+  EXPECT_NE(Engine::FindComponent<RewardScreen>(), nullptr);
+}
+
+TEST_F(GoalsMenuTest, ATaskThatCannotBePaidOffersALevelOrLives) {
+  struct Case {
+    int lives;
+    const char* offered;
+  };
+  for (const Case& each : {Case{3, "level"}, Case{0, "lives"}}) {
+    std::vector<std::string> offers;
+    TownLinks::showMatch3Popup = [&] { offers.push_back("level"); };
+    TownLinks::showRefillLivesMenu = [&] { offers.push_back("lives"); };
+    Player::instance->inventory.SetLives(each.lives);
+    menus->ShowPlayerGoalsMenu();
+    Seconds(3);
+    Row("square/fountain").StartTask();
+    EXPECT_THAT(offers, ElementsAre(each.offered));
+    Seconds(1);
+    EXPECT_EQ(menus->playerGoalsMenu(), nullptr);
+    EXPECT_FALSE(tasks->IsDoingTask());
+  }
+  TownLinks::showMatch3Popup = nullptr;
+  TownLinks::showRefillLivesMenu = nullptr;
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
 #include "match3/session/match3_manager.h"
+#include "match3/session/match3_popup.h"
 #include "match3/ui/background_tile.h"
 #include "match3/ui/buy_booster_button.h"
 #include "match3/ui/doober.h"
@@ -18,6 +19,7 @@
 void RegisterMatch3Types() {
   using namespace Tessellary;
   Engine::Types::Register<Match3Manager>();
+  Engine::Types::Register<Match3Popup>();
   Engine::Types::Register<Core::ObjectPool>();
   Engine::Types::Register<Core::PooledObject>();
   Engine::Types::Register<Core::AutoKillPooled>();

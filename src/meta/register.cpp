@@ -4,6 +4,7 @@
 #include "meta/tasks/player_action.h"
 #include "meta/tasks/player_task.h"
 #include "meta/tasks/player_task_manager.h"
+#include "meta/time/refill_lives_menu.h"
 #include "meta/time/time_service_manager.h"
 #include "meta/town/design_spot.h"
 #include "meta/town/design_spot_menu.h"
@@ -18,6 +19,7 @@
 void RegisterMetaTypes() {
   Engine::Types::Register<Currency>();
   Engine::Types::Register<TimeServiceManager>();
+  Engine::Types::Register<RefillLivesMenu>();
   RegisterTutorialTypes();
   Engine::Types::Register<Item>();
   Engine::Types::Register<DesignSpot>();

@@ -2,6 +2,8 @@
 
 #include "debug/testmenu/test_menu_objects_factory.h"
 #include "engine/core/application.h"
+#include "match3/session/match3_popup.h"
+#include "meta/time/refill_lives_menu.h"
 #include "meta/town/design_spot_menu.h"
 #include "meta/town/location_manager.h"
 #include "meta/ui/player_goals_menu.h"
@@ -165,4 +167,19 @@ void AppMenuManager::RemoveTaskFromTaskMenu(PlayerTaskItem& item) {
 
 PlayerGoalsMenu* AppMenuManager::playerGoalsMenu() const {
   return _playerGoalsMenu.Get();
+}
+
+RefillLivesMenu* AppMenuManager::ShowRefillLivesMenu() {
+  if (_refillLivesMenu) return _refillLivesMenu.Get();
+  _refillLivesMenu = _gameMenuManager->CreateAndAddMenu<RefillLivesMenu>(RefillLivesMenuTemplate.Get(), {});
+  return _refillLivesMenu.Get();
+}
+
+void AppMenuManager::HideRefillLivesMenu() {
+  const Engine::Ref<RefillLivesMenu> menu = std::exchange(_refillLivesMenu, nullptr);
+  if (menu) menu->CloseMenu();
+}
+
+Match3Popup* AppMenuManager::ShowMatch3Popup() {
+  return _gameMenuManager->CreateAndAddMenu<Match3Popup>(Match3PopupTemplate.Get(), {});
 }

@@ -11,6 +11,8 @@ class DesignSpotMenu;
 class Item;
 class PlayerGoalsMenu;
 class PlayerTaskItem;
+class RefillLivesMenu;
+class Match3Popup;
 
 /// The game's two menu stacks, the global one on "GlobalMenuRoot" and the game's on "GameMenuRoot", and one
 /// operation for each menu of the game.
@@ -18,7 +20,9 @@ class AppMenuManager : public Engine::Component {
 public:
   static void Describe(Engine::Type<AppMenuManager>& type) {
     type.Field("topHUDObjectName", &AppMenuManager::topHUDObjectName)
-        .Field("PlayerGoalsMenuTemplate", &AppMenuManager::PlayerGoalsMenuTemplate);
+        .Field("PlayerGoalsMenuTemplate", &AppMenuManager::PlayerGoalsMenuTemplate)
+        .Field("RefillLivesMenuTemplate", &AppMenuManager::RefillLivesMenuTemplate)
+        .Field("Match3PopupTemplate", &AppMenuManager::Match3PopupTemplate);
   }
 
   enum class MenuType {
@@ -79,6 +83,11 @@ public:
   void RemoveTaskFromTaskMenu(PlayerTaskItem& item);
   /// The goals menu last opened and not yet hidden, or null.
   PlayerGoalsMenu* playerGoalsMenu() const;
+  /// The open refill menu, or a new one on the game stack: there is never more than one.
+  RefillLivesMenu* ShowRefillLivesMenu();
+  void HideRefillLivesMenu();
+  /// A new level popup on the game stack, every call.
+  Match3Popup* ShowMatch3Popup();
 
   Engine::Object* GlobalMenuRoot() const { return _globalMenuRoot.Get(); }
   Engine::Object* GameMenuRoot() const { return _gameMenuRoot.Get(); }
@@ -87,6 +96,8 @@ public:
 
   std::string topHUDObjectName;
   Engine::Ref<Engine::Object> PlayerGoalsMenuTemplate;
+  Engine::Ref<Engine::Object> RefillLivesMenuTemplate;
+  Engine::Ref<Engine::Object> Match3PopupTemplate;
 
 private:
   Engine::Ref<Engine::Object> _globalMenuRoot;
@@ -95,4 +106,5 @@ private:
   Engine::Ref<Quillbrook::UI::MenuManager> _gameMenuManager;
   Engine::Ref<DesignSpotMenu> _designSpotMenu;
   Engine::Ref<PlayerGoalsMenu> _playerGoalsMenu;
+  Engine::Ref<RefillLivesMenu> _refillLivesMenu;
 };

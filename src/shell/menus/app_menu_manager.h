@@ -13,6 +13,7 @@ class PlayerGoalsMenu;
 class PlayerTaskItem;
 class RefillLivesMenu;
 class Match3Popup;
+class TopHud;
 
 /// The game's two menu stacks, the global one on "GlobalMenuRoot" and the game's on "GameMenuRoot", and one
 /// operation for each menu of the game.
@@ -89,6 +90,11 @@ public:
   /// A new level popup on the game stack, every call.
   Match3Popup* ShowMatch3Popup();
 
+  /// The town's top HUD: the object named `topHUDObjectName`'s, found once and kept while it lives.
+  ::TopHud* TopHud();
+  /// Whether a menu or HUD of that type is on screen. The design menus count as not.
+  bool IsMenuVisible(MenuType type);
+
   Engine::Object* GlobalMenuRoot() const { return _globalMenuRoot.Get(); }
   Engine::Object* GameMenuRoot() const { return _gameMenuRoot.Get(); }
   Quillbrook::UI::MenuManager* GlobalMenuManager() const { return _globalMenuManager.Get(); }
@@ -107,4 +113,5 @@ private:
   Engine::Ref<DesignSpotMenu> _designSpotMenu;
   Engine::Ref<PlayerGoalsMenu> _playerGoalsMenu;
   Engine::Ref<RefillLivesMenu> _refillLivesMenu;
+  Engine::Ref<::TopHud> _topHud;
 };

@@ -1,5 +1,8 @@
 #include "board_fixture.h"
 
+#include "engine/core/screen.h"
+#include "engine/input/input.h"
+#include "engine/scene/loop.h"
 #include "match3/board/game_board_match_logic.h"
 
 namespace Testing {
@@ -166,6 +169,61 @@ std::vector<std::string> BoardTest::Matches() const {
   for (const Match& match : MatchPriority::GetAllValidMatches(*board))
     matches.push_back(Describe(match));
   return matches;
+}
+
+void BoardTest::ExpectSettled() const {
+  EXPECT_TRUE(board->tilesProcessingExplosionRoutine.empty());
+  EXPECT_TRUE(board->tilesProcessingMerge.empty());
+  EXPECT_FALSE(board->inputLocked) << "the board settled";
+  EXPECT_EQ(board->lastSelectedTile, nullptr);
+  for (const auto& [index, claims] : board->numberOfAirplanesTargetedAtIndex)
+    EXPECT_EQ(claims, 0) << "claims on cell " << index;
+  for (const auto& [type, count] : board->numberOfObstaclesToBeDestroyedByAirplanes)
+    EXPECT_EQ(count, 0) << Engine::EnumName(type);
+  for (const auto& [type, count] : board->numberofSpecialBlocksToBeDestroyedByAirplanes)
+    EXPECT_EQ(count, 0) << Engine::EnumName(type);
+  for (const auto& [color, count] : board->numberOfCandiesToBeDestroyedByAirplanes)
+    EXPECT_EQ(count, 0) << Engine::EnumName(color);
+  EXPECT_EQ(board->numberOfCookiesToBeDestroyedByAirplanes, 0);
+  EXPECT_EQ(board->numberOfCherryApplesToBeCollectedByAirplanes, 0);
+  for (int index = 0; index < static_cast<int>(board->tiles.size()); ++index) {
+    const auto& piece = board->tiles[static_cast<size_t>(index)];
+    if (!piece) continue;
+    EXPECT_TRUE(piece->IsActiveInHierarchy()) << "cell " << index << " holds a pooled piece";
+    EXPECT_EQ(piece->Position(), board->tilePositions[static_cast<size_t>(index)]) << "cell " << index;
+  }
+}
+
+TouchBoardTest::TouchBoardTest() {
+  Engine::Screen::SetSize(540, 960);
+  Engine::Ref<Engine::Object> object = Engine::CreateObject("Main Camera");
+  object->SetLocalPosition({0, 0, -10});
+  camera = &object->AddComponent<Engine::Camera>();
+  camera->SetOrthographicSize(5);
+}
+
+Engine::Vec2 TouchBoardTest::ScreenOf(Engine::Vec2 world) const {
+  const Engine::Vec3 screen = camera->WorldToScreenPoint({world, 0});
+  return {screen.x, screen.y};
+}
+
+Engine::Vec2 TouchBoardTest::CellCentre(int x, int y) const {
+  const Engine::Vec3 centre = board->tilePositions[static_cast<size_t>(board->GetTileIndex(x, y))];
+  return {centre.x, centre.y};
+}
+
+void TouchBoardTest::Step() {
+  Engine::Loop::Frame(0.02f);
+  board->HandleInput();
+}
+
+void TouchBoardTest::Drag(Engine::Vec2 from, Engine::Vec2 to) {
+  Engine::Input::PointerDown(ScreenOf(from));
+  Step();
+  Engine::Input::PointerMove(ScreenOf(to));
+  Step();
+  Engine::Input::PointerUp(ScreenOf(to));
+  Step();
 }
 
 } // namespace Testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "engine/render/camera.h"
 #include "match3/board/game_board.h"
 #include "match3/board/match.h"
 #include "match3/pieces/tile.h"
@@ -29,8 +30,28 @@ protected:
   /// "Horizontal 0,0 1,0 2,0".
   static std::string Describe(const Tessellary::Game::Common::Match& match);
   std::vector<std::string> Matches() const;
+  /// Once nothing runs: input is free, nothing counts as exploding or merging, no airplane claims a cell, and every
+  /// piece is active and at its cell's centre.
+  void ExpectSettled() const;
 
   Tessellary::Game::Common::GameBoard* board = nullptr;
+};
+
+/// A board under a camera, played with the pointer as the level scene feeds it.
+class TouchBoardTest : public BoardTest {
+protected:
+  TouchBoardTest();
+
+  Engine::Vec2 ScreenOf(Engine::Vec2 world) const;
+  Engine::Vec2 CellCentre(int x, int y) const;
+
+  /// One frame of the board's input step, as the level scene runs it.
+  void Step();
+  void Drag(Engine::Vec2 from, Engine::Vec2 to);
+  void Drag(int x1, int y1, int x2, int y2) { Drag(CellCentre(x1, y1), CellCentre(x2, y2)); }
+  void Tap(int x, int y) { Drag(x, y, x, y); }
+
+  Engine::Camera* camera = nullptr;
 };
 
 } // namespace Testing

@@ -11,44 +11,7 @@ namespace {
 using namespace Tessellary::Game::Common;
 using testing::ElementsAreArray;
 
-class InputTest : public Testing::BoardTest {
-protected:
-  InputTest() {
-    Engine::Screen::SetSize(540, 960);
-    Engine::Ref<Engine::Object> object = Engine::CreateObject("Main Camera");
-    object->SetLocalPosition({0, 0, -10});
-    camera = &object->AddComponent<Engine::Camera>();
-    camera->SetOrthographicSize(5);
-  }
-
-  Engine::Vec2 ScreenOf(Engine::Vec2 world) const {
-    const Engine::Vec3 screen = camera->WorldToScreenPoint({world, 0});
-    return {screen.x, screen.y};
-  }
-  Engine::Vec2 CellCentre(int x, int y) const {
-    const Engine::Vec3 centre = board->tilePositions[static_cast<size_t>(board->GetTileIndex(x, y))];
-    return {centre.x, centre.y};
-  }
-
-  /// One frame of the board's input step, as the level scene runs it.
-  void Step() {
-    Engine::Loop::Frame(0.02f);
-    board->HandleInput();
-  }
-
-  void Drag(Engine::Vec2 from, Engine::Vec2 to) {
-    Engine::Input::PointerDown(ScreenOf(from));
-    Step();
-    Engine::Input::PointerMove(ScreenOf(to));
-    Step();
-    Engine::Input::PointerUp(ScreenOf(to));
-    Step();
-  }
-  void Drag(int x1, int y1, int x2, int y2) { Drag(CellCentre(x1, y1), CellCentre(x2, y2)); }
-  void Tap(int x, int y) { Drag(x, y, x, y); }
-
-  Engine::Camera* camera = nullptr;
-};
+using InputTest = Testing::TouchBoardTest;
 
 TEST_F(InputTest, ADragSwapsWhenItMatchesOrSetsOffASpecialPieceAndPlaysOutAndBackOtherwise) {
   struct Case {

@@ -99,6 +99,9 @@ Engine::Routine ColorBombCombo::Resolve(Engine::Ref<GameBoard> board, std::vecto
     if (trailPool) {
       Engine::Object& trail = trailPool->GetObject();
       trail.SetPosition(origin);
+      // Head first: the trail's up points where it flies.
+      const Engine::Vec3 way = target - origin;
+      trail.SetLocalEulerAngles(Engine::Vec3(0, 0, glm::degrees(std::atan2(-way.x, way.y))));
       const Engine::Ref<Engine::Object> trailRef = &trail;
       const Engine::Ref<GameBoard> owner = board;
       Engine::Tween::Move(trail, target, seconds).SetDelay(trailDelay).OnComplete([owner, trailRef, spawnPool, target] {

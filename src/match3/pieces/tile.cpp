@@ -8,6 +8,7 @@
 #include "match3/board/game_board.h"
 #include "match3/board/vfx_timing_manager.h"
 #include "match3/combos/combo.h"
+#include "match3/pieces/effects.h"
 #include "match3/ui/fx_pool.h"
 #include "match3/ui/sound_manager.h"
 
@@ -188,6 +189,7 @@ TileWaves UniversalBomb::WavesAround(const GameBoard& board, int x, int y) {
 
 void UniversalBomb::ShowExplosionFx(FxPool& pool, float sfxVolume, int numberOfTilesInExplosion) {
   PlaceEffect(pool.universalBombExplosion, GetObject());
+  ShowLensDistortion(pool, GetObject().Position(), 1, 1, 1);
   Core::SoundManager::Play("BombExplosion", BlastVolume(*board, sfxVolume, numberOfTilesInExplosion));
 }
 

@@ -345,4 +345,64 @@ TEST_F(ComboTest, TwoAirplanesPutThreeInTheAirAndOnlyTheFirstClearsItsNeighbours
   ExpectSettled();
 }
 
+TEST_F(ComboTest, CombosOnCrowdedBoardsAlwaysSettle) {
+  const std::string pieces = "BGOPRYBGOPRYBGOPRYHVUACkM";
+  const std::string obstacles[] = {"", "", "", "", "i1", "j1", "n1", "h1", "s1", "j2"};
+  for (int seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Engine::Random::Seed(static_cast<uint64_t>(seed));
+    std::vector<std::string> rows;
+    for (int y = 0; y < 8; ++y) {
+      std::string row;
+      for (int x = 0; x < 8; ++x) {
+        const char piece = pieces[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(pieces.size())))];
+        const std::string& obstacle = obstacles[Engine::Random::Range(0, 10)];
+        row += (x ? " " : "") + std::string(1, piece) + (piece == 'M' ? "" : obstacle);
+      }
+      rows.push_back(row);
+    }
+    Build(rows, 50);
+    for (int move = 0; move < 8; ++move) {
+      // Two special pieces, or a colour bomb and a candy, side by side somewhere free.
+      std::vector<std::array<int, 4>> pairs;
+      for (int y = 0; y < board->Height(); ++y) {
+        for (int x = 0; x < board->Width(); ++x) {
+          for (const auto& [nx, ny] : {std::pair{x + 1, y}, {x, y + 1}}) {
+            if (!board->IsValidTileCoordinates(nx, ny) || board->ObstacleAt(x, y) || board->ObstacleAt(nx, ny))
+              continue;
+            if (GameBoard::As<Movable>(board->GetTile(x, y).Get()) &&
+                GameBoard::As<Movable>(board->GetTile(nx, ny).Get()) &&
+                !GameBoard::IsEmptyBlock(board->GetTile(x, y).Get()) &&
+                !GameBoard::IsEmptyBlock(board->GetTile(nx, ny).Get()))
+              pairs.push_back({x, y, nx, ny});
+          }
+        }
+      }
+      if (pairs.empty()) break;
+      const auto [x1, y1, x2, y2] =
+          pairs[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(pairs.size())))];
+      const SpecialCandyType kinds[] = {SpecialCandyType::HorizontalUniversalRocket,
+                                        SpecialCandyType::VerticalUniversalRocket, SpecialCandyType::UniversalBomb,
+                                        SpecialCandyType::Airplane, SpecialCandyType::ColorBomb};
+      for (const auto& [x, y] : {std::pair{x1, y1}, {x2, y2}}) {
+        if (x == x2 && y == y2 && Engine::Random::Range(0, 6) == 0 &&
+            GameBoard::IsNormalCandy(board->GetTile(x, y).Get()))
+          continue;
+        GameBoard::ReturnTileToPool(board->GetTile(x, y));
+        GameBoard::createPiece().at(kinds[Engine::Random::Range(0, 5)])(*board, x, y);
+      }
+      Run(0.5f);
+      Drag(x1, y1, x2, y2);
+      float waited = 0;
+      for (; board->inputLocked && waited < 60; waited += 0.5f)
+        Run(0.5f);
+      ASSERT_LT(waited, 60) << "the board never settled after " << x1 << "," << y1 << " to " << x2 << "," << y2;
+      Run(1);
+      ExpectSettled();
+      for (const auto& pool : board->comboPool->AllPools())
+        EXPECT_EQ(Out(pool), 0) << "a combo stayed out of its pool";
+    }
+  }
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 #include "match3/combos/combo.h"
 
-#include "engine/core/random.h"
+#include "engine/core/log.h"
 #include "match3/board/game_board.h"
 #include "match3/board/vfx_timing_manager.h"
 #include "match3/combos/airplane_combo.h"
@@ -254,7 +254,10 @@ Engine::Ref<Engine::Object> ComboDetector::GetComboObject(const ComboPool& pool,
   for (const Rule& rule : rules) {
     if (!((a == rule.first && b == rule.second) || (a == rule.second && b == rule.first))) continue;
     const Engine::Ref<Core::ObjectPool>& from = pool.*rule.pool;
-    if (!from) return nullptr;
+    if (!from) {
+      Engine::Log::Error(pool.ToString() + " has no pool for this pair's combo; it is swapped as two pieces.");
+      return nullptr;
+    }
     Engine::Object& object = from->GetObject();
     Combo* combo = object.GetComponent<Combo>();
     combo->tileA = tileA;

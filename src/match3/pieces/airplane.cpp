@@ -211,7 +211,9 @@ bool Airplane::ShouldRotateClockwise(const GameBoard& board, int targetIdx) cons
 }
 
 void Airplane::OnEnable() {
-  Tile::OnEnable();
+  // It draws through its children, so its own sprite stays as the template has it.
+  GetObject().SetLocalScale(Engine::Vec3(1));
+  GetObject().SetLocalRotation(Engine::noRotation);
   rotating = false;
   if (jar) jar->SetActive(true);
   if (idleShootingStar) idleShootingStar->SetActive(true);

@@ -5,7 +5,15 @@
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
+#include "match3/level/booster_bar.h"
+#include "match3/level/game_scene.h"
+#include "match3/level/game_ui.h"
+#include "match3/level/level_widgets.h"
+#include "match3/level/popups.h"
+#include "match3/session/coins_system.h"
+#include "match3/session/lives_system.h"
 #include "match3/session/match3_manager.h"
+#include "match3/session/puzzle_match_manager.h"
 #include "match3/ui/background_tile.h"
 #include "match3/ui/doober.h"
 #include "match3/ui/fx_pool.h"
@@ -47,4 +55,29 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Common::Chocolate>();
   Engine::Types::Register<Game::Common::Unbreakable>();
   Engine::Types::Register<Game::Common::CherryApple>();
+
+  Engine::Types::Register<Game::Common::PuzzleMatchManager>();
+  Engine::Types::Register<Game::Common::CoinsSystem>();
+  Engine::Types::Register<Game::Common::LivesSystem>();
+  Engine::Types::Register<Core::BaseScene>();
+  Engine::Types::Register<Core::Popup>();
+  Engine::Types::Register<Core::AnimatedButton>();
+  Engine::Types::Register<Core::SpriteSwapper>();
+  Engine::Types::Register<Core::SceneTransition>();
+  Engine::Types::Register<Game::Scenes::GameScene>();
+  Engine::Types::Register<Game::Common::GameUi>();
+  Engine::Types::Register<Game::Common::GoalUiElement>();
+  Engine::Types::Register<Game::UI::BoosterBar>();
+  Engine::Types::Register<Game::UI::BuyBoosterButton>();
+  Engine::Types::Register<Game::Popups::LevelGoalsPopup>();
+  Engine::Types::Register<Game::Popups::NoMovesOrTimePopup>();
+  Engine::Types::Register<Game::Popups::RewardPopup>();
+  Engine::Types::Register<Game::Popups::EndGamePopup>();
+  Engine::Types::Register<Game::Popups::LosePopup>();
+  Engine::Types::Register<Game::Popups::InGameSettingsPopup>();
+  Engine::Types::Register<Game::Popups::ExitGamePopup>();
+  Engine::Types::Register<Game::Popups::RegenLevelPopup>();
+  Engine::Types::Register<Game::Popups::SpecialCandiesAwardPopup>();
+  Engine::Types::Register<Game::Popups::BuyBoostersPopup>();
+  Engine::Types::Register<Game::Popups::BuyLivesPopup>();
 }

@@ -11,6 +11,7 @@
 #include "match3/level/level_widgets.h"
 #include "match3/level/popups.h"
 #include "match3/session/coins_system.h"
+#include "match3/session/level_preview.h"
 #include "match3/session/lives_system.h"
 #include "match3/session/match3_manager.h"
 #include "match3/session/puzzle_match_manager.h"
@@ -59,6 +60,7 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Common::PuzzleMatchManager>();
   Engine::Types::Register<Game::Common::CoinsSystem>();
   Engine::Types::Register<Game::Common::LivesSystem>();
+  Engine::Types::Register<Game::Common::LevelPreview>();
   Engine::Types::Register<Core::BaseScene>();
   Engine::Types::Register<Core::Popup>();
   Engine::Types::Register<Core::AnimatedButton>();

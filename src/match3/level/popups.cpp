@@ -275,11 +275,11 @@ void EndGamePopup::OnReplayButtonPressed() {
 void InGameSettingsPopup::OnStart() {
   Popup::OnStart();
   if (soundButton) {
-    if (auto* swapper = soundButton->GetComponent<Core::SpriteSwapper>())
+    if (auto* swapper = soundButton->GetObject().GetComponentInChildren<Core::SpriteSwapper>())
       swapper->SetEnabled(Core::SoundManager::IsSoundEnabled());
   }
   if (musicButton) {
-    if (auto* swapper = musicButton->GetComponent<Core::SpriteSwapper>())
+    if (auto* swapper = musicButton->GetObject().GetComponentInChildren<Core::SpriteSwapper>())
       swapper->SetEnabled(Core::SoundManager::IsMusicEnabled());
   }
   Engine::Object* button = Engine::FindObject("SettingsButton");

@@ -104,11 +104,11 @@ void LivesSystem::CheckLives() {
   if (lives >= maxLives || !stored) return;
   const auto now = Engine::Clock::Now();
   if (*stored > now) {
-    StartCountdown(static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(*stored - now).count()));
+    StartCountdown(static_cast<int>(std::chrono::ceil<std::chrono::seconds>(*stored - now).count()));
     return;
   }
   const int perLife = std::max(Config().timeToNextLife, 1);
-  const auto elapsed = static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(now - *stored).count());
+  const auto elapsed = static_cast<int64_t>(std::chrono::floor<std::chrono::seconds>(now - *stored).count());
   const int64_t earned = elapsed / perLife + 1;
   const int added = static_cast<int>(std::min<int64_t>(earned, maxLives - lives));
   CurrencyManager::instance().ChangeCurrency(CurrencyType::Lives, false, added, false);

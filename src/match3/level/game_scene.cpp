@@ -199,6 +199,8 @@ void GameScene::RestartGame() {
   gameFinished = false;
   won = false;
   lifeCharged = false;
+  // A new attempt: leaving it before its first move costs nothing.
+  gameBoard->madeMove = false;
   if (boosterMode) DisableBoosterMode();
   if (gameUi && gameUi->boardGroup) gameUi->boardGroup->SetActive(true);
   SetupLevel();

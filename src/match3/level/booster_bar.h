@@ -2,8 +2,8 @@
 
 #include "engine/scene/type.h"
 #include "engine/ui/label.h"
-#include "match3/level/game_scene.h"
 #include "match3/board/level_types.h"
+#include "match3/level/game_scene.h"
 
 #include <string>
 

@@ -108,8 +108,10 @@ void GameScene::SetupLevel() {
   EventLogger::instance().LogCustomEvent(Event::LevelLoadBegin, *this);
   gameBoard->SetupLevel();
   level = gameBoard->level;
-  if (auto* bar = GetObject().GetComponentInChildren<UI::BoosterBar>(true)) bar->SetData(level);
-  else if (auto* anywhere = Engine::FindComponent<UI::BoosterBar>(true)) anywhere->SetData(level);
+  if (auto* bar = GetObject().GetComponentInChildren<UI::BoosterBar>(true))
+    bar->SetData(level);
+  else if (auto* anywhere = Engine::FindComponent<UI::BoosterBar>(true))
+    anywhere->SetData(level);
   gameUi->SetLimitType(level.limitType);
   gameBoard->UpdateLimitText();
   gameUi->SetGoals(level.goals, true);
@@ -297,10 +299,11 @@ void GameScene::FadeBoosterOverlay(float from, float to, float seconds, bool blo
   Engine::Ref<Engine::CanvasGroup> text =
       ingameBoosterText ? ingameBoosterText->GetComponent<Engine::CanvasGroup>() : nullptr;
   if (to > 0) ingameBoosterPanel->SetActive(true);
-  Engine::TweenHandle tween = Engine::Tween::Value(ingameBoosterPanel.Get(), from, to, seconds, [panel, text](float value) {
-    if (panel) panel->alpha = value;
-    if (text) text->alpha = value;
-  });
+  Engine::TweenHandle tween =
+      Engine::Tween::Value(ingameBoosterPanel.Get(), from, to, seconds, [panel, text](float value) {
+        if (panel) panel->alpha = value;
+        if (text) text->alpha = value;
+      });
   tween.OnComplete([panel, blockWhenDone] {
     if (panel) panel->blocksRaycasts = blockWhenDone;
   });

@@ -4,9 +4,9 @@
 #include "engine/ui/label.h"
 #include "match3/board/game_board.h"
 #include "match3/board/level.h"
+#include "match3/level/base_scene.h"
 #include "match3/level/game_ui.h"
 #include "match3/ui/fx_pool.h"
-#include "match3/level/base_scene.h"
 
 #include <functional>
 #include <map>

@@ -266,7 +266,8 @@ void EndGamePopup::OnReplayButtonPressed() {
   if (!PuzzleMatchManager::instance) return;
   PuzzleMatchManager::instance->OpenBuyLivesPopUp(*scene, [](Core::Popup& popup) {
     EventLogger::Log(Event::OutOfHearts);
-    if (auto* lives = dynamic_cast<BuyLivesPopup*>(&popup)) lives->openedPopupAfterFailingLevelAndRunningOutOfLives = true;
+    if (auto* lives = dynamic_cast<BuyLivesPopup*>(&popup))
+      lives->openedPopupAfterFailingLevelAndRunningOutOfLives = true;
   });
 }
 
@@ -315,8 +316,7 @@ void InGameSettingsPopup::OnExitButtonPressed() {
   Scenes::GameScene* scene = parent ? dynamic_cast<Scenes::GameScene*>(parent.Get()) : nullptr;
   if (scene && scene->gameBoard && scene->gameBoard->madeMove) {
     scene->OpenPopup<ExitGamePopup>(
-        "Popups/ExitGamePopup", [](ExitGamePopup&) { EventLogger::Log(Event::ConfirmQuit); }, true, 220, false,
-        0.2f);
+        "Popups/ExitGamePopup", [](ExitGamePopup&) { EventLogger::Log(Event::ConfirmQuit); }, true, 220, false, 0.2f);
     return;
   }
   EventLogger::Log(Event::Quit);
@@ -384,7 +384,8 @@ void BuyBoostersPopup::SetBooster(UI::BuyBoosterButton& button) {
   };
   const Offer offer = [&]() -> Offer {
     switch (button.toolType) {
-    case Common::ToolType::Lollipop: return {lollipopSprite, "Lollipop", "Destroy one candy of your choice on the board."};
+    case Common::ToolType::Lollipop:
+      return {lollipopSprite, "Lollipop", "Destroy one candy of your choice on the board."};
     case Common::ToolType::Bomb: return {bombSprite, "Bomb", "Destroy all the adjacent candies."};
     case Common::ToolType::Switch: return {switchSprite, "Switch", "Switch two candies."};
     case Common::ToolType::ColorBomb:
@@ -429,8 +430,10 @@ void BuyLivesPopup::OnStart() {
   Popup::OnStart();
   if (Common::LivesSystem* lives = LivesSystem()) {
     lives->Subscribe(this, &BuyLivesPopup::OnCountdownUpdated, &BuyLivesPopup::OnCountdownFinished);
-    if (lives->runningCountdown) OnCountdownUpdated(lives->timeSpan, Lives());
-    else SetText(timeToNextLifeText, "Full");
+    if (lives->runningCountdown)
+      OnCountdownUpdated(lives->timeSpan, Lives());
+    else
+      SetText(timeToNextLifeText, "Full");
   }
   if (Lives() >= Config().maxLives) DisableRefill();
   ShowLives(Lives());

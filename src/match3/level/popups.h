@@ -4,8 +4,8 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
-#include "match3/level/level_widgets.h"
 #include "match3/board/level.h"
+#include "match3/level/level_widgets.h"
 #include "match3/level/popup.h"
 
 #include <chrono>

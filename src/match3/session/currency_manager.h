@@ -31,7 +31,8 @@ public:
   static std::string GetCurrencyNameFromType(CurrencyType currency);
   static CurrencyType GetCurrencyTypeFromName(const std::string& name);
 
-  std::map<CurrencyType, int> currencyAmount{{CurrencyType::Coins, 0}, {CurrencyType::Lives, 0}, {CurrencyType::Stars, 0}};
+  std::map<CurrencyType, int> currencyAmount{
+      {CurrencyType::Coins, 0}, {CurrencyType::Lives, 0}, {CurrencyType::Stars, 0}};
   ChangeCurrencyCallback changeCurrencyCallback;
 };
 

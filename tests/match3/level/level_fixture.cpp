@@ -16,10 +16,9 @@ LevelSceneTest::LevelSceneTest() {
   manager->SetInitialCurrency("num_coins", 5000);
   manager->SetInitialCurrency("num_lives", 3);
   manager->SetInitialCurrency("num_stars", 0);
-  manager->SetChangeCurrencyCallback(
-      [this](const std::string& currency, bool consumed, int amount, bool pending) {
-        changes.emplace_back(currency, consumed, amount, pending);
-      });
+  manager->SetChangeCurrencyCallback([this](const std::string& currency, bool consumed, int amount, bool pending) {
+    changes.emplace_back(currency, consumed, amount, pending);
+  });
   manager->RecordWinOnCompleteRoundCallback = [this](bool won) { wins.push_back(won); };
   manager->CompleteRewardScreenCallback = [this](Engine::Object*, Engine::Object*, bool back) {
     rewardScreens.push_back(back);

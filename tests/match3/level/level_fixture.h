@@ -5,9 +5,9 @@
 #include "engine/scene/object.h"
 #include "match3/board/game_board.h"
 #include "match3/level/game_scene.h"
+#include "match3/match3_fixture.h"
 #include "match3/session/currency_manager.h"
 #include "match3/session/puzzle_match_manager.h"
-#include "match3/match3_fixture.h"
 
 #include <string>
 #include <tuple>
@@ -46,7 +46,8 @@ protected:
 };
 
 /// A goal of 0 red candies, met at once.
-inline const char* const metGoal = R"({"$type": "Tessellary.Game.Common.CollectCandyGoal", "candyType": "Red", "amount": 0})";
+inline const char* const metGoal =
+    R"({"$type": "Tessellary.Game.Common.CollectCandyGoal", "candyType": "Red", "amount": 0})";
 /// A goal that no test reaches.
 inline const char* const openGoal =
     R"({"$type": "Tessellary.Game.Common.CollectCandyGoal", "candyType": "Blue", "amount": 500})";

@@ -1,8 +1,8 @@
 #include "engine/core/preferences.h"
 #include "engine/ui/label.h"
-#include "match3/level/level_fixture.h"
 #include "match3/level/booster_bar.h"
 #include "match3/level/game_ui.h"
+#include "match3/level/level_fixture.h"
 #include "match3/level/level_widgets.h"
 #include "match3/level/popups.h"
 #include "match3/session/lives_system.h"
@@ -13,9 +13,9 @@ namespace {
 
 using namespace Tessellary::Game;
 namespace Core = Tessellary::Core;
+using testing::ElementsAre;
 using Testing::metGoal;
 using Testing::openGoal;
-using testing::ElementsAre;
 using CurrencyType = Common::CurrencyManager::CurrencyType;
 using Change = Testing::LevelSceneTest::Change;
 

@@ -29,10 +29,9 @@ protected:
 
   /// Stores the next life's time `seconds` from now (negative: in the past).
   static void StoreNextLife(int seconds) {
-    Engine::Preferences::SetString(
-        LivesSystem::NextLifeTimeKey,
-        std::to_string(Platform::Notifications::NotificationsFile::ToLocalTicks(Engine::Clock::Now() +
-                                                                                std::chrono::seconds(seconds))));
+    Engine::Preferences::SetString(LivesSystem::NextLifeTimeKey,
+                                   std::to_string(Platform::Notifications::NotificationsFile::ToLocalTicks(
+                                       Engine::Clock::Now() + std::chrono::seconds(seconds))));
   }
 
   void Resume() { static_cast<Engine::Component&>(System()).OnPause(false); }

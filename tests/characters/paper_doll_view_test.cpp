@@ -55,12 +55,16 @@ protected:
     return QBPaperDollBodyPartResourceCollection::Create(std::move(parts), nullptr, nullptr);
   }
 
+  SkeletalPaperDollView& MakeView(std::string_view json) {
+    return SkeletalPaperDollView::NewSkeletalPaperDollViewObject(
+        std::make_shared<SkeletalDataResource>(
+            std::make_shared<const Skeletal::SkeletonDataAsset>("doll", std::string(json))),
+        body, "4fGeneric");
+  }
+
   Testing::LogCapture log;
   std::shared_ptr<QBPaperDollBodyPartResourceCollection> body = Body();
-  SkeletalPaperDollView& view = SkeletalPaperDollView::NewSkeletalPaperDollViewObject(
-      std::make_shared<SkeletalDataResource>(
-          std::make_shared<const Skeletal::SkeletonDataAsset>("doll", std::string(skeletonJson))),
-      body, "4fGeneric");
+  SkeletalPaperDollView& view = MakeView(skeletonJson);
   SkeletalAtlasResource atlas{Skeletal::Atlas::Parse(atlasText, "x_hd", {}), true, "x_hd"};
 };
 
@@ -101,6 +105,21 @@ TEST_F(PaperDollView, OutfitsWaitForTheFirstBuildAndFlippingIsNoToggle) {
   EXPECT_LT(view.GetObject().LocalScale().x, 0);
   view.SetFlipX(false);
   EXPECT_GT(view.GetObject().LocalScale().x, 0);
+}
+
+TEST_F(PaperDollView, EitherFootWithASetupAttachmentCallsForFlatFeet) {
+  for (
+      const auto& [slots, expected] : std::vector<std::pair<std::string, bool>>{
+          {R"({ "name": "footL", "bone": "root" }, { "name": "footRearL", "bone": "root", "attachment": "x_footRearL" })",
+           true},
+          {R"({ "name": "footL", "bone": "root", "attachment": "x_footL" }, { "name": "footRearL", "bone": "root" })",
+           true},
+          {R"({ "name": "footL", "bone": "root" }, { "name": "footRearL", "bone": "root" })", false},
+          {R"({ "name": "footRearL", "bone": "root" })", false}}) {
+    const std::string json = R"({ "bones": [ { "name": "root" } ], "slots": [ )" + slots + R"( ],
+      "skins": [ { "name": "default", "attachments": { "footRearL": { "x_footRearL": { "width": 4 } } } } ] })";
+    EXPECT_EQ(MakeView(json).NeedAttachFlatFeet(), expected) << slots;
+  }
 }
 
 } // namespace

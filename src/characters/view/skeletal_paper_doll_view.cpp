@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 
@@ -519,10 +520,11 @@ void SkeletalPaperDollView::RemoveAlternateBodyParts() {
 }
 
 bool SkeletalPaperDollView::NeedAttachFlatFeet() {
-  for (const char* name : {"footL", "footRearL"}) {
-    if (const Skeletal::Slot* slot = GetSkeleton().FindSlot(name)) return slot->Data().attachmentName.has_value();
-  }
-  return false;
+  // Either foot counts: a skeleton whose front foot starts bare may still stand on its rear one.
+  return std::ranges::any_of(std::array{"footL", "footRearL"}, [&](const char* name) {
+    const Skeletal::Slot* slot = GetSkeleton().FindSlot(name);
+    return slot && slot->Data().attachmentName.has_value();
+  });
 }
 
 void SkeletalPaperDollView::AttachFlatFeetIfNecessary() {

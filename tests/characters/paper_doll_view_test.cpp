@@ -1,4 +1,5 @@
 #include "characters/view/skeletal_paper_doll_view.h"
+#include "engine/core/format.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "support/log_capture.h"
@@ -120,6 +121,34 @@ TEST_F(PaperDollView, EitherFootWithASetupAttachmentCallsForFlatFeet) {
       "skins": [ { "name": "default", "attachments": { "footRearL": { "x_footRearL": { "width": 4 } } } } ] })";
     EXPECT_EQ(MakeView(json).NeedAttachFlatFeet(), expected) << slots;
   }
+}
+
+TEST_F(PaperDollView, AMeshOfAnySizeHasItsWholeBoxAndAnEmptyOneNone) {
+  // 600 corners, more than any fixed buffer of 1000 values holds; the last lies farthest out.
+  std::string vertices, uvs;
+  for (int i = 0; i < 600; ++i) {
+    vertices += Engine::Format("{0}{1}, {2}", i ? ", " : "", i == 599 ? 90 : i % 10, i == 599 ? 70 : i % 7);
+    uvs += std::string(i ? ", " : "") + "0, 0";
+  }
+  const std::string json = R"({ "bones": [ { "name": "root" } ],
+    "slots": [ { "name": "cape", "bone": "root", "attachment": "x_cape" },
+               { "name": "veil", "bone": "root", "attachment": "x_veil" } ],
+    "skins": [ { "name": "default", "attachments": {
+      "cape": { "x_cape": { "type": "mesh", "vertices": [ )" +
+                           vertices + R"( ], "uvs": [ )" + uvs + R"( ],
+                            "triangles": [ 0, 1, 2 ] } },
+      "veil": { "x_veil": { "type": "mesh", "vertices": [], "uvs": [], "triangles": [] } } } } ] })";
+  SkeletalPaperDollView& meshes = MakeView(json);
+
+  const Engine::Rect cape = meshes.RectForBodyPart("cape");
+  EXPECT_EQ(cape.min, Engine::Vec2(0, 0));
+  EXPECT_EQ(cape.size, Engine::Vec2(90, 70));
+  EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
+
+  const Engine::Rect veil = meshes.RectForBodyPart("veil");
+  EXPECT_EQ(veil.min, Engine::Vec2(0));
+  EXPECT_EQ(veil.size, Engine::Vec2(0));
+  EXPECT_THAT(log.TakeErrors(), ElementsAre("ERROR - Unable to properly find rect for body part veil"));
 }
 
 } // namespace

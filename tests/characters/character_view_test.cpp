@@ -89,6 +89,20 @@ TEST_F(FigureTest, EveryLoadIsHandedBackWhenTheFigureGoesAlsoInTheMiddleOfItsLoa
   EXPECT_EQ(Engine::Addressed::LoadedAssetCount(), 2u) << "the loads that ended after it went were handed back";
 }
 
+TEST_F(FigureTest, AnOutfitsPreloadedPicturesAndTextsStayLoadedAfterTheFigureThatWoreItGoes) {
+  Engine::Destroy(&Build("Mara").GetObject());
+  Frame();
+  const size_t skeletons = Engine::Addressed::LoadedAssetCount();
+  Await(ObjectInfoManager::Instance().OutfitInfos.Find("outfit_mara2")->PreloadAssets());
+  EXPECT_EQ(Engine::Addressed::LoadedAssetCount(), skeletons + 6) << "a picture and a text for each of three pieces";
+
+  auto& mara = Build("Mara");
+  Await(mara.ChangeOutfit("Outfit2"));
+  Engine::Destroy(&mara.GetObject());
+  Frame();
+  EXPECT_EQ(Engine::Addressed::LoadedAssetCount(), skeletons + 6) << "what the preload keeps outlives the figure";
+}
+
 TEST_F(FigureTest, ARepeatedInitializeLetsGoOfTheFirstFigure) {
   auto& mara = Build("Mara");
   const size_t loaded = Engine::Addressed::LoadedAssetCount();

@@ -161,6 +161,7 @@ TEST_F(FigureTest, WithoutAFigureBehavioursAreOnlyNotedAndTheOtherCallsDoNothing
   EXPECT_THAT(log.Take(Engine::Log::Level::Warning), ElementsAre("Animation for behaviorID idledoes not exist"));
   Await(nobody.ChangeOutfit("Outfit2"));
   EXPECT_THAT(log.Take(Engine::Log::Level::Warning), ElementsAre(HasSubstr("ChangeOutfit()")));
+  Await(nobody.UpdateOutfit());
   EXPECT_THAT(log.TakeErrors(), IsEmpty());
 }
 

@@ -273,6 +273,20 @@ TEST_F(FigureTest, AHairSwapThatIsNotPersistedChangesOnlyTheFigure) {
   EXPECT_THAT(Names(ivy._atlasAssets), testing::Contains("hair_bun_hd"));
 }
 
+TEST_F(FigureTest, ASwapToNoCollectionLeavesTheFigureAsItIs) {
+  auto& ned = Build("Ned");
+  SkeletalPaperDollView& view = *ned.GetActor();
+  const auto names = Names(ned._atlasAssets);
+  for (const auto& swap :
+       {&SkeletalPaperDollView::changeEyes, &SkeletalPaperDollView::changeMouth, &SkeletalPaperDollView::changeBrows,
+        &SkeletalPaperDollView::changeFace, &SkeletalPaperDollView::changeHair, &SkeletalPaperDollView::changeNose}) {
+    const auto task = (view.*swap)(nullptr);
+    EXPECT_TRUE(task.IsDone() && !task.Failure());
+  }
+  EXPECT_EQ(Names(ned._atlasAssets), names);
+  EXPECT_THAT(ColourAt(CentreOf(ned, "head")), Near("#E3B27A"));
+}
+
 TEST_F(FigureTest, AnAtlasIsFoundByItsOwnNameBeforeOneThatContainsIt) {
   const AtlasAssets assets = {Skeletal::AtlasAsset::Create("tanktop_hd", "", {}),
                               Skeletal::AtlasAsset::Create("top_hd", "", {})};

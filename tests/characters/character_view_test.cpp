@@ -106,6 +106,7 @@ TEST_F(FigureTest, AnOutfitsPreloadedPicturesAndTextsStayLoadedAfterTheFigureTha
 TEST_F(FigureTest, ARepeatedInitializeLetsGoOfTheFirstFigure) {
   auto& mara = Build("Mara");
   const size_t loaded = Engine::Addressed::LoadedAssetCount();
+  Await(mara.AddProp("Flowers"));
   const Engine::Ref<SkeletalPaperDollView> first = mara.skeletalActor;
   Await(mara.Initialize("Mara"));
   EXPECT_THAT(log.Take(Engine::Log::Level::Info), testing::Contains(HasSubstr("Already Inited")));
@@ -114,6 +115,9 @@ TEST_F(FigureTest, ARepeatedInitializeLetsGoOfTheFirstFigure) {
   EXPECT_TRUE(mara.GetActor());
   EXPECT_EQ(mara.GetObject().Children().size(), 1u);
   EXPECT_EQ(Engine::Addressed::LoadedAssetCount(), loaded);
+  EXPECT_FALSE(mara.PropID()) << "the new figure carries nothing";
+  Await(mara.AddProp("Flowers"));
+  EXPECT_THAT(Names(mara._atlasAssets), testing::Contains("prop_flowers_hd"));
 }
 
 TEST_F(FigureTest, AFigureInASceneFindsItsCharacterFromItsInformationOnceTheTablesAreThere) {

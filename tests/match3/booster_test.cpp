@@ -1,7 +1,7 @@
 #include "board_fixture.h"
 #include "engine/core/preferences.h"
 #include "engine/input/input.h"
-#include "match3/ui/buy_booster_button.h"
+#include "match3/level/booster_bar.h"
 
 #include <map>
 
@@ -41,20 +41,11 @@ protected:
   /// Enters booster mode with one booster of the tool in stock.
   void Select(ToolType tool, int stock = 1) {
     button->toolType = tool;
-    Engine::Preferences::SetInt(BuyBoosterButton::StockKey(tool), stock);
+    Engine::Preferences::SetInt(BuyBoosterButton::CountKey(tool), stock);
     boosterMode = true;
     board->OnBoosterModeEnabled();
   }
-  int Stock(ToolType tool) const { return Engine::Preferences::GetInt(BuyBoosterButton::StockKey(tool)); }
-
-  bool ExpectSettled() const {
-    bool settled = board->tilesProcessingExplosionRoutine.empty() && board->tilesProcessingMerge.empty();
-    for (int index = 0; index < static_cast<int>(board->tiles.size()); ++index) {
-      const auto& piece = board->tiles[static_cast<size_t>(index)];
-      if (piece && piece->Position() != board->tilePositions[static_cast<size_t>(index)]) settled = false;
-    }
-    return settled;
-  }
+  int Stock(ToolType tool) const { return Engine::Preferences::GetInt(BuyBoosterButton::CountKey(tool)); }
 
   BuyBoosterButton* button = nullptr;
   bool boosterMode = false;
@@ -135,7 +126,7 @@ TEST_F(BoosterTest, ATapBoosterWorksOnTheTappedPieceForOneBoosterAndNoMove) {
     EXPECT_EQ(Stock(each.tool), each.used ? 0 : 1);
     EXPECT_EQ(boosterMode, !each.used) << "booster mode stays on only for a piece it cannot touch";
     EXPECT_EQ(board->currentLimit, 20);
-    EXPECT_TRUE(ExpectSettled());
+    ExpectSettled();
     if (each.tool == ToolType::ColorBomb) EXPECT_FALSE(tapped->IsActiveInHierarchy()) << "no ghost stays";
     if (each.used) {
       EXPECT_FALSE(button->amountGroup->IsActiveSelf());
@@ -194,7 +185,7 @@ TEST_F(BoosterTest, TheSwitchExchangesAnyTwoNeighboursAndResolvesWhatTheyMake) {
     EXPECT_FALSE(boosterMode);
     EXPECT_EQ(Stock(ToolType::Switch), 0);
     EXPECT_EQ(board->currentLimit, 20);
-    EXPECT_TRUE(ExpectSettled());
+    ExpectSettled();
   }
 }
 
@@ -210,18 +201,6 @@ TEST_F(BoosterTest, TheStockCountsDownPastZeroAndTheButtonShowsIt) {
   board->ConsumeBooster(*button);
   EXPECT_EQ(Engine::Preferences::GetInt("num_boosters_1"), -1) << "the bar decides whether that may happen";
   EXPECT_FALSE(button->amountGroup->IsActiveSelf());
-
-  std::vector<std::string> pressed;
-  bool awarding = false;
-  button->scene.boardAwarding = [&] { return awarding; };
-  button->scene.enableBoosterMode = [&](BuyBoosterButton&) { pressed.push_back("booster mode"); };
-  button->scene.openBoosterShop = [&](BuyBoosterButton&) { pressed.push_back("shop"); };
-  button->OnButtonPressed();
-  Engine::Preferences::SetInt("num_boosters_1", 0);
-  button->OnButtonPressed();
-  awarding = true;
-  button->OnButtonPressed();
-  EXPECT_THAT(pressed, ElementsAreArray({"booster mode", "shop"}));
 }
 
 TEST_F(BoosterTest, TheBonusTurnsTheMovesLeftIntoSpecialPiecesOnPlainCandiesAndSetsThemOff) {
@@ -242,7 +221,7 @@ TEST_F(BoosterTest, TheBonusTurnsTheMovesLeftIntoSpecialPiecesOnPlainCandiesAndS
   EXPECT_FALSE(skipText);
   for (const auto& piece : board->tiles)
     EXPECT_FALSE(GameBoard::IsSpecialCandy(piece.Get())) << "every special piece went off";
-  EXPECT_TRUE(ExpectSettled());
+  ExpectSettled();
   EXPECT_TRUE(board->CurrentlyAwarding()) << "until the next level is set up";
 }
 

@@ -10,6 +10,8 @@
 #include "match3/board/level_scene_link.h"
 #include "match3/board/match.h"
 #include "match3/board/match_suggestion_border.h"
+#include "match3/combos/combo.h"
+#include "match3/level/game_ui.h"
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/obstacle.h"
 #include "match3/pieces/tile.h"
@@ -31,6 +33,9 @@ class Animator;
 namespace Tessellary::Game::UI {
 class BuyBoosterButton;
 } // namespace Tessellary::Game::UI
+namespace Tessellary::Game::Scenes {
+class GameScene;
+} // namespace Tessellary::Game::Scenes
 
 namespace Tessellary::Game::Common {
 
@@ -61,12 +66,14 @@ public:
 
   static void Describe(Engine::Type<GameBoard>& type) {
     type.Field("gameBoardBorder", &GameBoard::gameBoardBorder)
+        .Field("comboPool", &GameBoard::comboPool)
         .Field("tilePool", &GameBoard::tilePool)
         .Field("fxPool", &GameBoard::fxPool)
         .Field("dooberPool", &GameBoard::dooberPool)
         .Field("boardCenter", &GameBoard::boardCenter)
         .Field("matchSuggestionBorder", &GameBoard::matchSuggestionBorder)
-        .Field("gameSounds", &GameBoard::gameSounds);
+        .Field("gameSounds", &GameBoard::gameSounds)
+        .Field("gameUi", &GameBoard::gameUi);
   }
 
   static constexpr int northIdx = 0, westIdx = 1, southIdx = 2, eastIdx = 3;
@@ -87,6 +94,19 @@ public:
   /// Builds the loaded level's board: pieces, backgrounds, obstacles, their places, the counters.
   void SetupLevel();
   PieceRef CreateTileFromLevel(const LevelTile* levelTile, int x, int y);
+
+  // The level's course.
+
+  /// Starts the level: the countdown of a timed level, and the hint routine.
+  void StartGame();
+  /// Stops the countdown and the hint routine.
+  void EndGame();
+  /// More after a lost level: the configuration's extra moves, or extra seconds with a new countdown.
+  void Continue();
+  /// Shows the limit on the HUD: the moves, or the seconds as "01:15".
+  void UpdateLimitText();
+  /// Counts a timed level's seconds down, and asks the level scene for the end of the game when they have run out.
+  Engine::Routine StartCountdown();
 
   // Cells.
 
@@ -322,7 +342,11 @@ public:
   void RefreshGoals() { goalsChanged(gameState); }
 
   // Scene references.
+  Engine::Ref<GameUi> gameUi;
+  /// Set by the level scene.
+  Engine::Ref<Scenes::GameScene> gameScene;
   Engine::Ref<GameBoardBorder> gameBoardBorder;
+  Engine::Ref<ComboPool> comboPool;
   Engine::Ref<TilePool> tilePool;
   Engine::Ref<FxPool> fxPool;
   Engine::Ref<DooberPool> dooberPool;
@@ -376,6 +400,7 @@ public:
 
   // Rule state.
   std::vector<Swap> possibleSwaps;
+  ComboDetector comboDetector;
   bool explodedChocolate = false;
   bool currentlyAwarding = false;
   bool CurrentlyAwarding() const { return currentlyAwarding; }
@@ -414,6 +439,8 @@ private:
   bool FallsWithGravity(int x, int y) const;
   bool ObstacleBlocksInput(int index) const;
   void SwapEnded(PieceRef selected, PieceRef target);
+  /// Hands a swapped pair to its combo: the pieces move, the cells change, and the combo resolves on arrival.
+  void StartCombo(PieceRef selected, PieceRef target, PieceRef comboObject, float duration, Engine::Ease ease);
   /// Plays a swap that makes nothing out and back.
   void UndoSwap(PieceRef selected, PieceRef target, float duration, Engine::Ease ease);
   /// Skips the end-of-level bonus on a press while the skip hint shows.

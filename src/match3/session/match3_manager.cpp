@@ -10,6 +10,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "match3/session/puzzle_match_manager.h"
 #include "meta/player/player.h"
 #include "meta/ui/doober_manager.h"
 #include "meta/ui/reward_container.h"
@@ -25,6 +26,8 @@
 
 #include <algorithm>
 #include <string_view>
+
+using Tessellary::Game::Common::PuzzleMatchManager;
 
 namespace {
 
@@ -85,6 +88,22 @@ void Match3Manager::RecordWinOnRoundComplete(bool didWinLevel) {
     manager->OnCompleteCurrentMatch3Round(didWinLevel ? LevelState::Win : LevelState::Lose);
 }
 
+void Match3Manager::InitializeMatch3Engine() {
+  PuzzleMatchManager& engine = *PuzzleMatchManager::instance;
+  engine.supergameModeEnabled = true;
+  engine.SetLoggingCallback([](const std::string& table, const Engine::Json& fields) {
+    if (DataLoggingManager* analytics = Analytics()) analytics->RecordPuzzleEvents(table, fields);
+  });
+  engine.SetChangeCurrencyCallback(&Match3Manager::ChangeCurrencyPlayerInventory);
+  AppInterface* app = AppInterface::TryInstance();
+  const GameConfig* config = app ? app->Config.get() : nullptr;
+  engine.testMenuDisabled = !config || config->IsProduction() || !config->AreTestMenusEnabled();
+  engine.RecordWinOnCompleteRoundCallback = &Match3Manager::RecordWinOnRoundComplete;
+  engine.CompleteRewardScreenCallback = [](Engine::Object* star, Engine::Object* cash, bool returnToSupergame) {
+    if (Match3Manager* manager = TryInstance()) manager->CompleteMatch3RewardScreen(star, cash, returnToSupergame);
+  };
+}
+
 bool Match3Manager::TransitToMatch3() {
   if (CannotLoadMatch3()) return false;
   AcquireLoadMatch3Lock();
@@ -92,12 +111,22 @@ bool Match3Manager::TransitToMatch3() {
     ReleaseLoadMatch3Lock();
     return false;
   }
+  if (!PuzzleMatchManager::instance) {
+    Engine::Log::Error("A level cannot start: the level engine's managers are missing.");
+    ReleaseLoadMatch3Lock();
+    return false;
+  }
+  InitializeMatch3Engine();
 
   Player& player = *Player::instance;
   const int level = GetNextLevelToPlay();
   _stateBeforeEntry = player.lastPlayedMatch3LevelState;
   player.lastPlayedMatch3Level = level;
   player.lastPlayedMatch3LevelState = LevelState::InProgress;
+  PuzzleMatchManager& engine = *PuzzleMatchManager::instance;
+  engine.lastSelectedLevel = level;
+  engine.SetInitialCurrency("num_coins", player.inventory.Cash());
+  engine.SetInitialCurrency("num_lives", player.inventory.Lives());
   _pendingWinnings.clear();
   _rewardScreenCompleting = false;
 
@@ -184,7 +213,7 @@ void Match3Manager::ChangeCurrencyPlayerInventory(const std::string& currency, b
     if (Match3Manager* manager = TryInstance()) manager->_pendingWinnings[inventoryCurrency] += amount;
   }
   if (DataLoggingManager* analytics = Analytics()) {
-    const int level = Player::instance->lastPlayedMatch3Level;
+    const int level = PuzzleMatchManager::instance ? PuzzleMatchManager::instance->lastSelectedLevel : 0;
     analytics->RecordCurrencyChangeEvent(inventoryCurrency, amount,
                                          LoggingUtil::CreateContextForPuzzles("puzzle_level", level),
                                          isConsumed ? mapping->spendTypeConsumed : mapping->spendTypeGained,
@@ -283,6 +312,7 @@ bool Match3Manager::TransitionToNextLevel() {
     const int level = self->GetNextLevelToPlay();
     player.lastPlayedMatch3Level = level;
     player.lastPlayedMatch3LevelState = LevelState::InProgress;
+    if (PuzzleMatchManager::instance) PuzzleMatchManager::instance->lastSelectedLevel = level;
     self->StartRoutine(self->ReplaceLevelScene());
   });
   return true;

@@ -73,6 +73,7 @@ public:
   Engine::Ref<Engine::Object> match3CashRewardTransform;
 
 private:
+  void InitializeMatch3Engine();
   void OnLevelSceneLoaded(Engine::Scene* scene);
   void ShowAvatarBackground();
   void SetupObjectsOnTransition(bool fromSuperToMatch3);

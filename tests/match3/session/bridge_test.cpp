@@ -11,8 +11,10 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/graphic.h"
+#include "match3/session/currency_manager.h"
 #include "match3/session/match3_manager.h"
 #include "match3/session/match3_popup.h"
+#include "match3/session/puzzle_match_manager.h"
 #include "meta/player/player.h"
 #include "meta/time/time_service_manager.h"
 #include "shell/app_interface.h"
@@ -39,8 +41,8 @@ constexpr std::string_view LevelScene = R"({"objects": [
                 {"name": "Match3BGAvatar", "components": [{"type": "AnchoredRect"}, {"type": "Image"}]}]}
 ]})";
 
-/// The shipped town with its bars, menus and flying icons, a player with 5 lives at most and 500 cash, and a level
-/// scene of our own in place of the game's.
+/// The shipped town with its bars, menus and flying icons, the level engine's managers, a player with 5 lives at most
+/// and 500 cash, and a level scene of our own in place of the game's.
 class BridgeTest : public testing::Test {
 protected:
   BridgeTest() {
@@ -60,6 +62,7 @@ protected:
     app.TimeServiceManager =
         &Engine::CreateObject("TimeServiceManager", &app.GetObject())->AddComponent<TimeServiceManager>();
     (void)app.TimeServiceManager->CalculateServerOffset();
+    Engine::Instantiate(Engine::Templates::Load("Prefabs/Managers/Match3Managers"), &app.GetObject());
     app.avatarManager = &Engine::CreateObject("AvatarManager", &app.GetObject())->AddComponent<AvatarManager>();
     app.AppMenuManager =
         Engine::Instantiate(Engine::Templates::Load("Prefabs/Managers/AppMenuManager"), &app.GetObject())
@@ -151,6 +154,31 @@ TEST_F(BridgeTest, EntersTheNextLevelOnceAndLeavesItWithoutAStarWhenItWasNotWon)
   EXPECT_FALSE(bridge().CannotUnloadMatch3());
   Enter();
   EXPECT_EQ(starts, 2);
+}
+
+TEST_F(BridgeTest, EachEntryHandsTheLevelEngineTheLevelTheBalancesAndTheTownsCallbacks) {
+  using Tessellary::Game::Common::CurrencyManager;
+  using Tessellary::Game::Common::PuzzleMatchManager;
+  player().lastPlayedMatch3Level = 3;
+  inventory().SetLives(4);
+  Enter();
+  PuzzleMatchManager& engine = *PuzzleMatchManager::instance;
+  CurrencyManager& store = CurrencyManager::instance();
+  EXPECT_TRUE(engine.supergameModeEnabled);
+  EXPECT_TRUE(engine.testMenuDisabled) << "no configuration counts as production";
+  EXPECT_EQ(engine.lastSelectedLevel, 3);
+  EXPECT_EQ(store.GetCurrency(CurrencyManager::CurrencyType::Coins), 500);
+  EXPECT_EQ(store.GetCurrency(CurrencyManager::CurrencyType::Lives), 4);
+
+  // The level engine's own changes reach the inventory; its end of round reaches the player.
+  store.ChangeCurrency(CurrencyManager::CurrencyType::Coins, true, 90, false);
+  EXPECT_EQ(inventory().Cash(), 410);
+  engine.RecordWinOnCompleteRoundCallback(false);
+  EXPECT_EQ(player().lastPlayedMatch3LevelState, LevelState::Lose);
+  engine.CompleteRewardScreenCallback(nullptr, nullptr, true);
+  Seconds(0.1f);
+  EXPECT_FALSE(LevelLoaded());
+  EXPECT_EQ(bridge().GetNextLevelToPlay(), 3) << "a lost level comes again";
 }
 
 TEST_F(BridgeTest, NeedsALifeAndTheNextLevelsFile) {

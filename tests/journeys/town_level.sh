@@ -22,7 +22,7 @@ tap \"Leave level\"
 until \"0 %\" 10
 wait 2
 quit"
-play town <<<"$script"
+play town -- --seed 1 <<<"$script"
 saved_game town | grep -q '"stars":1' || { echo "the win's star is not in the saved game" >&2; exit 1; }
 saved_game town | grep -q '"lastPlayedMatch3Level":2' || { echo "level 2 was not entered" >&2; exit 1; }
 

@@ -183,9 +183,8 @@ void Match3Manager::SetupObjectsOnTransition(bool fromSuperToMatch3) {
     }
     storyScriptRoot = Engine::FindObject(Platform::Narrative::Runtime::RootName);
     tutorialUIRoot = Engine::FindObject(TutorialUIRootName);
-    if (Engine::Object* canvas = Engine::FindObject("Canvas")) {
-      if (auto* component = canvas->GetComponent<Engine::Canvas>()) component->sortingLayer = "UI";
-    }
+    // The level's popup canvas keeps its own sorting. Screen canvases sort by layer first, and the top layer would put
+    // the level's popups over the town's menus, alerts and flying icons, which then could be neither seen nor tapped.
   }
   if (storyScriptRoot) storyScriptRoot->SetActive(!fromSuperToMatch3);
   if (tutorialUIRoot) tutorialUIRoot->SetActive(!fromSuperToMatch3);

@@ -7,6 +7,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
+#include "engine/input/input.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "engine/web/web.h"
@@ -67,6 +68,7 @@ void Host::Resume() {
 }
 
 void Host::Focus(bool focused) {
+  if (!focused) Engine::Input::LoseFocus();
   Engine::Loop::Focus(focused);
 }
 

@@ -122,6 +122,10 @@ RoutineState* StateOf(void* promise) {
   return static_cast<Routine::promise_type*>(promise)->state;
 }
 
+bool IsStopping(void* promise) {
+  return StateOf(promise)->stopRequested;
+}
+
 void Suspend(void* promise, RoutineWait wait) {
   RoutineState& state = *StateOf(promise);
   state.executing = false;

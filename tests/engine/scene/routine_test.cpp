@@ -47,6 +47,24 @@ Routine StopsItself(Component* owner, RoutineHandle* self) {
   journal.push_back("never");
 }
 
+/// Stops itself, or switches its owner off, and then waits for something that is over already.
+Routine EndsThenWaitsForWhatIsOver(Component* owner, RoutineHandle* self, int way) {
+  co_await NextFrame();
+  if (way % 2 == 0) {
+    owner->StopRoutine(*self);
+  } else {
+    owner->GetObject().SetActive(false);
+  }
+  TaskSource<> finished;
+  finished.SetResult();
+  switch (way / 2) {
+  case 0: co_await Until([] { return true; }); break;
+  case 1: co_await finished.GetTask(); break;
+  case 2: co_await RoutineHandle(); break;
+  }
+  journal.push_back("never");
+}
+
 Routine Throws() {
   co_await NextFrame();
   throw std::runtime_error("rope snapped");
@@ -122,6 +140,18 @@ TEST_F(RoutineRules, CanBeStoppedFromInside) {
   EXPECT_THAT(journal, testing::Contains("stopped, to its next wait"));
   EXPECT_THAT(journal, testing::Not(testing::Contains("never")));
   EXPECT_FALSE(self.IsRunning());
+}
+
+TEST_F(RoutineRules, OnceEndedFromInsideTheyPassNoWaitThatIsOverAlready) {
+  for (int way = 0; way < 6; ++way) {
+    object->SetActive(true);
+    journal.clear();
+    RoutineHandle self;
+    self = probe->StartRoutine(EndsThenWaitsForWhatIsOver(probe, &self, way));
+    Frames(3);
+    EXPECT_THAT(journal, testing::Not(testing::Contains("never"))) << way;
+    EXPECT_FALSE(self.IsRunning()) << way;
+  }
 }
 
 TEST_F(RoutineRules, StoppingAParentStopsTheNestedRoutineItWaitsFor) {

@@ -244,13 +244,18 @@ std::unique_ptr<Object> CopyStructure(const Object& original, CloneMap& map,
   return copy;
 }
 
-/// Whether anything outside the tree may still point into it.
-bool IsReferenced(const Object& object) {
-  if (object.GetLifetime().use_count() > 1) return true;
-  for (const auto& component : object.Components()) {
-    if (component->GetLifetime().use_count() > 1) return true;
+/// Whether a part of `original` is pointed at more often than the same part of its fresh copy, whose references to
+/// its own parts follow the copy: the difference comes from outside.
+bool HasMoreHolders(const Object& original, const Object& copy) {
+  if (original.GetLifetime().use_count() > copy.GetLifetime().use_count()) return true;
+  for (size_t index = 0; index < original.Components().size(); ++index) {
+    if (original.Components()[index]->GetLifetime().use_count() > copy.Components()[index]->GetLifetime().use_count())
+      return true;
   }
-  return std::ranges::any_of(object.Children(), [](const auto& child) { return IsReferenced(*child); });
+  for (int index = 0; index < original.ChildCount(); ++index) {
+    if (HasMoreHolders(original.Child(index), copy.Child(index))) return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -350,7 +355,10 @@ std::optional<std::string> Templates::KeyOf(const Object& root) {
 }
 
 void Templates::ReleaseUnused() {
-  std::erase_if(Cache().loaded, [](const auto& entry) { return !IsReferenced(*entry.second); });
+  std::erase_if(Cache().loaded, [](const auto& entry) {
+    // A template that points at its own parts holds references to itself, which do not keep it.
+    return !HasMoreHolders(*entry.second, *Loader::Copy(*entry.second));
+  });
 }
 
 void Templates::Clear() {

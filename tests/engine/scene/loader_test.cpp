@@ -82,6 +82,25 @@ TEST_F(LoaderTest, TemplatesMayReferToEachOtherButNotContainWhatRefersToThem) {
       << "what referred to the failed template was read again";
 }
 
+TEST_F(LoaderTest, ReleasingUnusedTemplatesKeepsThoseThatSomethingOutsidePointsInto) {
+  Write("Prefabs/Buoy", R"({"name": "Buoy", "id": "self",
+    "components": [{"type": "Probe", "friends": ["#self", "#light"]}], "children": [{"name": "Light", "id": "light"}]})");
+  Write("Prefabs/Mast", R"({"name": "Mast", "children": [{"name": "Flag"}]})");
+  Remount();
+  const Ref<Object> buoy = Instantiate(Templates::Load("Prefabs/Buoy"));
+  const Ref<Object> flag = Templates::Load("Prefabs/Mast").Find("Flag");
+  Templates::ReleaseUnused();
+
+  Write("Prefabs/Buoy", R"({"name": "NewBuoy"})");
+  Write("Prefabs/Mast", R"({"name": "NewMast"})");
+  Remount();
+  EXPECT_EQ(Templates::Load("Prefabs/Buoy").Name(), "NewBuoy")
+      << "neither its copies nor its references to its own parts keep a template";
+  EXPECT_EQ(Templates::Load("Prefabs/Mast").Name(), "Mast");
+  EXPECT_TRUE(buoy);
+  EXPECT_TRUE(flag);
+}
+
 TEST_F(LoaderTest, ButtonsAndEventsNameTheOperationsTheyCall) {
   Write("Scenes/Calls", R"({"objects": [
     {"name": "Bell", "id": "bell", "components": [{"type": "Probe", "label": "bell"}]}]})");

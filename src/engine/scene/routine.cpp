@@ -218,7 +218,8 @@ namespace {
 Routine Repeating(std::function<void()> action, float delay, float interval) {
   co_await Seconds(delay);
   while (true) {
-    action();
+    // A call that fails is logged, and the next one comes all the same.
+    Log::Guarded(action);
     co_await Seconds(interval);
   }
 }

@@ -206,6 +206,17 @@ TEST_F(RoutineRules, ARepeatingCallComesAfterItsDelayThenEveryInterval) {
   object->SetActive(false);
   Frames(10, 0.1f);
   EXPECT_EQ(calls, 3) << "it ends with the object's activity";
+
+  object->SetActive(true);
+  probe->Repeat(
+      [&] {
+        ++calls;
+        throw std::runtime_error("the tide table is torn");
+      },
+      0.1f, 0.1f);
+  Frames(5, 0.1f);
+  EXPECT_EQ(calls, 3 + 5) << "a call that fails does not end the repetition";
+  EXPECT_EQ(log.TakeErrors().size(), 5u);
 }
 
 } // namespace

@@ -81,6 +81,13 @@ TEST_F(ObjectTest, ChildrenKeepTheirPlaceOnScreenWhenMoved) {
   EXPECT_EQ(crate->Position(), Vec3(2, 3, 0));
   crate->SetParent(dock.Get());
   EXPECT_THROW(dock->SetParent(crate.Get()), InvalidOperation) << "no cycles";
+
+  Write("Prefabs/Dock", R"({"name": "Dock", "children": [{"name": "Crate"}]})");
+  Remount();
+  Object& inTemplate = *Templates::Load("Prefabs/Dock").Find("Crate");
+  EXPECT_THROW(inTemplate.SetParent(nullptr), InvalidOperation);
+  EXPECT_EQ(Templates::Load("Prefabs/Dock").Find("Crate"), &inTemplate)
+      << "a refused move leaves the object where it was";
 }
 
 TEST_F(ObjectTest, AnExceptionFromACallbackIsLoggedAndTheFrameGoesOn) {

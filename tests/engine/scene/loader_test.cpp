@@ -199,6 +199,10 @@ TEST(Records, AreWrittenInTheirOrderAndReadLenientlyFromSavedFiles) {
 
   LoadContext content("Mooring.json");
   EXPECT_THROW(Codec<Mooring>::Read(Json::parse(R"({"later": true})"), read, content), FormatError);
+  EXPECT_THAT([&] { Codec<Mooring>::Read(Json::parse(R"({"ropes": {"bow": [-1, 3000000000]}})"), read, saved); },
+              testing::ThrowsMessage<FormatError>(
+                  testing::HasSubstr("/ropes/bow/1: Expected a whole number from -2147483648 to 2147483647.")))
+      << "a number too big for its field is refused, not wrapped round";
 }
 
 } // namespace

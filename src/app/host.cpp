@@ -68,6 +68,8 @@ void Host::Resume() {
 }
 
 void Host::Focus(bool focused) {
+  // The window reports losing focus on its own and again as it is minimised; the game hears each change once.
+  if (std::exchange(this->focused, focused) == focused) return;
   if (!focused) Engine::Input::LoseFocus();
   Engine::Loop::Focus(focused);
 }

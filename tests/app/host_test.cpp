@@ -22,7 +22,7 @@ public:
   void OnQuit() override { seen.push_back("quit"); }
 };
 
-TEST(Host, MinimisingBlursAndPausesRestoringUndoesItAndQuittingPausesFirst) {
+TEST(Host, MinimisingBlursOnceAndPausesRestoringUndoesItAndQuittingPausesFirst) {
   Testing::TemporaryFolder data;
   Testing::LogCapture log;
   EXPECT_EQ(App::HostOptions().width, 540);
@@ -33,10 +33,12 @@ TEST(Host, MinimisingBlursAndPausesRestoringUndoesItAndQuittingPausesFirst) {
 
   Engine::Input::PointerDown({5, 5});
   host.Frame(0.02f);
+  host.Focus(false); // The window loses focus, and then is minimised.
   host.Pause();
   host.Pause();
   EXPECT_TRUE(host.IsPaused());
   host.Resume();
+  host.Focus(true);
   host.Frame(0.02f);
   EXPECT_EQ(Engine::Input::Touches().at(0).phase, Engine::Input::Phase::Cancelled)
       << "a finger that was down when the game lost focus is let go";

@@ -256,7 +256,16 @@ void Run(Pass pass) {
       Kill(*state);
       continue;
     }
-    if (!IsDue(*state, pass)) continue;
+    bool due = false;
+    try {
+      due = IsDue(*state, pass);
+    } catch (...) {
+      // A condition that throws, as one that reads a destroyed object does, ends its routine like a throw inside.
+      Log::Exception(std::current_exception());
+      Kill(*state);
+      continue;
+    }
+    if (!due) continue;
     state->wait = {};
     Resume(*state);
   }

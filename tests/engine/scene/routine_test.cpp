@@ -70,6 +70,11 @@ Routine Throws() {
   throw std::runtime_error("rope snapped");
 }
 
+Routine WaitsOnWhatGoes(Ref<Object> other) {
+  co_await Until([other] { return !other->IsActiveSelf(); });
+  journal.push_back("never");
+}
+
 struct Host : SceneTest {
   Host() {
     Scenes::Create("Test");
@@ -168,6 +173,16 @@ TEST_F(RoutineRules, AnExceptionIsLoggedAndEndsOnlyThatRoutine) {
   Frames(10, 0.02f);
   EXPECT_THAT(log.TakeErrors(), ElementsAre(testing::HasSubstr("rope snapped")));
   EXPECT_THAT(journal, testing::Contains("other ends"));
+
+  const Ref<Object> buoy = CreateObject("Buoy");
+  const RoutineHandle waiting = probe->StartRoutine(WaitsOnWhatGoes(buoy));
+  probe->StartRoutine(Waits("after", 0.05f));
+  Destroy(buoy.Get());
+  Frames(5, 0.02f);
+  EXPECT_THAT(log.TakeErrors(), ElementsAre(testing::HasSubstr("destroyed"))) << "a condition that throws is logged";
+  EXPECT_FALSE(waiting.IsRunning()) << "and ends its routine";
+  EXPECT_THAT(journal, testing::Contains("after ends"));
+  EXPECT_THAT(journal, testing::Not(testing::Contains("never")));
 }
 
 TEST_F(RoutineRules, DoNotStartOnAnInactiveObject) {

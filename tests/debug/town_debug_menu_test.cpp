@@ -5,6 +5,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/screen.h"
 #include "engine/scene/scene_fixture.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "match3/session/match3_manager.h"
 #include "meta/player/player.h"
@@ -214,7 +215,7 @@ TEST_F(TownDebugMenuTest, TheTaskChooserJumpsToTheChosenTaskAndClosesTheMenu) {
   EXPECT_THAT(dropdown.options, ElementsAre("quay/sweep", "quay/paint"));
 
   dropdown.SetValue(1);
-  choosers[0]->DidTapDebugConfirmButton();
+  choosers[0]->GetObject().Find("Card/Confirm")->GetComponent<Engine::Button>()->Click();
   EXPECT_EQ(Player::instance->GetPlayerTaskProgress("quay/sweep"), PlayerTask::TaskState::Finished);
   EXPECT_EQ(Player::instance->GetPlayerTaskProgress("quay/paint"), PlayerTask::TaskState::PendingFinished);
   EXPECT_THAT(log.Take(Engine::Log::Level::Info), testing::Contains("DEBUG: Jumping to task quay/paint"));
@@ -224,7 +225,11 @@ TEST_F(TownDebugMenuTest, TheTaskChooserJumpsToTheChosenTaskAndClosesTheMenu) {
   // After a cancel, a new chooser opens.
   Open({"TASKS"});
   Tap("Jump to Task");
-  Live<Town::DebugMenuDropdown>(menu->debugMenuItemParent->GetObject())[0]->DidTapDebugCancelButton();
+  Live<Town::DebugMenuDropdown>(menu->debugMenuItemParent->GetObject())[0]
+      ->GetObject()
+      .Find("Card/Cancel")
+      ->GetComponent<Engine::Button>()
+      ->Click();
   EXPECT_TRUE(Live<Town::DebugMenuDropdown>(menu->debugMenuItemParent->GetObject()).empty());
   Tap("Jump to Task");
   EXPECT_EQ(Live<Town::DebugMenuDropdown>(menu->debugMenuItemParent->GetObject()).size(), 1u);

@@ -11,6 +11,7 @@
 #include "meta/player/player.h"
 #include "meta/tasks/player_task_manager.h"
 #include "meta/time/time_service_manager.h"
+#include "platform/narrative/runtime.h"
 #include "shell/app_interface.h"
 #include "shell/game_config.h"
 
@@ -233,6 +234,21 @@ TEST_F(TownDebugMenuTest, TheTaskChooserJumpsToTheChosenTaskAndClosesTheMenu) {
   EXPECT_TRUE(Live<Town::DebugMenuDropdown>(menu->debugMenuItemParent->GetObject()).empty());
   Tap("Jump to Task");
   EXPECT_EQ(Live<Town::DebugMenuDropdown>(menu->debugMenuItemParent->GetObject()).size(), 1u);
+}
+
+TEST_F(TownDebugMenuTest, SkipPassesOverEveryLineOfStory) {
+  namespace Runtime = Platform::Narrative::Runtime;
+  Place();
+  Open({});
+  Tap("SKIP"); // before the story engine starts there is nothing to skip
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning), ElementsAre(testing::HasSubstr("nothing to skip")));
+  Engine::Task<> started = Runtime::Initialize();
+  ASSERT_TRUE(started.IsDone());
+  started.Get();
+  EXPECT_FALSE(Runtime::Player().IsSkipEnabled());
+  Tap("SKIP");
+  EXPECT_TRUE(Runtime::Player().IsSkipEnabled());
+  Runtime::Shutdown();
 }
 
 TEST_F(TownDebugMenuTest, ALevelCoversTheTownsMenuUntilItEnds) {

@@ -3,11 +3,15 @@
 # the password, fetch a support code, and meet the alert of a backend that fails.
 source "$(dirname "$0")/journey.sh"
 start_backend
+# Until level 1 is played, each later launch greets the player in the town; once the words are all out, a tap moves
+# on.
+welcome='until "Larkhaven could shine again! Every repair costs stars, and puzzles earn them." 10
+wait 3
+tap "Larkhaven could shine again! Every repair costs stars, and puzzles earn them."
+wait 1'
 
-play first <<'PLAY'
-until "Accept" 30
-tap "Accept"
-wait 2
+play first <<PLAY
+$(first_launch)
 tap Settings
 until "Account"
 tap "Account"
@@ -26,10 +30,8 @@ PLAY
 open_mail_link link | grep -q "now linked"
 
 # The second folder starts as a new player, then logs into the linked account; the next start is that account.
-play second <<'PLAY'
-until "Accept" 30
-tap "Accept"
-wait 2
+play second <<PLAY
+$(first_launch)
 tap Settings
 until "Account"
 tap "Account"
@@ -45,20 +47,20 @@ tap Submit
 until "Login success." 10
 tap "OK"
 PLAY
-account_menu='wait 2
+account_menu="$welcome
 tap Settings
-until "Account"
-tap "Account"
-until "ann@example.com" 10
-texts'
+until \"Account\"
+tap \"Account\"
+until \"ann@example.com\" 10
+texts"
 first_id=$(play first <<<"$account_menu" | shown_user_id) || exit 1
 second_id=$(play second <<<"$account_menu" | shown_user_id) || exit 1
 if [ -z "$first_id" ] || [ "$first_id" != "$second_id" ]; then
   echo "the login did not carry the account over: '$first_id' and '$second_id'" >&2
   exit 1
 fi
-play second <<'PLAY'
-wait 2
+play second <<PLAY
+$welcome
 tap Settings
 until "Account"
 tap "Account"
@@ -76,10 +78,8 @@ until "Support Code: " 10
 PLAY
 
 # A forgotten password: the mail's link lets the next e-mail login set a new one, from a third folder.
-play third <<'PLAY'
-until "Accept" 30
-tap "Accept"
-wait 2
+play third <<PLAY
+$(first_launch)
 tap Settings
 until "Account"
 tap "Account"
@@ -92,8 +92,8 @@ until "Please check your email for password resetting instructions." 10
 tap "OK"
 PLAY
 open_mail_link reset >/dev/null
-play third <<'PLAY'
-wait 2
+play third <<PLAY
+$welcome
 tap Settings
 until "Account"
 tap "Account"

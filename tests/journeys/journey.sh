@@ -48,6 +48,27 @@ play() {
   fi
 }
 
+# The commands of a first launch up to the town: the terms, the avatar creator (a look paged to and taken, the other
+# skipped) and the opening story, tapped through.
+first_launch() {
+  cat <<'PLAY'
+until "Accept" 30
+tap "Accept"
+until "Make it yours" 20
+wait 1
+tap Next
+wait 0.5
+until "2/3" 2
+tap "This one!"
+until "And how does your old friend Elliot look?" 2
+tap "Skip"
+until "The ferry bumps softly against the quay." 10
+PLAY
+  # Each tap shows a line whole or goes on to the next one, until the story's end.
+  for _ in $(seq 24); do printf 'tap 270 800\nwait 0.4\n'; done
+  echo 'until "Level" 20'
+}
+
 # The saved game of the data folder NAME.
 saved_game() {
   cat "$work/$1/gameState.dat"

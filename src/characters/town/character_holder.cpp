@@ -1,5 +1,6 @@
 #include "characters/town/character_holder.h"
 
+#include "characters/avatars/avatar_manager.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/scene/loader.h"
@@ -23,8 +24,8 @@ std::optional<int> ChosenLook(const std::string& character) {
 /// The avatar manager's completion event, once the locator holds the manager.
 Engine::Event<>* AvatarCreationComplete() {
   const AppInterface* app = AppInterface::TryInstance();
-  if (!app || !app->avatarManager || !CharacterHolder::avatarCreationComplete) return nullptr;
-  return CharacterHolder::avatarCreationComplete();
+  if (!app || !app->avatarManager) return nullptr;
+  return &app->avatarManager->avatarCreationComplete;
 }
 
 } // namespace

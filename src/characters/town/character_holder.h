@@ -19,8 +19,6 @@ public:
   }
 
   static inline Engine::Ref<CharacterHolder> Instance;
-  /// The avatar manager's event that avatar creation has completed, once that manager exists; none until then.
-  static inline std::function<Engine::Event<>*()> avatarCreationComplete;
 
   /// The last control of that name among the holder's children, or none.
   CharacterControl* GetCharacter(CharacterControl::CharacterName cName) const;

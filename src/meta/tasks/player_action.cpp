@@ -4,10 +4,13 @@
 #include "engine/core/log.h"
 #include "meta/player/player.h"
 #include "meta/tasks/player_task_manager.h"
-#include "meta/tasks/town_links.h"
+#include "meta/town/design_spot_menu.h"
+#include "meta/town/location_manager.h"
+#include "meta/town/town_lookups.h"
 #include "shell/app_interface.h"
 #include "shell/camera/camera_control.h"
 #include "shell/loading/fade_manager.h"
+#include "shell/menus/app_menu_manager.h"
 #include "story/story_player.h"
 
 PlayerAction::PlayerAction(PlayerActionType type) : actionType(Engine::EnumName(type)) {}
@@ -59,20 +62,23 @@ void StoryScriptAction::FinishAction() {
 // Design spot.
 
 void DesignSpotAction::PerformAction() {
-  if (!TownLinks::showDesignSpotMenu || !TownLinks::showDesignSpotMenu(designSpotID, false)) {
+  AppInterface& app = AppInterface::Instance();
+  DesignSpot* spot =
+      app.LocationManager ? app.LocationManager->GetDesignSpotFromCurrentLocation(designSpotID) : nullptr;
+  if (!spot || !app.AppMenuManager || !app.AppMenuManager->ShowDesignSpotMenu(*spot, false)) {
     // With no spot to furnish the task goes on, rather than wait for a choice that cannot come.
     Engine::Log::Error("Design spot " + designSpotID + " is not in the current location.");
     TryFinishAction();
     return;
   }
   Player::instance->UnlockDesignSpot(designSpotID);
-  _confirmed = TownLinks::designSpotConfirmed.Add(this, [this] { FinishAction(); });
+  _confirmed = DesignSpotMenu::OnConfirmButtonTapped.Add(this, [this] { FinishAction(); });
 }
 
 void DesignSpotAction::FinishAction() {
-  TownLinks::designSpotConfirmed.Remove(_confirmed);
+  DesignSpotMenu::OnConfirmButtonTapped.Remove(_confirmed);
   _confirmed = {};
-  if (TownLinks::hideDesignSpotMenu) TownLinks::hideDesignSpotMenu();
+  if (AppMenuManager* menus = AppInterface::Instance().AppMenuManager.Get()) menus->HideDesignSpotMenu();
   TryFinishAction();
 }
 
@@ -82,9 +88,7 @@ std::optional<std::string> CharacterResponseAction::ChooseLine() const {
   size_t index = 0;
   if (!designSpotIDToCheck.empty()) {
     const std::optional<int> choice =
-        TownLinks::designChoiceNum
-            ? TownLinks::designChoiceNum(designSpotIDToCheck, Player::instance->GetItemIDForSpot(designSpotIDToCheck))
-            : std::nullopt;
+        TownLookups::DesignChoiceNum(designSpotIDToCheck, Player::instance->GetItemIDForSpot(designSpotIDToCheck));
     if (!choice) {
       Engine::Log::Error("The remark " + Name() + " checks design spot " + designSpotIDToCheck +
                          ", which is not in the current location.");
@@ -114,9 +118,8 @@ void CharacterResponseAction::PerformAction() {
   charDialogue = *line;
   story->PlayCharacterResponse(characterName, charDialogue, characterData);
   if (panCamToCharacter && camera) {
-    const std::optional<Engine::Vec3> position =
-        TownLinks::characterPosition ? TownLinks::characterPosition(static_cast<int>(charToPanTo)) : std::nullopt;
-    if (position) camera->StartRoutine(camera->PanCameraTo(*position + Engine::Vec3(13, 0, 13), panTime));
+    if (const std::optional<Engine::Vec3> position = TownLookups::CharacterPosition(charToPanTo))
+      camera->StartRoutine(camera->PanCameraTo(*position + Engine::Vec3(13, 0, 13), panTime));
   }
 }
 

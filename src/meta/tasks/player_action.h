@@ -1,5 +1,6 @@
 #pragma once
 
+#include "characters/town/character_control.h"
 #include "engine/async/task.h"
 #include "engine/core/event.h"
 #include "engine/scene/type.h"
@@ -84,7 +85,7 @@ private:
 class CharacterResponseAction : public PlayerAction {
 public:
   /// The town's characters that a remark can pan to.
-  enum class CharacterName { Billionaire = 0, Player = 1 };
+  using CharacterName = CharacterControl::CharacterName;
 
   static void Describe(Engine::Type<CharacterResponseAction>& type) {
     type.Extends<PlayerAction>()

@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 #include "meta/player/player.h"
 #include "meta/tasks/player_action.h"
-#include "meta/tasks/town_links.h"
 #include "meta/ui/doober_manager.h"
 #include "meta/ui/player_goal_set.h"
 #include "meta/ui/player_goals_menu.h"
@@ -13,6 +12,8 @@
 #include "services/analytics/logging_util.h"
 #include "shell/app_interface.h"
 #include "shell/game_manager.h"
+#include "shell/hud/top_hud.h"
+#include "shell/hud/ui_currency_display.h"
 #include "shell/menus/app_menu_manager.h"
 #include "shell/save/save_state_manager.h"
 
@@ -129,8 +130,10 @@ bool PlayerTaskManager::StartTask(PlayerTask* task) {
   }
   // A task in another currency flies and holds back that currency.
   const std::string& currency = task->CostCurrency();
-  Engine::Object* hudIcon = TownLinks::hudCurrencyIcon ? TownLinks::hudCurrencyIcon(currency) : nullptr;
-  const AppMenuManager* menus = AppInterface::Instance().AppMenuManager.Get();
+  AppMenuManager* menus = AppInterface::Instance().AppMenuManager.Get();
+  TopHud* hud = menus ? menus->TopHud() : nullptr;
+  const UICurrencyDisplay* display = hud ? hud->CurrencyDisplayForId(currency) : nullptr;
+  Engine::Object* hudIcon = display && display->currencyIcon ? &display->currencyIcon->GetObject() : nullptr;
   PlayerGoalsMenu* menu = menus ? menus->playerGoalsMenu() : nullptr;
   PlayerTaskItem* row = menu ? menu->MenuItemForPlayerTask(task) : nullptr;
   DooberManager* doobers = DooberManager::instance.Get();

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/loader.h"
 #include "meta/player/player.h"
+#include "meta/tasks/player_task_manager.h"
 #include "meta/town/location_manager.h"
 #include "shell/app_interface.h"
 #include "shell/camera/camera_control.h"
@@ -55,6 +56,11 @@ void DesignSpotTab::SetSelected() {
 void DesignSpotTab::SetDeselected() {
   if (selectedBackground) selectedBackground->SetActive(false);
   if (unselectedBackground) unselectedBackground->SetActive(true);
+}
+
+bool DesignSpotMenu::IsDoingTask() {
+  const AppInterface* app = AppInterface::TryInstance();
+  return app && app->PlayerTaskManager && app->PlayerTaskManager->IsDoingTask();
 }
 
 DesignSpotMenu::DesignSpotMenu() {

@@ -97,8 +97,6 @@ public:
 
   /// Raised after a confirm, whether or not the menu closed.
   static inline Engine::Event<> OnConfirmButtonTapped;
-  /// Whether the player is doing a task: the task manager's answer. While none is set, no task runs.
-  static inline std::function<bool()> isDoingTask;
 
   void UpdateDesignOptionList();
   void UpdateDesignSpotTabs();
@@ -129,6 +127,7 @@ protected:
   void OnStart() override;
 
 private:
-  static bool IsDoingTask() { return isDoingTask && isDoingTask(); }
+  /// Whether the task manager has a task under way.
+  static bool IsDoingTask();
   void ReadTabs();
 };

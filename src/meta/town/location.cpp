@@ -5,6 +5,7 @@
 #include "meta/town/location_manager.h"
 #include "shell/app_interface.h"
 #include "shell/camera/camera_control.h"
+#include "shell/hud/bottom_hud.h"
 #include "shell/loading/fade_manager.h"
 
 std::string Location::locationID() const {
@@ -32,8 +33,8 @@ void Location::ShowCamera(bool show) {
 }
 
 Engine::Routine Location::FadeOut() {
-  // The fade lifts a second after the town can be seen, once its camera controller exists.
-  while (!CameraControl::Instance)
+  // The fade lifts a second after the town can be seen, once its bottom HUD or its camera controller exists.
+  while (!BottomHud::instance && !CameraControl::Instance)
     co_await Engine::NextFrame();
   float waited = 0;
   while (waited < fadeDelay) {

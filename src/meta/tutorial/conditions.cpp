@@ -4,7 +4,7 @@
 #include "engine/core/preferences.h"
 #include "engine/render/camera.h"
 #include "meta/player/player.h"
-#include "meta/tutorial/tutorial_services.h"
+#include "shell/app_interface.h"
 
 #include <algorithm>
 
@@ -56,8 +56,13 @@ bool DesignSpotChosenCondition::Evaluate() {
   return spot != location->second.end() && !spot->second.empty();
 }
 
+bool MenuVisibleCondition::IsVisible(AppMenuManager::MenuType type) {
+  AppInterface* app = AppInterface::TryInstance();
+  return app && app->AppMenuManager && app->AppMenuManager->IsMenuVisible(type);
+}
+
 bool MenuVisibleCondition::Evaluate() {
-  return TutorialServices::MenuVisible(menuType);
+  return IsVisible(menuType);
 }
 
 bool PuzzleLevelCompleteCondition::Evaluate() {

@@ -94,6 +94,8 @@ public:
   }
 
   bool Evaluate() override;
+  /// Whether the menu manager shows a menu or HUD of that type; false before there is one.
+  static bool IsVisible(AppMenuManager::MenuType type);
 
   AppMenuManager::MenuType menuType = AppMenuManager::MenuType::PlayerTask;
 };

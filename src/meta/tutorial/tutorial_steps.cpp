@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/scene/time.h"
 #include "meta/player/player.h"
+#include "meta/tasks/town_links.h"
+#include "meta/town/town_lookups.h"
 #include "meta/tutorial/conditions.h"
 #include "meta/tutorial/tutorial_target.h"
 #include "shell/app_interface.h"
@@ -130,8 +132,12 @@ void ShowMenuStep::Begin() {
   TutorialStep::Begin();
   using MenuType = AppMenuManager::MenuType;
   switch (menuType) {
-  case MenuType::PlayerTask: TutorialServices::OpenPlayerGoalsMenu(); break;
-  case MenuType::RefillLives: TutorialServices::OpenRefillLivesMenu(); break;
+  case MenuType::PlayerTask:
+    if (AppInterface* app = AppInterface::TryInstance(); app && app->AppMenuManager) {
+      app->AppMenuManager->ShowPlayerGoalsMenu();
+    }
+    break;
+  case MenuType::RefillLives: TownLinks::ShowRefillLivesMenu(); break;
   case MenuType::BottomHUD:
   case MenuType::TopHUD:
     if (OnShowHudTutorialStepBegan.HasHandlers()) OnShowHudTutorialStepBegan();
@@ -147,7 +153,7 @@ void ShowMenuStep::Begin() {
 }
 
 void ShowMenuStep::OnFixedStep() {
-  if (waitingForObjectToDisappear && !TutorialServices::MenuVisible(menuType)) {
+  if (waitingForObjectToDisappear && !MenuVisibleCondition::IsVisible(menuType)) {
     waitingForObjectToDisappear = false;
     if (IsReadyToEnd()) End();
   }
@@ -175,7 +181,7 @@ Engine::Routine CharacterResponseStep::Bark() {
   }
   player->PlayCharacterResponse(characterName, charDialogue, characterData);
   if (!panCamToCharacter) co_return;
-  if (const std::optional<Engine::Vec3> position = TutorialServices::CharacterWorldPosition(charToPanTo)) {
+  if (const std::optional<Engine::Vec3> position = TownLookups::CharacterPosition(charToPanTo)) {
     CameraControl& camera = *CameraControl::Instance;
     camera.StartRoutine(camera.PanCameraTo(*position + Engine::Vec3(13, 0, 13), panTime));
   }
@@ -185,7 +191,7 @@ std::optional<std::string> CharacterResponseStep::ChooseLine() const {
   size_t index = 0;
   if (!designSpotIDToCheck.empty()) {
     const std::string choice = Player::instance ? Player::instance->GetItemIDForSpot(designSpotIDToCheck) : "";
-    const std::optional<int> found = TutorialServices::DesignChoiceIndex(designSpotIDToCheck, choice);
+    const std::optional<int> found = TownLookups::DesignChoiceNum(designSpotIDToCheck, choice);
     if (!found) {
       Engine::Log::Error("The remark {0} names the design spot {1}, which the current location does not have.", Name(),
                          designSpotIDToCheck);

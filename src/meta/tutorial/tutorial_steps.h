@@ -1,9 +1,10 @@
 #pragma once
 
+#include "characters/town/character_control.h"
 #include "engine/core/event.h"
 #include "meta/tutorial/tutorial.h"
-#include "meta/tutorial/tutorial_services.h"
 #include "meta/tutorial/ui_speech.h"
+#include "shell/menus/app_menu_manager.h"
 #include "story/story_script_data.h"
 
 #include <string>
@@ -119,7 +120,7 @@ public:
   std::vector<std::string> characterDialogues;
   StoryScriptData characterData;
   bool panCamToCharacter = false;
-  TownCharacter charToPanTo = TownCharacter::Billionaire;
+  CharacterControl::CharacterName charToPanTo = CharacterControl::CharacterName::Billionaire;
   float panTime = 1;
   std::string charDialogue;
 

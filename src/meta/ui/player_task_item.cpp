@@ -59,9 +59,10 @@ void PlayerTaskItem::StartTask() {
   if (button) button->interactable = false;
   if (app.PlayerTaskManager->StartTask(task.Get())) return;
   if (app.AppMenuManager) app.AppMenuManager->HidePlayerGoalsMenu();
-  const auto& offer =
-      Player::instance->inventory.Lives() != 0 ? TownLinks::showMatch3Popup : TownLinks::showRefillLivesMenu;
-  if (offer) offer();
+  if (Player::instance->inventory.Lives() != 0)
+    TownLinks::ShowMatch3Popup();
+  else
+    TownLinks::ShowRefillLivesMenu();
 }
 
 void PlayerTaskItem::TriggerShowAnimation() {

@@ -4,6 +4,11 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "match3/session/match3_manager.h"
+#include "meta/tasks/player_task_manager.h"
+#include "meta/ui/player_goals_menu.h"
+#include "meta/ui/reward_screen.h"
+#include "shell/app_interface.h"
+#include "shell/menus/app_menu_manager.h"
 
 void BottomHud::OnCreate() {
   instance = this;
@@ -11,15 +16,21 @@ void BottomHud::OnCreate() {
 }
 
 void BottomHud::OnStart() {
+  PlayerTaskManager::OnTaskStart.Add(this, &BottomHud::Hide);
+  PlayerTaskManager::OnTaskEnd.Add(this, &BottomHud::Show);
   Match3Manager::OnMatch3Start.Add(this, &BottomHud::Hide);
   Match3Manager::OnMatch3End.Add(this, &BottomHud::Show);
+  PlayerGoalsMenu::OnGoalsMenuDismissed.Add(this, &BottomHud::Show);
+  RewardScreen::OnRewardScreenShown.Add(this, &BottomHud::Hide);
+  RewardScreen::OnRewardScreenHidden.Add(this, &BottomHud::Show);
 }
 
 void BottomHud::Show() {
   if (_animator) _animator->SetBool(_trigger, true);
   _isVisible = true;
   UpdateBadges();
-  UpdateHudD1CompletePercent(D1CompletePercent ? D1CompletePercent() : 0);
+  const AppInterface* app = AppInterface::TryInstance();
+  UpdateHudD1CompletePercent(app && app->PlayerTaskManager ? app->PlayerTaskManager->GetD1CompletePercent() : 0);
 }
 
 void BottomHud::Hide() {
@@ -28,11 +39,12 @@ void BottomHud::Hide() {
 }
 
 void BottomHud::ShowPlayerTaskMenu() {
-  if (!ShowGoalsMenu) {
-    Engine::Log::Error("The goals menu cannot be opened: the town has no tasks yet.");
+  AppInterface* app = AppInterface::TryInstance();
+  if (!app || !app->AppMenuManager) {
+    Engine::Log::Error("The goals menu cannot be opened: there is no menu manager.");
     return;
   }
-  ShowGoalsMenu();
+  app->AppMenuManager->ShowPlayerGoalsMenu();
   Hide();
 }
 

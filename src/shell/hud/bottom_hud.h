@@ -3,8 +3,6 @@
 #include "engine/animation/animator.h"
 #include "engine/ui/label.h"
 
-#include <functional>
-
 /// The town's bottom bar: the way to the tasks, with the share of the first day's tasks done. It slides in and out
 /// with the animator boolean "HUD_bottom nav_shown" and hides while a level runs.
 class BottomHud : public Engine::Component {
@@ -34,11 +32,6 @@ public:
     UpdateTaskBadge();
   }
   bool IsVisible() const { return _isVisible; }
-
-  /// The task engine's share of the first day's tasks done, and the goals menu's opening: set when the town's tasks
-  /// start.
-  static inline std::function<int()> D1CompletePercent;
-  static inline std::function<void()> ShowGoalsMenu;
 
   Engine::Ref<Engine::Object> taskBadge;
   Engine::Ref<Engine::Object> playBadge;

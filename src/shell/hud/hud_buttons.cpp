@@ -48,9 +48,6 @@ void PlayMatch3Button::ShowOutOfLevelsPopup(bool transitBackToSupergame) {
 }
 
 void BackToMainSceneButton::BackToMainScene() {
-  if (!HideGoalsMenu) {
-    Engine::Log::Error("There is no goals menu to close.");
-    return;
-  }
-  HideGoalsMenu();
+  AppInterface* app = AppInterface::TryInstance();
+  if (app && app->AppMenuManager) app->AppMenuManager->HidePlayerGoalsMenu();
 }

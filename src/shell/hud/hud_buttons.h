@@ -42,7 +42,4 @@ public:
   }
 
   void BackToMainScene();
-
-  /// The goals menu's closing: set when the town's tasks start.
-  static inline std::function<void()> HideGoalsMenu;
 };

@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "match3/session/match3_manager.h"
+#include "meta/tasks/player_task_manager.h"
+#include "meta/ui/reward_screen.h"
 #include "shell/hud/ui_currency_display.h"
 
 void TopHud::OnCreate() {
@@ -17,8 +19,12 @@ void TopHud::OnCreate() {
 }
 
 void TopHud::OnStart() {
+  PlayerTaskManager::OnTaskStart.Add(this, &TopHud::Hide);
+  PlayerTaskManager::OnTaskEnd.Add(this, &TopHud::Show);
   Match3Manager::OnMatch3Start.Add(this, &TopHud::Hide);
   Match3Manager::OnMatch3End.Add(this, &TopHud::Show);
+  RewardScreen::OnRewardScreenShown.Add(this, &TopHud::Hide);
+  RewardScreen::OnRewardClaimed.Add(this, &TopHud::Show);
 }
 
 void TopHud::Show() {

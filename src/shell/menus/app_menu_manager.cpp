@@ -2,11 +2,14 @@
 
 #include "debug/testmenu/test_menu_objects_factory.h"
 #include "engine/core/application.h"
+#include "meta/player/player.h"
 #include "meta/town/design_spot_menu.h"
 #include "meta/town/location_manager.h"
 #include "meta/ui/player_goals_menu.h"
 #include "services/accounts/account_menus.h"
 #include "shell/app_interface.h"
+#include "shell/hud/bottom_hud.h"
+#include "shell/hud/top_hud.h"
 
 using Quillbrook::UI::MenuManager;
 
@@ -161,6 +164,31 @@ void AppMenuManager::HidePlayerGoalsMenu() {
 
 void AppMenuManager::RemoveTaskFromTaskMenu(PlayerTaskItem& item) {
   if (_playerGoalsMenu) _playerGoalsMenu->RemoveListItem(item);
+}
+
+::TopHud* AppMenuManager::TopHud() {
+  if (!_topHud) {
+    Engine::Object* hud = Engine::FindObject(topHUDObjectName);
+    _topHud = hud ? hud->GetComponent<::TopHud>() : nullptr;
+  }
+  return _topHud.Get();
+}
+
+bool AppMenuManager::IsMenuVisible(MenuType type) {
+  switch (type) {
+  case MenuType::PlayerTask: return _playerGoalsMenu && _gameMenuManager->IsMenuVisible(_playerGoalsMenu.Get());
+  case MenuType::RefillLives: return false;
+  case MenuType::BottomHUD: return BottomHud::instance && BottomHud::instance->IsVisible();
+  case MenuType::TopHUD: {
+    const ::TopHud* hud = TopHud();
+    return hud && hud->IsVisible();
+  }
+  case MenuType::PuzzleScreen:
+    return Player::instance && Player::instance->lastPlayedMatch3LevelState == Match3Manager::LevelState::InProgress;
+  case MenuType::DesignSpot:
+  case MenuType::ApparelSpot: return false;
+  }
+  return false;
 }
 
 PlayerGoalsMenu* AppMenuManager::playerGoalsMenu() const {

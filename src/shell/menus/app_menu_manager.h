@@ -11,6 +11,7 @@ class DesignSpotMenu;
 class Item;
 class PlayerGoalsMenu;
 class PlayerTaskItem;
+class TopHud;
 
 /// The game's two menu stacks, the global one on "GlobalMenuRoot" and the game's on "GameMenuRoot", and one
 /// operation for each menu of the game.
@@ -80,6 +81,11 @@ public:
   /// The goals menu last opened and not yet hidden, or null.
   PlayerGoalsMenu* playerGoalsMenu() const;
 
+  /// The town's top HUD: the object named `topHUDObjectName`'s, found once and kept while it lives.
+  ::TopHud* TopHud();
+  /// Whether a menu or HUD of that type is on screen. The design menus count as not.
+  bool IsMenuVisible(MenuType type);
+
   Engine::Object* GlobalMenuRoot() const { return _globalMenuRoot.Get(); }
   Engine::Object* GameMenuRoot() const { return _gameMenuRoot.Get(); }
   Quillbrook::UI::MenuManager* GlobalMenuManager() const { return _globalMenuManager.Get(); }
@@ -95,4 +101,5 @@ private:
   Engine::Ref<Quillbrook::UI::MenuManager> _gameMenuManager;
   Engine::Ref<DesignSpotMenu> _designSpotMenu;
   Engine::Ref<PlayerGoalsMenu> _playerGoalsMenu;
+  Engine::Ref<::TopHud> _topHud;
 };

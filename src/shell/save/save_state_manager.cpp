@@ -6,6 +6,8 @@
 #include "engine/core/preferences.h"
 #include "engine/scene/time.h"
 #include "meta/player/player.h"
+#include "meta/town/location_manager.h"
+#include "shell/app_interface.h"
 
 void SaveStateManager::SaveState::Describe(Engine::Fields<SaveState>& fields) {
   fields.Field("gameVersion", &SaveState::gameVersion)
@@ -132,6 +134,13 @@ Engine::Routine SaveStateManager::LoadFile(bool recover) {
   }
   Apply(state);
   Engine::Log::Info("Loaded gameState");
+  // The town shows the loaded choices. A location that is not there yet sets up its own spots when it starts.
+  const AppInterface* app = AppInterface::TryInstance();
+  if (const Location* location = app && app->LocationManager ? app->LocationManager->currentLocation.Get() : nullptr) {
+    for (const Engine::Ref<DesignSpot>& spot : location->designSpots) {
+      if (spot) spot->InitializeSpot();
+    }
+  }
 }
 
 void SaveStateManager::Apply(const SaveState& state) {

@@ -5,6 +5,7 @@
 #include "engine/scene/loader.h"
 #include "meta/store/inventory_manager.h"
 #include "meta/store/player_profile_manager.h"
+#include "meta/tasks/player_task_manager.h"
 #include "meta/time/time_service_manager.h"
 #include "shell/app_interface.h"
 #include "shell/camera/input_manager.h"
@@ -59,13 +60,7 @@ Engine::Routine ManagersSetupStep::SetUp() {
   app.avatarManager = CreateManager<AvatarManager>(AvatarManagerTemplate, "AvatarManager");
   app.ParamManager = CreateManager<::ParamManager>(ParamManagerTemplate, "ParamManager");
   app.InputManager = CreateManager<::InputManager>(InputManagerTemplate, "InputManager");
-  if (PlayerTaskManagerTemplate) {
-    // The task engine's own template names its manager; until it is there the town has no tasks.
-    const Engine::Ref<Engine::Object> made = Engine::Instantiate(*PlayerTaskManagerTemplate, &app.GetObject());
-    made->SetName("PlayerTaskManager");
-  } else {
-    Engine::Log::Error("ManagersSetupStep has no template for the PlayerTaskManager; the town has no tasks.");
-  }
+  app.PlayerTaskManager = CreateManager<::PlayerTaskManager>(PlayerTaskManagerTemplate, "PlayerTaskManager");
 
   if (::StoryPlayer* story = CreateManager<::StoryPlayer>(StoryPlayerTemplate, "StoryPlayer")) {
     app.StoryPlayer = story;

@@ -7,11 +7,13 @@
 #include "engine/scene/scene.h"
 #include "meta/player/player.h"
 #include "meta/tasks/player_task_manager.h"
-#include "meta/tasks/town_links.h"
+#include "meta/town/design_spot_menu.h"
+#include "meta/town/location_manager.h"
 #include "platform/narrative/command.h"
 #include "platform/narrative/runtime.h"
 #include "shell/app_interface.h"
 #include "shell/loading/fade_manager.h"
+#include "shell/menus/app_menu_manager.h"
 #include "story/story_commands.h"
 #include "story/story_player.h"
 #include "story/story_surroundings.h"
@@ -57,9 +59,7 @@ protected:
   ~TaskActionsTest() override {
     PlayerTaskManager::OnTaskEnd.Clear();
     StoryPlayer::StoryScriptEndedEvent.Clear();
-    TownLinks::showDesignSpotMenu = nullptr;
-    TownLinks::designChoiceNum = nullptr;
-    TownLinks::designSpotConfirmed.Clear();
+    DesignSpotMenu::OnConfirmButtonTapped.Clear();
     StorySurroundings::Current() = {};
     Player::instance.reset();
     Runtime::Shutdown();
@@ -106,16 +106,21 @@ TEST_F(TaskActionsTest, EveryStoryOfTheChapterPlaysToItsEndAndTheTaskGoesOn) {
 }
 
 TEST_F(TaskActionsTest, ARemarkSaysTheLineOfTheChosenLookAndCountsAsHeard) {
-  TownLinks::showDesignSpotMenu = [](const std::string&, bool) { return true; };
-  std::vector<std::string> asked;
-  TownLinks::designChoiceNum = [&](const std::string& spot, const std::string& item) {
-    asked.push_back(spot + ":" + item);
-    return std::optional<int>(2);
-  };
+  // The harbour, and the menus in which its pier's design menu opens.
+  AppInterface& app = AppInterface::Instance();
+  const Engine::Ref<Engine::Object> global = Engine::CreateObject("GlobalMenuRoot");
+  const Engine::Ref<Engine::Object> game = Engine::CreateObject("GameMenuRoot");
+  app.AppMenuManager = &Engine::CreateObject("AppMenuManager", &app.GetObject())->AddComponent<AppMenuManager>();
+  app.AppMenuManager->Initialize(*global, *game);
+  app.LocationManager = &Engine::CreateObject("LocationManager", &app.GetObject())->AddComponent<LocationManager>();
+  app.LocationManager->TransitToLocation("Harbour");
+  Seconds(0.1f);
   tasks->JumpToTask("quay/clear_pier");
+  const DesignSpotMenu* menu = Engine::FindComponent<DesignSpotMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->currentDesignSpot->spotID, "Pier");
   Player::instance->DesignSpotItemChoices()["Harbour"]["Pier"] = "Pier_Sunny";
-  TownLinks::designSpotConfirmed();
-  EXPECT_THAT(asked, ElementsAre("Pier:Pier_Sunny"));
+  DesignSpotMenu::OnConfirmButtonTapped();
   EXPECT_EQ(Runtime::Variables().GetVariableValue("CharacterResponseText"),
             "Sunny yellow. Nobody will trip over that pier ever again.");
   EXPECT_EQ(ended, 0) << "the task waits for the remark";

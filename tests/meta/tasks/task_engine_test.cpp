@@ -1,3 +1,4 @@
+#include "app/options.h"
 #include "app/registration.h"
 #include "engine/assets/resources.h"
 #include "engine/async/pool.h"
@@ -8,9 +9,11 @@
 #include "meta/player/player.h"
 #include "meta/tasks/player_action.h"
 #include "meta/tasks/player_task_manager.h"
-#include "meta/tasks/town_links.h"
+#include "meta/town/design_spot_menu.h"
+#include "meta/town/location_manager.h"
 #include "meta/ui/player_goals_menu.h"
 #include "shell/app_interface.h"
+#include "shell/menus/app_menu_manager.h"
 #include "shell/save/save_state_manager.h"
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
@@ -63,7 +66,7 @@ protected:
     App::RegisterAllTypes();
     Engine::Application::Configure({.productName = "Larkhaven", .version = "1.0.0", .dataPath = data.Path()});
     content.Write("Tasks.json", tasksTemplate);
-    Engine::Resources::Mount({content.Path()});
+    Engine::Resources::Mount({App::BuiltContentFolder(), content.Path()});
     PlayerConfig config;
     config.initialLives = 5;
     Player::instance = std::make_unique<Player>(config);
@@ -79,9 +82,6 @@ protected:
   ~TaskEngineTest() override {
     PlayerTaskManager::OnTaskStart.Clear();
     PlayerTaskManager::OnTaskEnd.Clear();
-    TownLinks::showDesignSpotMenu = nullptr;
-    TownLinks::hideDesignSpotMenu = nullptr;
-    TownLinks::designSpotConfirmed.Clear();
     Engine::Loop::Reset();
     Player::instance.reset();
   }
@@ -203,27 +203,37 @@ TEST_F(TaskEngineTest, ATaskWithoutStepsEndsAtOnce) {
 }
 
 TEST_F(TaskEngineTest, ADesignStepWaitsForTheConfirmedChoice) {
-  std::vector<std::string> shown;
-  int hidden = 0;
-  TownLinks::showDesignSpotMenu = [&](const std::string& spot, bool tabs) {
-    shown.push_back(spot + (tabs ? " with tabs" : ""));
-    return true;
-  };
-  TownLinks::hideDesignSpotMenu = [&] { ++hidden; };
+  // A current location with the spot "Lamp", and the menus in which its design menu opens.
+  AppInterface& app = AppInterface::Instance();
+  const Engine::Ref<Engine::Object> global = Engine::CreateObject("GlobalMenuRoot");
+  const Engine::Ref<Engine::Object> game = Engine::CreateObject("GameMenuRoot");
+  app.AppMenuManager = &Engine::CreateObject("AppMenuManager", &app.GetObject())->AddComponent<AppMenuManager>();
+  app.AppMenuManager->Initialize(*global, *game);
+  app.LocationManager = &Engine::CreateObject("LocationManager", &app.GetObject())->AddComponent<LocationManager>();
+  const Engine::Ref<Engine::Object> town = Engine::CreateObject("Lighthouse");
+  town->SetActive(false);
+  Location& location = town->AddComponent<Location>();
+  DesignSpot& lamp = Engine::CreateObject("Lamp", town.Get())->AddComponent<DesignSpot>();
+  lamp.spotID = "Lamp";
+  location.designSpots.emplace_back(&lamp);
+  app.LocationManager->LocationFinishedLoading(location);
+
   Play("lighthouse/paint");
-  EXPECT_THAT(shown, ElementsAre("Lamp"));
+  const DesignSpotMenu* menu = Engine::FindComponent<DesignSpotMenu>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->currentDesignSpot.Get(), &lamp);
+  EXPECT_FALSE(menu->showDesignOptionTab);
   EXPECT_TRUE(Player::instance->IsSpotUnlocked("Lamp"));
   EXPECT_TRUE(manager->IsDoingTask());
 
-  TownLinks::designSpotConfirmed();
-  EXPECT_EQ(hidden, 1);
+  DesignSpotMenu::OnConfirmButtonTapped();
   EXPECT_EQ(State("lighthouse/paint"), PlayerTask::TaskState::PendingFinished);
-  TownLinks::designSpotConfirmed();
-  EXPECT_EQ(hidden, 1) << "the step let go of the menu's event";
+  EXPECT_EQ(ended, 1);
+  DesignSpotMenu::OnConfirmButtonTapped();
+  EXPECT_EQ(ended, 1) << "the step let go of the menu's event";
 }
 
 TEST_F(TaskEngineTest, ADesignStepWithoutItsSpotLetsTheTaskGoOn) {
-  TownLinks::showDesignSpotMenu = [](const std::string&, bool) { return false; };
   Play("lighthouse/paint");
   EXPECT_THAT(log.TakeErrors(), ElementsAre("Design spot Lamp is not in the current location."));
   EXPECT_EQ(State("lighthouse/paint"), PlayerTask::TaskState::PendingFinished);

@@ -1,3 +1,4 @@
+#include "meta/tasks/player_task_manager.h"
 #include "meta/town/design_spot_menu.h"
 #include "shell/menus/app_menu_manager.h"
 #include "town_fixture.h"
@@ -22,10 +23,7 @@ protected:
     DesignSpotMenu::OnConfirmButtonTapped.Add([this] { ++confirms; });
   }
 
-  ~DesignSpotTest() override {
-    DesignSpotMenu::OnConfirmButtonTapped.Clear();
-    DesignSpotMenu::isDoingTask = nullptr;
-  }
+  ~DesignSpotTest() override { DesignSpotMenu::OnConfirmButtonTapped.Clear(); }
 
   DesignSpot& Spot(int index) const { return *location->designSpots[index]; }
   CameraControl& Camera() const { return *location->cameraControl; }
@@ -86,7 +84,14 @@ TEST_F(DesignSpotTest, TheBackKeyClosesWithoutStoringAndDuringATaskOnlyTheConfir
   EXPECT_EQ(confirms, 0);
   EXPECT_THAT(Visible(Spot(1)), testing::ElementsAre("Bench_B")) << "the preview stays until the location restarts";
 
-  DesignSpotMenu::isDoingTask = [] { return true; };
+  // A task under way.
+  PlayerTaskManager& tasks = Engine::CreateObject("PlayerTaskManager", &AppInterface::Instance().GetObject())
+                                 ->AddComponent<PlayerTaskManager>();
+  AppInterface::Instance().PlayerTaskManager = &tasks;
+  tasks.currentPlayerTask = &Engine::CreateObject("Task", &tasks.GetObject())->AddComponent<PlayerTask>();
+  EXPECT_THAT(log.TakeErrors(),
+              testing::ElementsAre("PlayerTaskManager has no task super set.", "uniqueTaskSetName cannot be empty."))
+      << "a manager without tasks says so";
   DesignSpotMenu& during = Open(1);
   EXPECT_TRUE(during.HandleAndroidBackNavigation()) << "the key is used up";
   Frames(1);

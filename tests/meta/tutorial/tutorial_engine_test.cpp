@@ -27,7 +27,7 @@ TEST_F(TutorialEngine, EachConditionReadsThePlayerTheLevelsAndTheMenus) {
   spot.locationID = "Harbour";
   spot.designSpotID = "Bench";
   auto& menu = object.AddComponent<MenuVisibleCondition>();
-  menu.menuType = MenuType::PlayerTask;
+  menu.menuType = MenuType::TopHUD;
   auto& minigame = object.AddComponent<MinigameActiveCondition>();
   auto& item = object.AddComponent<OwnItemCondition>();
 
@@ -47,7 +47,7 @@ TEST_F(TutorialEngine, EachConditionReadsThePlayerTheLevelsAndTheMenus) {
   player.DesignSpotItemChoices()["Harbour"]["Bench"] = "";
   EXPECT_FALSE(spot.IsSatisfied()) << "an empty choice is no choice";
   player.DesignSpotItemChoices()["Harbour"]["Bench"] = "Bench_Blue";
-  visible.insert(MenuType::PlayerTask);
+  topHud->Show();
   for (Condition* condition : std::initializer_list<Condition*>{&level, &story, &bark, &completed, &spot, &menu})
     EXPECT_TRUE(condition->IsSatisfied()) << condition->ToString();
 

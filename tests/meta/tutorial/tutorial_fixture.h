@@ -9,15 +9,14 @@
 #include "meta/tutorial/conditions.h"
 #include "meta/tutorial/tutorial.h"
 #include "meta/tutorial/tutorial_manager.h"
-#include "meta/tutorial/tutorial_services.h"
 #include "shell/app_interface.h"
+#include "shell/hud/top_hud.h"
+#include "shell/menus/app_menu_manager.h"
 #include "shell/save/save_state_manager.h"
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
 
 #include <gmock/gmock.h>
-
-#include <set>
 
 namespace Testing {
 
@@ -29,7 +28,8 @@ public:
   bool on = false;
 };
 
-/// A town with a player, a tutorial manager and menus that the test opens and closes; tutorials are built in code.
+/// A town with a player, a tutorial manager, a menu manager and a top HUD that the test shows and hides; tutorials
+/// are built in code.
 class TutorialFixture : public testing::Test {
 protected:
   using MenuType = AppMenuManager::MenuType;
@@ -38,19 +38,18 @@ protected:
     Engine::Application::Configure({.productName = "Larkhaven", .version = "1.0.0", .dataPath = data.Path()});
     Player::instance = std::make_unique<Player>(PlayerConfig{});
     Engine::Scenes::Create("Town");
-    AppInterface::CreateInstance();
-    TutorialServices::IsMenuVisible = [this](MenuType type) { return visible.contains(type); };
-    TutorialServices::ShowPlayerGoalsMenu = [this] {
-      visible.insert(MenuType::PlayerTask);
-      ++goalsMenusOpened;
-    };
+    AppInterface& app = AppInterface::CreateInstance();
+    const Engine::Ref<Engine::Object> global = Engine::CreateObject("GlobalMenuRoot");
+    const Engine::Ref<Engine::Object> game = Engine::CreateObject("GameMenuRoot");
+    menus = &Engine::CreateObject("AppMenuManager", &app.GetObject())->AddComponent<AppMenuManager>();
+    menus->topHUDObjectName = "HUD_top";
+    menus->Initialize(*global, *game);
+    app.AppMenuManager = menus;
+    topHud = &Engine::CreateObject("HUD_top")->AddComponent<TopHud>();
     manager = &Engine::CreateObject("QB_TutorialManager")->AddComponent<QB_TutorialManager>();
   }
 
   ~TutorialFixture() override {
-    TutorialServices::IsMenuVisible = nullptr;
-    TutorialServices::ShowPlayerGoalsMenu = nullptr;
-    TutorialServices::DesignChoiceNum = nullptr;
     AppInterface::DestroyInstance();
     Engine::Loop::Reset();
     Player::instance.reset();
@@ -93,8 +92,8 @@ protected:
       Engine::Loop::Frame(0.02f);
   }
 
-  std::set<MenuType> visible;
-  int goalsMenusOpened = 0;
+  AppMenuManager* menus = nullptr;
+  TopHud* topHud = nullptr;
   TemporaryFolder data;
   LogCapture log;
   QB_TutorialManager* manager;

@@ -9,6 +9,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/events.h"
+#include "meta/tasks/player_task_manager.h"
+#include "meta/town/location_manager.h"
 #include "meta/tutorial/tutorial_fixture.h"
 #include "meta/tutorial/tutorial_steps.h"
 #include "meta/tutorial/tutorial_target.h"
@@ -39,6 +41,22 @@ protected:
   }
 
   ~TutorialSteps() override { Engine::Input::Cancel(); }
+
+  /// A current location, the harbour, whose one design spot, "Bench", has these looks in order.
+  static void AddHarbourWithBench(const std::vector<std::string>& looks) {
+    AppInterface& app = AppInterface::Instance();
+    app.LocationManager = &Engine::CreateObject("LocationManager", &app.GetObject())->AddComponent<LocationManager>();
+    const Engine::Ref<Engine::Object> root = Engine::CreateObject("Harbour");
+    root->SetActive(false);
+    Location& location = root->AddComponent<Location>();
+    const Engine::Ref<Engine::Object> bench = Engine::CreateObject("Bench", root.Get());
+    DesignSpot& spot = bench->AddComponent<DesignSpot>();
+    spot.spotID = "Bench";
+    for (const std::string& look : looks)
+      spot.itemsTemplates.emplace_back(&Engine::CreateObject(look, bench.Get())->AddComponent<Item>());
+    location.designSpots.emplace_back(&spot);
+    app.LocationManager->LocationFinishedLoading(location);
+  }
 
   TutorialTarget& Button(const std::string& name, Engine::Vec2 position, const std::string& tag) {
     Engine::Object& object = *Engine::CreateObject(name, hud.Get());
@@ -276,12 +294,18 @@ TEST_F(TutorialSteps, AMenuStepOpensTheGoalsMenuAndEndsWhenItCloses) {
   hud.menuType = MenuType::TopHUD;
   auto& spot = AddStep<ShowMenuStep>(tutorial, "Spot");
   spot.menuType = MenuType::DesignSpot;
+  // The shipped goals menu, over the shipped chapter.
+  menus->PlayerGoalsMenuTemplate = &Engine::Templates::Load("Prefabs/Menus/PlayerGoalsMenu");
+  AppInterface& app = AppInterface::Instance();
+  app.PlayerTaskManager =
+      Engine::Instantiate(Engine::Templates::Load("Prefabs/Managers/PlayerTaskManager"), &app.GetObject())
+          ->GetComponent<PlayerTaskManager>();
   tutorial.GetObject().SetActive(true);
   Frame(3);
-  EXPECT_EQ(goalsMenusOpened, 1);
+  EXPECT_NE(menus->playerGoalsMenu(), nullptr) << "the step opened the goals menu";
   EXPECT_TRUE(goals.isActive);
-  visible.erase(MenuType::PlayerTask);
-  Frame();
+  menus->HidePlayerGoalsMenu();
+  Frame(60);
   EXPECT_FALSE(goals.isActive);
   EXPECT_EQ(hudSteps, 1);
   Frame(2);
@@ -292,10 +316,7 @@ TEST_F(TutorialSteps, AMenuStepOpensTheGoalsMenuAndEndsWhenItCloses) {
 
 TEST_F(TutorialSteps, ABarkWaitsForTheCameraAndPicksTheLineOfThePlayersChoice) {
   Player::instance->DesignSpotItemChoices()["Harbour"]["Bench"] = "Bench_Red";
-  TutorialServices::DesignChoiceNum = [](const std::string& spot, const std::string& choice) -> std::optional<int> {
-    if (spot != "Bench") return std::nullopt;
-    return choice == "Bench_Red" ? 2 : 0;
-  };
+  AddHarbourWithBench({"Bench_Wood", "Bench_Blue", "Bench_Red"});
   const Engine::Ref<Engine::Object> game = Engine::CreateObject("GameManager");
   game->SetActive(false);
   AppInterface::Instance().GameManager = &game->AddComponent<GameManager>();

@@ -8,10 +8,14 @@
 #include "meta/player/player.h"
 #include "meta/tasks/player_task_manager.h"
 #include "meta/tasks/town_links.h"
+#include "meta/town/design_spot_menu.h"
+#include "meta/town/location_manager.h"
 #include "meta/ui/doober_manager.h"
 #include "meta/ui/player_goals_menu.h"
 #include "meta/ui/reward_screen.h"
 #include "shell/app_interface.h"
+#include "shell/hud/top_hud.h"
+#include "shell/hud/ui_currency_display.h"
 #include "shell/menus/app_menu_manager.h"
 #include "support/log_capture.h"
 
@@ -23,7 +27,8 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using State = PlayerTask::TaskState;
 
-/// The shipped goals menu, reward screen and first chapter, on a game menu stack, with a HUD star to fly from.
+/// The shipped goals menu, reward screen and first chapter, on a game menu stack, in the harbour, with a HUD star to
+/// fly from.
 class GoalsMenuTest : public testing::Test {
 protected:
   GoalsMenuTest() {
@@ -46,20 +51,23 @@ protected:
     tasks = Engine::Instantiate(Engine::Templates::Load("Prefabs/Managers/PlayerTaskManager"), &app.GetObject())
                 ->GetComponent<PlayerTaskManager>();
     app.PlayerTaskManager = tasks;
-    hudStar = Engine::CreateObject("HudStar");
-    TownLinks::hudCurrencyIcon = [this](const std::string&) { return hudStar.Get(); };
-    TownLinks::showDesignSpotMenu = [this](const std::string& spot, bool) {
-      spotsShown.push_back(spot);
-      return true;
-    };
-    TownLinks::designChoiceNum = [](const std::string&, const std::string&) { return std::optional<int>(1); };
+    // The top HUD with its star, under the name the menu manager looks for.
+    const Engine::Ref<Engine::Object> hud = Engine::CreateObject("HUD_top");
+    const Engine::Ref<Engine::Object> star = Engine::CreateObject("Stars", hud.Get());
+    UICurrencyDisplay& display = star->AddComponent<UICurrencyDisplay>();
+    display.currencyID = "star";
+    hudStar = Engine::CreateObject("Icon", star.Get());
+    display.currencyIcon = &hudStar->AddComponent<Engine::Image>();
+    hud->SetActive(false);
+    hud->AddComponent<TopHud>().currencyDisplayContainer = hud;
+    hud->SetActive(true);
+    app.LocationManager = &Engine::CreateObject("LocationManager", &app.GetObject())->AddComponent<LocationManager>();
+    app.LocationManager->TransitToLocation("Harbour");
+    Engine::Loop::Frame(0.02f);
   }
 
   ~GoalsMenuTest() override {
-    TownLinks::hudCurrencyIcon = nullptr;
-    TownLinks::showDesignSpotMenu = nullptr;
-    TownLinks::designChoiceNum = nullptr;
-    TownLinks::designSpotConfirmed.Clear();
+    DesignSpotMenu::OnConfirmButtonTapped.Clear();
     Engine::Loop::Reset();
     DooberManager::instance = nullptr;
     Player::instance.reset();
@@ -98,8 +106,10 @@ protected:
     EXPECT_EQ(Player::instance->inventory.VisibleQuantity("star"), 0) << "the star has left the HUD";
     Seconds(1.5f);
     EXPECT_EQ(menus->playerGoalsMenu(), nullptr) << "the last icon's arrival hid the menu";
-    EXPECT_THAT(spotsShown, ElementsAre("Pier"));
-    TownLinks::designSpotConfirmed();
+    const DesignSpotMenu* spotMenu = Engine::FindComponent<DesignSpotMenu>();
+    ASSERT_NE(spotMenu, nullptr) << "the pier's design menu opens";
+    EXPECT_EQ(spotMenu->currentDesignSpot->spotID, "Pier");
+    DesignSpotMenu::OnConfirmButtonTapped();
     // No story player here: the remark ends at once.
     EXPECT_THAT(log.TakeErrors(), ElementsAre("The remark Bark_Pier cannot play: there is no story player."));
   }
@@ -108,7 +118,6 @@ protected:
   AppMenuManager* menus = nullptr;
   PlayerTaskManager* tasks = nullptr;
   Engine::Ref<Engine::Object> hudStar;
-  std::vector<std::string> spotsShown;
 };
 
 TEST_F(GoalsMenuTest, TheMenuOffersTheFirstTierAndQueuesEachRowAsItShows) {

@@ -10,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "framework/steps/execution_step_queue.h"
 #include "meta/player/player.h"
+#include "meta/tasks/player_task_manager.h"
 #include "meta/time/time_service_manager.h"
 #include "platform/attribution/attribution.h"
 #include "shell/app_interface.h"
@@ -79,6 +80,7 @@ protected:
 TEST_F(ManagersSetupStepTest, MakesTheManagersItHasAndReportsTheOnesItHasNot) {
   step->AvatarManagerTemplate = &Engine::Templates::Load("Prefabs/Managers/AvatarManager");
   step->TimeServiceManagerTemplate = &Engine::Templates::Load("Prefabs/Managers/TimeServiceManager");
+  step->PlayerTaskManagerTemplate = &Engine::Templates::Load("Prefabs/Managers/PlayerTaskManager");
   step->StartupExecution(*queue, {});
   for (int frame = 0; frame < 10 && !step->StartupIsAsyncExecutionCompleted(); ++frame)
     Engine::Loop::Frame(0.02f);
@@ -93,10 +95,11 @@ TEST_F(ManagersSetupStepTest, MakesTheManagersItHasAndReportsTheOnesItHasNot) {
   EXPECT_EQ(app.avatarManager->avatarCreationSteps.size(), 2u);
   ASSERT_TRUE(app.TimeServiceManager);
   EXPECT_EQ(app.TimeServiceManager->GetObject().Name(), "TimeServiceManager");
+  ASSERT_TRUE(app.PlayerTaskManager);
+  EXPECT_EQ(app.PlayerTaskManager->GetObject().Name(), "PlayerTaskManager");
   EXPECT_FALSE(app.StoryPlayer);
   EXPECT_THAT(log.TakeErrors(), UnorderedElementsAre(HasSubstr("no template for the ParamManager"),
                                                      HasSubstr("no template for the InputManager"),
-                                                     HasSubstr("no template for the PlayerTaskManager"),
                                                      HasSubstr("no template for the StoryPlayer")));
 }
 

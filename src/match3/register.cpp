@@ -3,6 +3,9 @@
 #include "match3/board/game_board.h"
 #include "match3/board/match_suggestion_border.h"
 #include "match3/board/vfx_timing_manager.h"
+#include "match3/combos/airplane_combo.h"
+#include "match3/combos/color_bomb_combo.h"
+#include "match3/combos/combo.h"
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
@@ -51,4 +54,16 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Common::Chocolate>();
   Engine::Types::Register<Game::Common::Unbreakable>();
   Engine::Types::Register<Game::Common::CherryApple>();
+  Engine::Types::Register<Game::Common::ComboPool>();
+  Engine::Types::Register<Game::Common::TwoColorBombCombo>();
+  Engine::Types::Register<Game::Common::TwoUniversalBombCombo>();
+  Engine::Types::Register<Game::Common::TwoUniversalRocketCombo>();
+  Engine::Types::Register<Game::Common::UniversalBombWithUniversalRocketCombo>();
+  Engine::Types::Register<Game::Common::ColorBombWithCandyCombo>();
+  Engine::Types::Register<Game::Common::ColorBombWithUniversalBombCombo>();
+  Engine::Types::Register<Game::Common::ColorBombWithUniversalRocketCombo>();
+  Engine::Types::Register<Game::Common::ColorBombWithAirplaneCombo>();
+  Engine::Types::Register<Game::Common::AirplaneWithUniversalBombCombo>();
+  Engine::Types::Register<Game::Common::AirplaneWithUniversalRocketCombo>();
+  Engine::Types::Register<Game::Common::TwoAirplaneCombo>();
 }

@@ -171,6 +171,29 @@ std::vector<std::string> BoardTest::Matches() const {
   return matches;
 }
 
+void BoardTest::ExpectSettled() const {
+  EXPECT_TRUE(board->tilesProcessingExplosionRoutine.empty());
+  EXPECT_TRUE(board->tilesProcessingMerge.empty());
+  EXPECT_FALSE(board->inputLocked) << "the board settled";
+  EXPECT_EQ(board->lastSelectedTile, nullptr);
+  for (const auto& [index, claims] : board->numberOfAirplanesTargetedAtIndex)
+    EXPECT_EQ(claims, 0) << "claims on cell " << index;
+  for (const auto& [type, count] : board->numberOfObstaclesToBeDestroyedByAirplanes)
+    EXPECT_EQ(count, 0) << Engine::EnumName(type);
+  for (const auto& [type, count] : board->numberofSpecialBlocksToBeDestroyedByAirplanes)
+    EXPECT_EQ(count, 0) << Engine::EnumName(type);
+  for (const auto& [color, count] : board->numberOfCandiesToBeDestroyedByAirplanes)
+    EXPECT_EQ(count, 0) << Engine::EnumName(color);
+  EXPECT_EQ(board->numberOfCookiesToBeDestroyedByAirplanes, 0);
+  EXPECT_EQ(board->numberOfCherryApplesToBeCollectedByAirplanes, 0);
+  for (int index = 0; index < static_cast<int>(board->tiles.size()); ++index) {
+    const auto& piece = board->tiles[static_cast<size_t>(index)];
+    if (!piece) continue;
+    EXPECT_TRUE(piece->IsActiveInHierarchy()) << "cell " << index << " holds a pooled piece";
+    EXPECT_EQ(piece->Position(), board->tilePositions[static_cast<size_t>(index)]) << "cell " << index;
+  }
+}
+
 TouchBoardTest::TouchBoardTest() {
   Engine::Screen::SetSize(540, 960);
   Engine::Ref<Engine::Object> object = Engine::CreateObject("Main Camera");

@@ -31,6 +31,9 @@ protected:
   /// "Horizontal 0,0 1,0 2,0".
   static std::string Describe(const Tessellary::Game::Common::Match& match);
   std::vector<std::string> Matches() const;
+  /// Once nothing runs: input is free, nothing counts as exploding or merging, no airplane claims a cell, and every
+  /// piece is active and at its cell's centre.
+  void ExpectSettled() const;
 
   Tessellary::Game::Common::GameBoard* board = nullptr;
 };

@@ -47,15 +47,6 @@ protected:
   }
   int Stock(ToolType tool) const { return Engine::Preferences::GetInt(BuyBoosterButton::StockKey(tool)); }
 
-  bool ExpectSettled() const {
-    bool settled = board->tilesProcessingExplosionRoutine.empty() && board->tilesProcessingMerge.empty();
-    for (int index = 0; index < static_cast<int>(board->tiles.size()); ++index) {
-      const auto& piece = board->tiles[static_cast<size_t>(index)];
-      if (piece && piece->Position() != board->tilePositions[static_cast<size_t>(index)]) settled = false;
-    }
-    return settled;
-  }
-
   BuyBoosterButton* button = nullptr;
   bool boosterMode = false;
   bool skipText = false;
@@ -135,7 +126,7 @@ TEST_F(BoosterTest, ATapBoosterWorksOnTheTappedPieceForOneBoosterAndNoMove) {
     EXPECT_EQ(Stock(each.tool), each.used ? 0 : 1);
     EXPECT_EQ(boosterMode, !each.used) << "booster mode stays on only for a piece it cannot touch";
     EXPECT_EQ(board->currentLimit, 20);
-    EXPECT_TRUE(ExpectSettled());
+    ExpectSettled();
     if (each.tool == ToolType::ColorBomb) EXPECT_FALSE(tapped->IsActiveInHierarchy()) << "no ghost stays";
     if (each.used) {
       EXPECT_FALSE(button->amountGroup->IsActiveSelf());
@@ -194,7 +185,7 @@ TEST_F(BoosterTest, TheSwitchExchangesAnyTwoNeighboursAndResolvesWhatTheyMake) {
     EXPECT_FALSE(boosterMode);
     EXPECT_EQ(Stock(ToolType::Switch), 0);
     EXPECT_EQ(board->currentLimit, 20);
-    EXPECT_TRUE(ExpectSettled());
+    ExpectSettled();
   }
 }
 
@@ -242,7 +233,7 @@ TEST_F(BoosterTest, TheBonusTurnsTheMovesLeftIntoSpecialPiecesOnPlainCandiesAndS
   EXPECT_FALSE(skipText);
   for (const auto& piece : board->tiles)
     EXPECT_FALSE(GameBoard::IsSpecialCandy(piece.Get())) << "every special piece went off";
-  EXPECT_TRUE(ExpectSettled());
+  ExpectSettled();
   EXPECT_TRUE(board->CurrentlyAwarding()) << "until the next level is set up";
 }
 

@@ -25,19 +25,6 @@ protected:
     board->lastSelectedTileY = y;
     board->swapDirection = direction;
   }
-
-  void ExpectSettled() {
-    EXPECT_TRUE(board->tilesProcessingExplosionRoutine.empty());
-    EXPECT_TRUE(board->tilesProcessingMerge.empty());
-    EXPECT_FALSE(board->inputLocked) << "the board settled";
-    EXPECT_EQ(board->lastSelectedTile, nullptr);
-    for (int index = 0; index < static_cast<int>(board->tiles.size()); ++index) {
-      const auto& piece = board->tiles[static_cast<size_t>(index)];
-      if (!piece) continue;
-      EXPECT_TRUE(piece->IsActiveInHierarchy()) << "cell " << index << " holds a pooled piece";
-      EXPECT_EQ(piece->Position(), board->tilePositions[static_cast<size_t>(index)]) << "cell " << index;
-    }
-  }
 };
 
 TEST_F(CascadeTest, MatchesMergeIntoTheirSpecialPieceOrExplode) {

@@ -10,6 +10,7 @@
 #include "match3/board/game_board.h"
 #include "match3/board/game_board_match_logic.h"
 #include "match3/board/vfx_timing_manager.h"
+#include "match3/combos/color_bomb_combo.h"
 #include "match3/pieces/tile.h"
 #include "match3/ui/fx_pool.h"
 #include "match3/ui/sound_manager.h"
@@ -79,6 +80,13 @@ void GameBoard::HandleInput() {
   const PieceRef selected = selectedTile;
   const auto [duration, ease] = SwapTiming(selected);
 
+  if (comboPool) {
+    if (const PieceRef combo = comboDetector.GetComboObject(*comboPool, selected, target)) {
+      StartCombo(selected, target, combo, duration, ease);
+      return;
+    }
+  }
+
   const bool valid = std::ranges::any_of(possibleSwaps, [&](const Swap& swap) {
     return (swap.tileA == target && swap.tileB == selected) || (swap.tileA == selected && swap.tileB == target);
   });
@@ -125,6 +133,54 @@ void GameBoard::SwapEnded(PieceRef selected, PieceRef target) {
     if (tile && tile->UsableWithoutMatching()) ExplodeTile(piece, true, true, false, 0, 1.0f, 1);
   }
   StartRoutine(HandleMatches(true));
+}
+
+void GameBoard::StartCombo(PieceRef selected, PieceRef target, PieceRef comboObject, float duration,
+                           Engine::Ease ease) {
+  inputLocked = true;
+  SetSortingOrder(selected, 1);
+  const Engine::Ref<Combo> combo = comboObject->GetComponent<Combo>();
+  // The colour bomb's combos swap the two pieces; the others leave the grid, the dragged one flying onto the other.
+  const bool exchanges = dynamic_cast<ColorBombCombo*>(combo.Get()) || dynamic_cast<TwoColorBombCombo*>(combo.Get());
+  const Engine::Ref<GameBoard> self = this;
+  auto arrived = [self, selected, combo] {
+    if (!self) return;
+    SetSortingOrder(selected, 0);
+    // The combo's pieces leave no trace for the cascades after it.
+    self->lastSelectedTile = nullptr;
+    self->lastOtherSelectedTile = nullptr;
+    if (combo) self->StartRoutine(combo->Resolve(self, self->tiles, self->fxPool));
+  };
+  if (exchanges) {
+    CreateSwapTweenMovement(selected, target, duration, ease, std::move(arrived));
+    CreateSwapParticles(selected->Position(), target->Position());
+  } else {
+    Engine::Tween::Move(*selected, target->Position(), duration).SetEase(ease).OnComplete(std::move(arrived));
+  }
+  Trigger(selected, "Swap");
+
+  Tile& a = *As<Tile>(selected.Get());
+  Tile& b = *As<Tile>(target.Get());
+  const int selectedX = a.x, selectedY = a.y, targetX = b.x, targetY = b.y;
+  if (exchanges) {
+    std::swap(a.x, b.x);
+    std::swap(a.y, b.y);
+    SetTile(selected, a.x, a.y);
+    SetTile(target, b.x, b.y);
+  } else {
+    CreateEmptyBlock(selectedX, selectedY);
+    CreateEmptyBlock(targetX, targetY);
+  }
+  lastSelectedTile = selected;
+  lastSelectedTileX = targetX;
+  lastSelectedTileY = targetY;
+  lastOtherSelectedTile = target;
+  lastOtherSelectedTileX = selectedX;
+  lastOtherSelectedTileY = selectedY;
+  selectedTile = nullptr;
+
+  Core::SoundManager::Play("TileSwap", 1.0f);
+  PerformMove();
 }
 
 void GameBoard::UndoSwap(PieceRef selected, PieceRef target, float duration, Engine::Ease ease) {

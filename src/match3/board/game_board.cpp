@@ -220,6 +220,11 @@ void GameBoard::SetupLevel() {
     for (Core::ObjectPool* pool : dooberPool->GetObject().GetComponentsInChildren<Core::ObjectPool>(true))
       pool->Reset();
   }
+  // A combo still resolving from the last try ends with its object.
+  if (comboPool) {
+    for (const auto& pool : comboPool->AllPools())
+      pool->Reset();
+  }
 
   tilePositions.clear();
   possibleSwaps.clear();

@@ -10,6 +10,7 @@
 #include "match3/board/level_scene_link.h"
 #include "match3/board/match.h"
 #include "match3/board/match_suggestion_border.h"
+#include "match3/combos/combo.h"
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/obstacle.h"
 #include "match3/pieces/tile.h"
@@ -61,6 +62,7 @@ public:
 
   static void Describe(Engine::Type<GameBoard>& type) {
     type.Field("gameBoardBorder", &GameBoard::gameBoardBorder)
+        .Field("comboPool", &GameBoard::comboPool)
         .Field("tilePool", &GameBoard::tilePool)
         .Field("fxPool", &GameBoard::fxPool)
         .Field("dooberPool", &GameBoard::dooberPool)
@@ -323,6 +325,7 @@ public:
 
   // Scene references.
   Engine::Ref<GameBoardBorder> gameBoardBorder;
+  Engine::Ref<ComboPool> comboPool;
   Engine::Ref<TilePool> tilePool;
   Engine::Ref<FxPool> fxPool;
   Engine::Ref<DooberPool> dooberPool;
@@ -376,6 +379,7 @@ public:
 
   // Rule state.
   std::vector<Swap> possibleSwaps;
+  ComboDetector comboDetector;
   bool explodedChocolate = false;
   bool currentlyAwarding = false;
   bool CurrentlyAwarding() const { return currentlyAwarding; }
@@ -414,6 +418,8 @@ private:
   bool FallsWithGravity(int x, int y) const;
   bool ObstacleBlocksInput(int index) const;
   void SwapEnded(PieceRef selected, PieceRef target);
+  /// Hands a swapped pair to its combo: the pieces move, the cells change, and the combo resolves on arrival.
+  void StartCombo(PieceRef selected, PieceRef target, PieceRef comboObject, float duration, Engine::Ease ease);
   /// Plays a swap that makes nothing out and back.
   void UndoSwap(PieceRef selected, PieceRef target, float duration, Engine::Ease ease);
   /// Skips the end-of-level bonus on a press while the skip hint shows.

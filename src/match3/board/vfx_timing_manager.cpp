@@ -12,6 +12,10 @@ void VFXTimingManager::OnCreate() {
   instance = this;
 }
 
+void VFXTimingManager::RunCameraShake() const {
+  if (cameraShake) cameraShake->Shake(twoBombCameraShakeTime, twoBombCameraShakeIntensity);
+}
+
 const VFXTimingManager& VFXTimingManager::Defaults() {
   static const VFXTimingManager defaults;
   return defaults;

@@ -2,6 +2,7 @@
 
 #include "engine/motion/easing.h"
 #include "engine/scene/type.h"
+#include "shell/camera/camera_shake.h"
 
 #include <vector>
 
@@ -89,7 +90,10 @@ public:
   /// The scene's tuning, or the defaults.
   static const VFXTimingManager& Current() { return instance ? *instance : Defaults(); }
 
-  Engine::Ref<Engine::Object> cameraShake;
+  /// Shakes the level's camera by the two-bomb shake's time and intensity; nothing without a shake set.
+  void RunCameraShake() const;
+
+  Engine::Ref<CameraShake> cameraShake;
   float swapAcceptedAngle = 90.0f;
   float delayBeforeApplyGravity = 0;
   float delayBetweenNewlyGeneratedTile = 0.1f;

@@ -7,6 +7,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "match3/board/game_board.h"
 #include "match3/board/vfx_timing_manager.h"
+#include "match3/combos/combo.h"
+#include "match3/pieces/effects.h"
 #include "match3/ui/fx_pool.h"
 #include "match3/ui/sound_manager.h"
 
@@ -65,9 +67,16 @@ bool Tile::ShouldSkipExploding(int idx) {
 void Tile::Explode(bool didAnySpecialCandyExplode, bool async, bool blinkCausedByPowerup,
                    bool shouldExplodeAdjacentCells, bool explodingDueToMatch, float dooberDelay, float sfxVolume,
                    int numberOfTilesInExplosion) {
-  GameBoard& owner = *board;
-  const int idx = owner.IndexOf(&GetObject());
+  const int idx = board->IndexOf(&GetObject());
   if (ShouldSkipExploding(idx)) return;
+  ExplodeUnchecked(idx, didAnySpecialCandyExplode, async, blinkCausedByPowerup, shouldExplodeAdjacentCells,
+                   explodingDueToMatch, dooberDelay, sfxVolume, numberOfTilesInExplosion);
+}
+
+void Tile::ExplodeUnchecked(int idx, bool didAnySpecialCandyExplode, bool async, bool blinkCausedByPowerup,
+                            bool shouldExplodeAdjacentCells, bool explodingDueToMatch, float dooberDelay,
+                            float sfxVolume, int numberOfTilesInExplosion) {
+  GameBoard& owner = *board;
   if (ShouldBlink() || blinkCausedByPowerup) Blink();
 
   bool spawnedDoober = false;
@@ -111,6 +120,7 @@ Engine::Routine Tile::ExplodeNeighboringTilesAsynchronously(bool didAnySpecialCa
     }
   }
   if (softKillTime > 0) co_await Engine::Seconds{softKillTime};
+  co_await Engine::Until{[this] { return !StillBusy(); }};
   owner->tilesProcessingExplosionRoutine.erase(self);
   if (itemCount == 1) {
     GameBoard::ReturnTileToPool(self);
@@ -126,14 +136,19 @@ void Candy::ShowExplosionFx(FxPool& pool, float, int) {
 }
 
 TileWaves UniversalRocket::GetTilesToExplodeAsync() {
+  return WavesThrough(*board, x, y, direction);
+}
+
+TileWaves UniversalRocket::WavesThrough(const GameBoard& board, int x, int y, UniversalRocketDirection direction) {
   TileWaves waves;
-  const int length = direction == UniversalRocketDirection::Horizontal ? board->Width() : board->Height();
-  const int at = direction == UniversalRocketDirection::Horizontal ? x : y;
+  const bool horizontal = direction == UniversalRocketDirection::Horizontal;
+  const int length = horizontal ? board.Width() : board.Height();
+  const int at = horizontal ? x : y;
   for (int k = 1; at - k >= 0 || at + k < length; ++k) {
-    if (direction == UniversalRocketDirection::Horizontal) {
-      waves.push_back({board->GetTile(x - k, y), board->GetTile(x + k, y)});
+    if (horizontal) {
+      waves.push_back({board.GetTile(x - k, y), board.GetTile(x + k, y)});
     } else {
-      waves.push_back({board->GetTile(x, y - k), board->GetTile(x, y + k)});
+      waves.push_back({board.GetTile(x, y - k), board.GetTile(x, y + k)});
     }
   }
   return waves;
@@ -154,6 +169,10 @@ void UniversalRocket::ShowExplosionFx(FxPool&, float sfxVolume, int numberOfTile
 }
 
 TileWaves UniversalBomb::GetTilesToExplodeAsync() {
+  return WavesAround(*board, x, y);
+}
+
+TileWaves UniversalBomb::WavesAround(const GameBoard& board, int x, int y) {
   static const std::vector<std::vector<std::pair<int, int>>> pattern{
       {{0, -1}, {0, 1}, {-1, 0}, {1, 0}},
       {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}},
@@ -163,14 +182,29 @@ TileWaves UniversalBomb::GetTilesToExplodeAsync() {
   for (const auto& cells : pattern) {
     auto& wave = waves.emplace_back();
     for (const auto& [ox, oy] : cells)
-      wave.push_back(board->GetTile(x + ox, y + oy));
+      wave.push_back(board.GetTile(x + ox, y + oy));
   }
   return waves;
 }
 
 void UniversalBomb::ShowExplosionFx(FxPool& pool, float sfxVolume, int numberOfTilesInExplosion) {
   PlaceEffect(pool.universalBombExplosion, GetObject());
+  ShowLensDistortion(pool, GetObject().Position(), 1, 1, 1);
   Core::SoundManager::Play("BombExplosion", BlastVolume(*board, sfxVolume, numberOfTilesInExplosion));
+}
+
+void ColorBomb::Explode(bool, bool, bool, bool, bool, float, float, int) {
+  if (ShouldSkipExploding(board->IndexOf(&GetObject()))) return;
+  if (!board->comboPool || !board->comboPool->colorBombWithCandyCombo) {
+    Engine::Log::Error(ToString() + " has no combo pool to fire from.");
+    return;
+  }
+  Engine::Object& object = board->comboPool->colorBombWithCandyCombo->GetObject();
+  Combo* combo = object.GetComponent<Combo>();
+  combo->tileA = nullptr;
+  combo->tileB = &GetObject();
+  combo->comboObject = &object;
+  StartRoutine(combo->Resolve(board, board->tiles, board->fxPool));
 }
 
 void ColorBomb::ShowExplosionFx(FxPool&, float sfxVolume, int) {
@@ -185,18 +219,6 @@ void ColorBomb::StopExplosionFx(FxPool&, float delay) {
 Engine::Routine ColorBomb::StopExplosionFxAsync(float delay) {
   if (delay > 0) co_await Engine::Seconds{delay};
   if (auto* animator = GetComponent<Engine::Animator>()) animator->SetBool("RainbowBomb", false);
-}
-
-void Airplane::OnEnable() {
-  Tile::OnEnable();
-  if (jar) jar->SetActive(true);
-  if (idleShootingStar) idleShootingStar->SetActive(true);
-  if (detonatedShootingStar) detonatedShootingStar->SetActive(false);
-}
-
-void Airplane::ShowExplosionFx(FxPool&, float sfxVolume, int numberOfTilesInExplosion) {
-  Core::SoundManager::Play("FirecrackerExplosion",
-                           sfxVolume / static_cast<float>(std::max(numberOfTilesInExplosion, 1)));
 }
 
 void Cookie::ShowExplosionFx(FxPool& pool, float, int) {

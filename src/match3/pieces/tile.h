@@ -1,14 +1,19 @@
 #pragma once
 
+#include "engine/core/math.h"
 #include "engine/motion/easing.h"
 #include "engine/scene/type.h"
 #include "match3/board/game_state.h"
 #include "match3/board/level_types.h"
 
+#include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace Tessellary::Game::Common {
 
+class AirplaneCombo;
 class FxPool;
 class GameBoard;
 
@@ -59,8 +64,14 @@ protected:
   void OnEnable() override;
   void OnDisable() override;
 
+  /// The generic explosion once the piece is known not to skip it.
+  void ExplodeUnchecked(int idx, bool didAnySpecialCandyExplode, bool async, bool blinkCausedByPowerup,
+                        bool shouldExplodeAdjacentCells, bool explodingDueToMatch, float dooberDelay, float sfxVolume,
+                        int numberOfTilesInExplosion);
   /// Sets off the waves one after another, then gives the piece back to its pool or takes off a layer.
   Engine::Routine ExplodeNeighboringTilesAsynchronously(bool didAnySpecialCandyExplode, bool async);
+  /// Whether the piece is still at work after its waves and its time on screen, and must not go back to its pool yet.
+  virtual bool StillBusy() const { return false; }
 
   /// Sets the animator trigger, if the piece has an animator and is active.
   void Trigger(const char* name) const;
@@ -125,6 +136,9 @@ public:
   TileWaves GetTilesToExplodeAsync() override;
   void ShowExplosionFx(FxPool& pool, float sfxVolume, int numberOfTilesInExplosion) override;
 
+  /// The waves of a rocket at (x, y): the two cells at each distance along its line, while one is on the board.
+  static TileWaves WavesThrough(const GameBoard& board, int x, int y, UniversalRocketDirection direction);
+
   UniversalRocketDirection direction = UniversalRocketDirection::Horizontal;
 };
 
@@ -136,6 +150,9 @@ public:
   bool UsableWithoutMatching() const override { return true; }
   TileWaves GetTilesToExplodeAsync() override;
   void ShowExplosionFx(FxPool& pool, float sfxVolume, int numberOfTilesInExplosion) override;
+
+  /// The four waves of a universal bomb at (x, y).
+  static TileWaves WavesAround(const GameBoard& board, int x, int y);
 };
 
 /// Clears every candy of one colour; it needs a partner or an explosion to go off.
@@ -143,6 +160,9 @@ class ColorBomb : public SpecialCandy {
 public:
   static void Describe(Engine::Type<ColorBomb>& type) { type.Extends<SpecialCandy>(); }
 
+  /// Fires on its own: a colour-bomb combo without a partner, on the board's dominant colour.
+  void Explode(bool didAnySpecialCandyExplode, bool async, bool blinkCausedByPowerup, bool shouldExplodeAdjacentCells,
+               bool explodingDueToMatch, float dooberDelay, float sfxVolume, int numberOfTilesInExplosion) override;
   void ShowExplosionFx(FxPool& pool, float sfxVolume, int numberOfTilesInExplosion) override;
   void StopExplosionFx(FxPool& pool, float delay) override;
 
@@ -150,9 +170,47 @@ private:
   Engine::Routine StopExplosionFxAsync(float delay);
 };
 
-/// Clears its four neighbours, takes off and flies to a cell of its choice.
+/// Clears its four neighbours, takes off, circles once and flies to a cell of its choice, which it explodes. It chooses
+/// what the level's goals still need and no other airplane in flight has claimed: the board counts the claims.
 class Airplane : public SpecialCandy {
 public:
+  /// How good a cell is as a target; higher is better.
+  enum class AirplaneTargetPriority {
+    InValid = 0,
+    Never = 1,
+    ElementsAdjacentToSameColor = 2,
+    ElementsNotAdjacentToSameColor = 3,
+    NonGoalChains = 4,
+    NonGoalObstaclesAndGoalColorElements = 5,
+    ElementsUnderneathAnchors = 6,
+    GoalObstaclesAndSpecialBlocks = 7
+  };
+
+  /// What an airplane's claim on a cell will destroy, taken from the cell when it is claimed.
+  struct AirplaneTargetCounterParam {
+    AirplaneTargetCounterParam(const GameBoard& board, int index);
+
+    int index = -1;
+    std::optional<ObstacleType> obstacleType;
+    std::optional<SpecialBlockType> specialBlockType;
+    std::optional<CandyColor> candyColor;
+    bool obstacleWillBeDestroyed = false;
+    bool cookieWillBeDestroyed = false;
+    bool cherryAppleWillBeDestroyed = false;
+  };
+
+  /// What is still wanted by the open goals, less what airplanes in flight will destroy.
+  struct GoalNeeds {
+    EnumMap<ObstacleType, int> goalObstacleTypes;
+    EnumMap<SpecialBlockType, int> goalSpecialBlockTypes;
+    EnumMap<CandyColor, int> goalCandyColors;
+    bool goalsContainDestroyAllChocolate = false;
+    int goalCookieCount = 0;
+    int goalCherryAppleCount = 0;
+    /// Columns with a collectable above the cells scanned so far.
+    std::set<int> columnsUnderneathAnchor;
+  };
+
   static void Describe(Engine::Type<Airplane>& type) {
     type.Extends<SpecialCandy>()
         .Field("jar", &Airplane::jar)
@@ -160,17 +218,53 @@ public:
         .Field("detonatedShootingStar", &Airplane::detonatedShootingStar);
   }
 
+  /// Take-off: claims its neighbours while it chooses its target, explodes them, and flies.
+  void Explode(bool didAnySpecialCandyExplode, bool async, bool blinkCausedByPowerup, bool shouldExplodeAdjacentCells,
+               bool explodingDueToMatch, float dooberDelay, float sfxVolume, int numberOfTilesInExplosion) override;
   bool UsableWithoutMatching() const override { return true; }
   void ShowExplosionFx(FxPool& pool, float sfxVolume, int numberOfTilesInExplosion) override;
+  /// The take-off wave: the four neighbours, unless the take-off was asked to spare them.
+  TileWaves GetTilesToExplodeAsync() override;
+
+  /// The cell to fly to, never the airplane's own; -1 when no cell is worth it.
+  static int FindTarget(const GameBoard& board, const Tile& tile);
+  /// The open goals' needs as the airplanes in flight leave them.
+  static GoalNeeds CollectGoalNeeds(const GameBoard& board);
+  /// The priority of a cell; a collectable adds its column to `needs.columnsUnderneathAnchor`.
+  static AirplaneTargetPriority CalculatePriority(const GameBoard& board, int index, GoalNeeds& needs);
+  static std::tuple<std::optional<ObstacleType>, std::optional<SpecialBlockType>, std::optional<CandyColor>>
+  GetCellTypes(const GameBoard& board, int index);
+  static bool ObstacleWillBeDestroyed(const GameBoard& board, int index);
+  static bool CookieWillBeDestroyed(const GameBoard& board, int index);
+  static bool CherryAppleWillBeDestroyed(const GameBoard& board, int index);
+  /// Adds `offset` to the board's counters: +1 claims, -1 releases.
+  static void UpdateTargetCounters(GameBoard& board, const AirplaneTargetCounterParam& param, int offset);
+  /// Whether the take-off circle turns clockwise; it lies towards the middle of a board 8 or 9 cells wide.
+  bool ShouldRotateClockwise(const GameBoard& board, int targetIdx) const;
 
   Engine::Ref<Engine::Object> jar;
   Engine::Ref<Engine::Object> idleShootingStar;
   Engine::Ref<Engine::Object> detonatedShootingStar;
+  /// The combo that explodes its pattern where this airplane lands.
+  Engine::Ref<AirplaneCombo> airplaneCombo;
   /// False for the extra airplanes of a two-airplane combo; set back to true by each take-off.
   bool shouldExplodeAdjacentCellsBeforeTakeOff = true;
+  bool rotating = false;
+  Engine::Vec3 circleCenter{0};
+  Engine::Vec3 destination{0};
+  /// Negative for a clockwise circle.
+  float degreePerSecond = 0;
+  float timePassed = 0;
 
 protected:
   void OnEnable() override;
+  void OnFixedStep() override;
+  bool StillBusy() const override { return flight.IsRunning(); }
+
+private:
+  Engine::Routine FlyToTargetAndExplode(Engine::Ref<GameBoard> board, int targetIdx, AirplaneTargetCounterParam param);
+
+  Engine::RoutineHandle flight;
 };
 
 /// A piece that is collected when it reaches the bottom of the board; explosions pass it by.

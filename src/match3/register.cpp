@@ -6,12 +6,20 @@
 #include "match3/combos/airplane_combo.h"
 #include "match3/combos/color_bomb_combo.h"
 #include "match3/combos/combo.h"
+#include "match3/level/booster_bar.h"
+#include "match3/level/game_scene.h"
+#include "match3/level/game_ui.h"
+#include "match3/level/level_widgets.h"
+#include "match3/level/popups.h"
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
+#include "match3/session/coins_system.h"
+#include "match3/session/level_preview.h"
+#include "match3/session/lives_system.h"
 #include "match3/session/match3_manager.h"
+#include "match3/session/puzzle_match_manager.h"
 #include "match3/ui/background_tile.h"
-#include "match3/ui/buy_booster_button.h"
 #include "match3/ui/doober.h"
 #include "match3/ui/fx_pool.h"
 #include "match3/ui/object_pool.h"
@@ -39,7 +47,6 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Common::TilePool>();
   Engine::Types::Register<Game::Common::GameBoardBorder>();
   Engine::Types::Register<Game::Common::MatchSuggestionBorder>();
-  Engine::Types::Register<Game::UI::BuyBoosterButton>();
   Engine::Types::Register<Game::Common::MovableEffectSettings>();
   Engine::Types::Register<Game::Common::Candy>();
   Engine::Types::Register<Game::Common::UniversalRocket>();
@@ -66,4 +73,30 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Common::AirplaneWithUniversalBombCombo>();
   Engine::Types::Register<Game::Common::AirplaneWithUniversalRocketCombo>();
   Engine::Types::Register<Game::Common::TwoAirplaneCombo>();
+
+  Engine::Types::Register<Game::Common::PuzzleMatchManager>();
+  Engine::Types::Register<Game::Common::CoinsSystem>();
+  Engine::Types::Register<Game::Common::LivesSystem>();
+  Engine::Types::Register<Game::Common::LevelPreview>();
+  Engine::Types::Register<Core::BaseScene>();
+  Engine::Types::Register<Core::Popup>();
+  Engine::Types::Register<Core::AnimatedButton>();
+  Engine::Types::Register<Core::SpriteSwapper>();
+  Engine::Types::Register<Core::SceneTransition>();
+  Engine::Types::Register<Game::Scenes::GameScene>();
+  Engine::Types::Register<Game::Common::GameUi>();
+  Engine::Types::Register<Game::Common::GoalUiElement>();
+  Engine::Types::Register<Game::UI::BoosterBar>();
+  Engine::Types::Register<Game::UI::BuyBoosterButton>();
+  Engine::Types::Register<Game::Popups::LevelGoalsPopup>();
+  Engine::Types::Register<Game::Popups::NoMovesOrTimePopup>();
+  Engine::Types::Register<Game::Popups::RewardPopup>();
+  Engine::Types::Register<Game::Popups::EndGamePopup>();
+  Engine::Types::Register<Game::Popups::LosePopup>();
+  Engine::Types::Register<Game::Popups::InGameSettingsPopup>();
+  Engine::Types::Register<Game::Popups::ExitGamePopup>();
+  Engine::Types::Register<Game::Popups::RegenLevelPopup>();
+  Engine::Types::Register<Game::Popups::SpecialCandiesAwardPopup>();
+  Engine::Types::Register<Game::Popups::BuyBoostersPopup>();
+  Engine::Types::Register<Game::Popups::BuyLivesPopup>();
 }

@@ -24,20 +24,21 @@ start_backend() {
   [ -n "$backend" ] || { echo "the backend did not start" >&2; cat "$work/backend.log" >&2; exit 1; }
 }
 
-# play NAME [--errors-allowed] [--backend URL | --offline] < script: one run of the game on the data folder NAME,
-# against the local backend, the address given or none. What the script prints goes to standard output. A failed
-# command fails the journey, and so does an error in the log unless errors are allowed.
+# play NAME [--errors-allowed] [--backend URL | --offline] [-- playtest options] < script: one run of the game on
+# the data folder NAME, against the local backend, the address given or none. What the script prints goes to
+# standard output. A failed command fails the journey, and so does an error in the log unless errors are allowed.
 play() {
   local name=$1 allowed=false address=${backend-}
   shift
   if [ "${1-}" = --errors-allowed ]; then allowed=true; shift; fi
   if [ "${1-}" = --backend ]; then address=$2; shift 2; fi
   if [ "${1-}" = --offline ]; then address=; shift; fi
+  if [ "${1-}" = -- ]; then shift; fi
   local log options=()
   log=$work/$name.$(date +%s%N).log
   [ -n "$address" ] && options=(--backend "$address" --ca-file "$work/backend/ca.pem")
   echo "== run on $name" >&2
-  if ! "$bin/playtest" --data-dir "$work/$name" "${options[@]}" 2>"$log"; then
+  if ! "$bin/playtest" --data-dir "$work/$name" "${options[@]}" "$@" 2>"$log"; then
     tail -n 40 "$log" >&2
     exit 1
   fi

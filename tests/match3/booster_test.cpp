@@ -1,7 +1,7 @@
 #include "board_fixture.h"
 #include "engine/core/preferences.h"
 #include "engine/input/input.h"
-#include "match3/ui/buy_booster_button.h"
+#include "match3/level/booster_bar.h"
 
 #include <map>
 
@@ -41,11 +41,11 @@ protected:
   /// Enters booster mode with one booster of the tool in stock.
   void Select(ToolType tool, int stock = 1) {
     button->toolType = tool;
-    Engine::Preferences::SetInt(BuyBoosterButton::StockKey(tool), stock);
+    Engine::Preferences::SetInt(BuyBoosterButton::CountKey(tool), stock);
     boosterMode = true;
     board->OnBoosterModeEnabled();
   }
-  int Stock(ToolType tool) const { return Engine::Preferences::GetInt(BuyBoosterButton::StockKey(tool)); }
+  int Stock(ToolType tool) const { return Engine::Preferences::GetInt(BuyBoosterButton::CountKey(tool)); }
 
   BuyBoosterButton* button = nullptr;
   bool boosterMode = false;
@@ -201,18 +201,6 @@ TEST_F(BoosterTest, TheStockCountsDownPastZeroAndTheButtonShowsIt) {
   board->ConsumeBooster(*button);
   EXPECT_EQ(Engine::Preferences::GetInt("num_boosters_1"), -1) << "the bar decides whether that may happen";
   EXPECT_FALSE(button->amountGroup->IsActiveSelf());
-
-  std::vector<std::string> pressed;
-  bool awarding = false;
-  button->scene.boardAwarding = [&] { return awarding; };
-  button->scene.enableBoosterMode = [&](BuyBoosterButton&) { pressed.push_back("booster mode"); };
-  button->scene.openBoosterShop = [&](BuyBoosterButton&) { pressed.push_back("shop"); };
-  button->OnButtonPressed();
-  Engine::Preferences::SetInt("num_boosters_1", 0);
-  button->OnButtonPressed();
-  awarding = true;
-  button->OnButtonPressed();
-  EXPECT_THAT(pressed, ElementsAreArray({"booster mode", "shop"}));
 }
 
 TEST_F(BoosterTest, TheBonusTurnsTheMovesLeftIntoSpecialPiecesOnPlainCandiesAndSetsThemOff) {

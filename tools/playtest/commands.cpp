@@ -110,6 +110,7 @@ Session::Session(App::Host& host, bool realTime) : host(host), realTime(realTime
       throw Failure(error.what());
     }
   });
+  AddLevelCommands();
 }
 
 std::vector<std::string> Session::Words(std::string_view line) {

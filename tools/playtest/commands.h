@@ -36,6 +36,10 @@ public:
 private:
   using Command = std::function<void(const std::vector<std::string>&)>;
 
+  /// The level's commands: swap, board, autoplay.
+  void AddLevelCommands();
+  void Autoplay();
+
   void Frames(float seconds);
   void Frame();
   Engine::Vec2 Locate(const std::string& thing) const;

@@ -5,9 +5,9 @@
 #include "match3/board/game_board.h"
 #include "match3/board/game_board_match_logic.h"
 #include "match3/board/vfx_timing_manager.h"
+#include "match3/level/booster_bar.h"
 #include "match3/pieces/booster.h"
 #include "match3/pieces/tile.h"
-#include "match3/ui/buy_booster_button.h"
 #include "match3/ui/list_shuffle.h"
 #include "match3/ui/sound_manager.h"
 
@@ -134,7 +134,7 @@ Engine::Routine GameBoard::ExplodeAllSpecialCandiesOnBoard() {
 // Boosters.
 
 void GameBoard::ConsumeBooster(UI::BuyBoosterButton& button) {
-  const std::string key = UI::BuyBoosterButton::StockKey(button.toolType);
+  const std::string key = UI::BuyBoosterButton::CountKey(button.toolType);
   const int left = Engine::Preferences::GetInt(key, 0) - 1;
   Engine::Preferences::SetInt(key, left);
   button.UpdateAmount(left);

@@ -11,6 +11,7 @@
 #include "match3/board/match.h"
 #include "match3/board/match_suggestion_border.h"
 #include "match3/combos/combo.h"
+#include "match3/level/game_ui.h"
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/obstacle.h"
 #include "match3/pieces/tile.h"
@@ -32,6 +33,9 @@ class Animator;
 namespace Tessellary::Game::UI {
 class BuyBoosterButton;
 } // namespace Tessellary::Game::UI
+namespace Tessellary::Game::Scenes {
+class GameScene;
+} // namespace Tessellary::Game::Scenes
 
 namespace Tessellary::Game::Common {
 
@@ -68,7 +72,8 @@ public:
         .Field("dooberPool", &GameBoard::dooberPool)
         .Field("boardCenter", &GameBoard::boardCenter)
         .Field("matchSuggestionBorder", &GameBoard::matchSuggestionBorder)
-        .Field("gameSounds", &GameBoard::gameSounds);
+        .Field("gameSounds", &GameBoard::gameSounds)
+        .Field("gameUi", &GameBoard::gameUi);
   }
 
   static constexpr int northIdx = 0, westIdx = 1, southIdx = 2, eastIdx = 3;
@@ -89,6 +94,19 @@ public:
   /// Builds the loaded level's board: pieces, backgrounds, obstacles, their places, the counters.
   void SetupLevel();
   PieceRef CreateTileFromLevel(const LevelTile* levelTile, int x, int y);
+
+  // The level's course.
+
+  /// Starts the level: the countdown of a timed level, and the hint routine.
+  void StartGame();
+  /// Stops the countdown and the hint routine.
+  void EndGame();
+  /// More after a lost level: the configuration's extra moves, or extra seconds with a new countdown.
+  void Continue();
+  /// Shows the limit on the HUD: the moves, or the seconds as "01:15".
+  void UpdateLimitText();
+  /// Counts a timed level's seconds down, and asks the level scene for the end of the game when they have run out.
+  Engine::Routine StartCountdown();
 
   // Cells.
 
@@ -324,6 +342,9 @@ public:
   void RefreshGoals() { goalsChanged(gameState); }
 
   // Scene references.
+  Engine::Ref<GameUi> gameUi;
+  /// Set by the level scene.
+  Engine::Ref<Scenes::GameScene> gameScene;
   Engine::Ref<GameBoardBorder> gameBoardBorder;
   Engine::Ref<ComboPool> comboPool;
   Engine::Ref<TilePool> tilePool;

@@ -1,0 +1,198 @@
+#include "commands.h"
+#include "engine/core/format.h"
+#include "engine/core/random.h"
+#include "engine/core/text.h"
+#include "engine/render/camera.h"
+#include "engine/scene/object.h"
+#include "match3/board/game_board.h"
+#include "match3/board/game_board_match_logic.h"
+#include "match3/level/board_text.h"
+#include "match3/level/game_scene.h"
+#include "match3/level/popups.h"
+#include "match3/pieces/tile.h"
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
+// Playing a level: swapping two cells as a finger would, printing the board, and a bot that plays to the end.
+
+namespace Playtest {
+
+namespace {
+
+using Tessellary::Game::Common::GameBoard;
+using Tessellary::Game::Common::Tile;
+using Tessellary::Game::Scenes::GameScene;
+
+/// Game seconds without a move before the bot gives up.
+constexpr float autoplayPatience = 60;
+
+GameBoard& Board() {
+  auto* board = Engine::FindComponent<GameBoard>();
+  if (!board || board->tilePositions.empty()) throw Failure("No level is being played.");
+  return *board;
+}
+
+int Cell(const std::string& word) {
+  const auto number = Engine::Text::ParseNumber<int>(word);
+  if (!number) throw Failure("\"" + word + "\" is not a cell number.");
+  return *number;
+}
+
+Engine::Vec2 ScreenOfCell(const GameBoard& board, int x, int y) {
+  if (!board.IsValidTileCoordinates(x, y))
+    throw Failure(
+        Engine::Format("({0}, {1}) is not a cell of the {2} x {3} board.", x, y, board.Width(), board.Height()));
+  const Engine::Camera* camera = Engine::Camera::Main();
+  if (!camera) throw Failure("The level has no camera.");
+  const Engine::Vec3 screen =
+      camera->WorldToScreenPoint(board.tilePositions[static_cast<size_t>(board.GetTileIndex(x, y))]);
+  return {screen.x, screen.y};
+}
+
+/// The candy colour of a cell, if it holds a plain candy.
+std::optional<Tessellary::Game::Common::CandyColor> ColourAt(const GameBoard& board, int x, int y) {
+  const auto* candy = GameBoard::As<Tessellary::Game::Common::Candy>(board.GetTile(x, y).Get());
+  return candy ? std::optional(candy->color) : std::nullopt;
+}
+
+/// The cells of the line through (x, y) along (dx, dy) that share its colour, the cell included.
+std::vector<std::pair<int, int>> Line(const GameBoard& board, int x, int y, int dx, int dy) {
+  const auto colour = ColourAt(board, x, y);
+  std::vector<std::pair<int, int>> cells{{x, y}};
+  if (!colour) return cells;
+  for (const int sign : {-1, 1}) {
+    for (int step = 1; board.IsValidTileCoordinates(x + sign * step * dx, y + sign * step * dy) &&
+                       ColourAt(board, x + sign * step * dx, y + sign * step * dy) == colour;
+         ++step)
+      cells.emplace_back(x + sign * step * dx, y + sign * step * dy);
+  }
+  return cells;
+}
+
+/// How good the match made at a cell is: its size, the special piece it makes, and what it does for the goals.
+float CellScore(const GameBoard& board, int x, int y) {
+  const auto colour = ColourAt(board, x, y);
+  if (!colour) return 0;
+  const auto across = Line(board, x, y, 1, 0), down = Line(board, x, y, 0, 1);
+  std::vector<std::pair<int, int>> matched;
+  if (across.size() >= 3) matched.insert(matched.end(), across.begin(), across.end());
+  if (down.size() >= 3) matched.insert(matched.end(), down.begin(), down.end());
+  const size_t longest = std::max(across.size(), down.size());
+  float score = static_cast<float>(matched.size());
+  if (longest >= 5)
+    score += 15;
+  else if (longest == 4)
+    score += 6;
+  if (across.size() >= 3 && down.size() >= 3) score += 9;
+  if (matched.empty() && !Tessellary::Game::Common::GameBoardMatchLogic::GetFourSquareMatch(board, x, y).tiles.empty())
+    score += 7;
+  for (const auto& goal : board.level.goals) {
+    const auto* candies = dynamic_cast<const Tessellary::Game::Common::CollectCandyGoal*>(goal.get());
+    if (candies && candies->candyType == *colour && !candies->IsComplete(board.gameState))
+      score += 2.0f * static_cast<float>(matched.size());
+  }
+  for (const auto& [cx, cy] : matched) {
+    if (board.ObstacleAt(cx, cy)) score += 4;
+    for (int direction = 0; direction < 4; ++direction) {
+      const int nx = cx + GameBoard::dx[direction], ny = cy + GameBoard::dy[direction];
+      const Engine::Object* next = board.GetTile(nx, ny).Get();
+      if (GameBoard::IsSpecialBlock(next) || GameBoard::As<Tessellary::Game::Common::Cookie>(next)) score += 2;
+    }
+  }
+  return score;
+}
+
+/// What the bot thinks of a move; higher is better.
+float SwapScore(GameBoard& board, const GameBoard::Swap& swap) {
+  const Tile* a = GameBoard::As<Tile>(swap.tileA.Get());
+  const Tile* b = GameBoard::As<Tile>(swap.tileB.Get());
+  if (!a || !b) return -1;
+  const int ax = a->x, ay = a->y, bx = b->x, by = b->y;
+  float score = 0;
+  if (a->UsableWithoutMatching()) score += 12;
+  if (b->UsableWithoutMatching()) score += 12;
+  board.SetTile(swap.tileB, ax, ay);
+  board.SetTile(swap.tileA, bx, by);
+  score += CellScore(board, ax, ay) + CellScore(board, bx, by);
+  board.SetTile(swap.tileA, ax, ay);
+  board.SetTile(swap.tileB, bx, by);
+  // Lower moves shake more of the board loose.
+  return score + 0.05f * static_cast<float>(std::max(ay, by));
+}
+
+/// Whether the player may move now.
+bool Ready(const GameScene& scene, const GameBoard& board) {
+  return scene.gameStarted && !scene.gameFinished && !scene.HasOpenPopup() && !board.inputLocked &&
+         board.tilesProcessingExplosionRoutine.empty() && board.tilesProcessingMerge.empty();
+}
+
+} // namespace
+
+void Session::AddLevelCommands() {
+  const auto add = [this](std::string name, size_t arguments, Command command) {
+    commands.emplace(std::move(name), std::pair{arguments, std::move(command)});
+  };
+  add("swap", 4, [this](const auto& words) {
+    const GameBoard& board = Board();
+    Touch(ScreenOfCell(board, Cell(words[1]), Cell(words[2])), ScreenOfCell(board, Cell(words[3]), Cell(words[4])), 8);
+  });
+  add("board", 0, [](const auto&) {
+    for (const std::string& row : Tessellary::Game::Common::BoardRows(Board()))
+      std::cout << row << '\n';
+    std::cout.flush();
+  });
+  add("autoplay", 0, [this](const auto&) { Autoplay(); });
+}
+
+void Session::Autoplay() {
+  int moves = 0;
+  // Game time since the board last took a move, and in all.
+  float idle = 0, total = 0;
+  for (;; Frame(), idle += 1.0f / 60, total += 1.0f / 60) {
+    auto* scene = Engine::FindComponent<GameScene>();
+    if (!scene) throw Failure("No level is being played.");
+    if (Engine::FindComponent<Tessellary::Game::Popups::RewardPopup>()) {
+      std::cout << Engine::Format("Won level {0} in {1} moves.", scene->GetLoadedLevel(), moves) << std::endl;
+      return;
+    }
+    if (Engine::FindComponent<Tessellary::Game::Popups::NoMovesOrTimePopup>()) {
+      std::cout << Engine::Format("Lost level {0} after {1} moves.", scene->GetLoadedLevel(), moves) << std::endl;
+      return;
+    }
+    GameBoard& board = Board();
+    if (idle > autoplayPatience || total > 20 * autoplayPatience) {
+      const char* why = !Ready(*scene, board)         ? "the board did not settle"
+                        : board.possibleSwaps.empty() ? "the board has no move left"
+                                                      : "no move was taken";
+      throw Failure(Engine::Format("The level did not end: {0} ({1} moves made; input {2}, {3} exploding, {4} merging, "
+                                   "{5} popups).",
+                                   why, moves, board.inputLocked ? "locked" : "free",
+                                   board.tilesProcessingExplosionRoutine.size(), board.tilesProcessingMerge.size(),
+                                   scene->currentPopups.size()));
+    }
+    if (!Ready(*scene, board) || board.possibleSwaps.empty()) continue;
+    // The best move, ties drawn at random.
+    std::vector<size_t> best;
+    float bestScore = -1;
+    for (size_t index = 0; index < board.possibleSwaps.size(); ++index) {
+      const float score = SwapScore(board, board.possibleSwaps[index]);
+      if (score > bestScore + 1e-4f) {
+        bestScore = score;
+        best.clear();
+      }
+      if (score > bestScore - 1e-4f) best.push_back(index);
+    }
+    const auto swap =
+        board.possibleSwaps[best[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(best.size())))]];
+    const Tile* a = GameBoard::As<Tile>(swap.tileA.Get());
+    const Tile* b = GameBoard::As<Tile>(swap.tileB.Get());
+    if (!a || !b) continue;
+    Touch(ScreenOfCell(board, a->x, a->y), ScreenOfCell(board, b->x, b->y), 8);
+    ++moves;
+    idle = 0;
+  }
+}
+
+} // namespace Playtest

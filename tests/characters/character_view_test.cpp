@@ -89,9 +89,24 @@ TEST_F(FigureTest, EveryLoadIsHandedBackWhenTheFigureGoesAlsoInTheMiddleOfItsLoa
   EXPECT_EQ(Engine::Addressed::LoadedAssetCount(), 2u) << "the loads that ended after it went were handed back";
 }
 
+TEST_F(FigureTest, AnOutfitsPreloadedPicturesAndTextsStayLoadedAfterTheFigureThatWoreItGoes) {
+  Engine::Destroy(&Build("Mara").GetObject());
+  Frame();
+  const size_t skeletons = Engine::Addressed::LoadedAssetCount();
+  Await(ObjectInfoManager::Instance().OutfitInfos.Find("outfit_mara2")->PreloadAssets());
+  EXPECT_EQ(Engine::Addressed::LoadedAssetCount(), skeletons + 6) << "a picture and a text for each of three pieces";
+
+  auto& mara = Build("Mara");
+  Await(mara.ChangeOutfit("Outfit2"));
+  Engine::Destroy(&mara.GetObject());
+  Frame();
+  EXPECT_EQ(Engine::Addressed::LoadedAssetCount(), skeletons + 6) << "what the preload keeps outlives the figure";
+}
+
 TEST_F(FigureTest, ARepeatedInitializeLetsGoOfTheFirstFigure) {
   auto& mara = Build("Mara");
   const size_t loaded = Engine::Addressed::LoadedAssetCount();
+  Await(mara.AddProp("Flowers"));
   const Engine::Ref<SkeletalPaperDollView> first = mara.skeletalActor;
   Await(mara.Initialize("Mara"));
   EXPECT_THAT(log.Take(Engine::Log::Level::Info), testing::Contains(HasSubstr("Already Inited")));
@@ -100,6 +115,9 @@ TEST_F(FigureTest, ARepeatedInitializeLetsGoOfTheFirstFigure) {
   EXPECT_TRUE(mara.GetActor());
   EXPECT_EQ(mara.GetObject().Children().size(), 1u);
   EXPECT_EQ(Engine::Addressed::LoadedAssetCount(), loaded);
+  EXPECT_FALSE(mara.PropID()) << "the new figure carries nothing";
+  Await(mara.AddProp("Flowers"));
+  EXPECT_THAT(Names(mara._atlasAssets), testing::Contains("prop_flowers_hd"));
 }
 
 TEST_F(FigureTest, AFigureInASceneFindsItsCharacterFromItsInformationOnceTheTablesAreThere) {
@@ -147,6 +165,7 @@ TEST_F(FigureTest, WithoutAFigureBehavioursAreOnlyNotedAndTheOtherCallsDoNothing
   EXPECT_THAT(log.Take(Engine::Log::Level::Warning), ElementsAre("Animation for behaviorID idledoes not exist"));
   Await(nobody.ChangeOutfit("Outfit2"));
   EXPECT_THAT(log.Take(Engine::Log::Level::Warning), ElementsAre(HasSubstr("ChangeOutfit()")));
+  Await(nobody.UpdateOutfit());
   EXPECT_THAT(log.TakeErrors(), IsEmpty());
 }
 
@@ -256,6 +275,20 @@ TEST_F(FigureTest, AHairSwapThatIsNotPersistedChangesOnlyTheFigure) {
   EXPECT_EQ(ivy.characterBodyResources->Look().hairColor, "hair_coral") << "no colour keeps the hair's";
   EXPECT_EQ(states->getStateForCharacter("Ivy")->hair, "hair_curls");
   EXPECT_THAT(Names(ivy._atlasAssets), testing::Contains("hair_bun_hd"));
+}
+
+TEST_F(FigureTest, ASwapToNoCollectionLeavesTheFigureAsItIs) {
+  auto& ned = Build("Ned");
+  SkeletalPaperDollView& view = *ned.GetActor();
+  const auto names = Names(ned._atlasAssets);
+  for (const auto& swap :
+       {&SkeletalPaperDollView::changeEyes, &SkeletalPaperDollView::changeMouth, &SkeletalPaperDollView::changeBrows,
+        &SkeletalPaperDollView::changeFace, &SkeletalPaperDollView::changeHair, &SkeletalPaperDollView::changeNose}) {
+    const auto task = (view.*swap)(nullptr);
+    EXPECT_TRUE(task.IsDone() && !task.Failure());
+  }
+  EXPECT_EQ(Names(ned._atlasAssets), names);
+  EXPECT_THAT(ColourAt(CentreOf(ned, "head")), Near("#E3B27A"));
 }
 
 TEST_F(FigureTest, AnAtlasIsFoundByItsOwnNameBeforeOneThatContainsIt) {

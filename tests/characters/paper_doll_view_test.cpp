@@ -1,4 +1,5 @@
 #include "characters/view/skeletal_paper_doll_view.h"
+#include "engine/core/format.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "support/log_capture.h"
@@ -55,12 +56,16 @@ protected:
     return QBPaperDollBodyPartResourceCollection::Create(std::move(parts), nullptr, nullptr);
   }
 
+  SkeletalPaperDollView& MakeView(std::string_view json) {
+    return SkeletalPaperDollView::NewSkeletalPaperDollViewObject(
+        std::make_shared<SkeletalDataResource>(
+            std::make_shared<const Skeletal::SkeletonDataAsset>("doll", std::string(json))),
+        body, "4fGeneric");
+  }
+
   Testing::LogCapture log;
   std::shared_ptr<QBPaperDollBodyPartResourceCollection> body = Body();
-  SkeletalPaperDollView& view = SkeletalPaperDollView::NewSkeletalPaperDollViewObject(
-      std::make_shared<SkeletalDataResource>(
-          std::make_shared<const Skeletal::SkeletonDataAsset>("doll", std::string(skeletonJson))),
-      body, "4fGeneric");
+  SkeletalPaperDollView& view = MakeView(skeletonJson);
   SkeletalAtlasResource atlas{Skeletal::Atlas::Parse(atlasText, "x_hd", {}), true, "x_hd"};
 };
 
@@ -101,6 +106,49 @@ TEST_F(PaperDollView, OutfitsWaitForTheFirstBuildAndFlippingIsNoToggle) {
   EXPECT_LT(view.GetObject().LocalScale().x, 0);
   view.SetFlipX(false);
   EXPECT_GT(view.GetObject().LocalScale().x, 0);
+}
+
+TEST_F(PaperDollView, EitherFootWithASetupAttachmentCallsForFlatFeet) {
+  for (
+      const auto& [slots, expected] : std::vector<std::pair<std::string, bool>>{
+          {R"({ "name": "footL", "bone": "root" }, { "name": "footRearL", "bone": "root", "attachment": "x_footRearL" })",
+           true},
+          {R"({ "name": "footL", "bone": "root", "attachment": "x_footL" }, { "name": "footRearL", "bone": "root" })",
+           true},
+          {R"({ "name": "footL", "bone": "root" }, { "name": "footRearL", "bone": "root" })", false},
+          {R"({ "name": "footRearL", "bone": "root" })", false}}) {
+    const std::string json = R"({ "bones": [ { "name": "root" } ], "slots": [ )" + slots + R"( ],
+      "skins": [ { "name": "default", "attachments": { "footRearL": { "x_footRearL": { "width": 4 } } } } ] })";
+    EXPECT_EQ(MakeView(json).NeedAttachFlatFeet(), expected) << slots;
+  }
+}
+
+TEST_F(PaperDollView, AMeshOfAnySizeHasItsWholeBoxAndAnEmptyOneNone) {
+  // 600 corners, more than any fixed buffer of 1000 values holds; the last lies farthest out.
+  std::string vertices, uvs;
+  for (int i = 0; i < 600; ++i) {
+    vertices += Engine::Format("{0}{1}, {2}", i ? ", " : "", i == 599 ? 90 : i % 10, i == 599 ? 70 : i % 7);
+    uvs += std::string(i ? ", " : "") + "0, 0";
+  }
+  const std::string json = R"({ "bones": [ { "name": "root" } ],
+    "slots": [ { "name": "cape", "bone": "root", "attachment": "x_cape" },
+               { "name": "veil", "bone": "root", "attachment": "x_veil" } ],
+    "skins": [ { "name": "default", "attachments": {
+      "cape": { "x_cape": { "type": "mesh", "vertices": [ )" +
+                           vertices + R"( ], "uvs": [ )" + uvs + R"( ],
+                            "triangles": [ 0, 1, 2 ] } },
+      "veil": { "x_veil": { "type": "mesh", "vertices": [], "uvs": [], "triangles": [] } } } } ] })";
+  SkeletalPaperDollView& meshes = MakeView(json);
+
+  const Engine::Rect cape = meshes.RectForBodyPart("cape");
+  EXPECT_EQ(cape.min, Engine::Vec2(0, 0));
+  EXPECT_EQ(cape.size, Engine::Vec2(90, 70));
+  EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
+
+  const Engine::Rect veil = meshes.RectForBodyPart("veil");
+  EXPECT_EQ(veil.min, Engine::Vec2(0));
+  EXPECT_EQ(veil.size, Engine::Vec2(0));
+  EXPECT_THAT(log.TakeErrors(), ElementsAre("ERROR - Unable to properly find rect for body part veil"));
 }
 
 } // namespace

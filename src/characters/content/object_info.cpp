@@ -3,10 +3,13 @@
 #include "characters/content/object_info_manager.h"
 #include "characters/content/saved_character_info.h"
 #include "characters/view/paper_doll_resources.h"
+#include "characters/view/resource_manager.h"
 #include "characters/view/skeletal_configuration.h"
+#include "engine/assets/addressed.h"
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "engine/render/texture.h"
 
 std::vector<std::string> ObjectInfo::RequiredFiles() const {
   throw Engine::InvalidOperation(Engine::Format("The row {0} names no files", identifier));
@@ -205,6 +208,19 @@ OutfitInfo::ApparelResourcesFromClothingInfos() const {
     collections.push_back(piece->CreateApparelResource(std::move(color)));
   }
   return collections;
+}
+
+Engine::Task<> OutfitInfo::PreloadAssets() const {
+  // The row stays alive while its loads run.
+  const auto self = shared_from_this();
+  for (const auto& collection : ApparelResourcesFromClothingInfos()) {
+    const std::string file = collection->AtlasDescriptor->AtlasFilename();
+    co_await Engine::Addressed::LoadAsset<Engine::Texture>(ResourceManager::AssetAddressForSkeletalAssetFile(file))
+        .GetTask();
+    co_await Engine::Addressed::LoadAsset<Engine::Addressed::TextAsset>(
+        ResourceManager::AssetAddressForSkeletalAssetFile(NarrataUtils::StringByDeletingPathExtension(file) + ".plist"))
+        .GetTask();
+  }
 }
 
 bool AnimationInfo::IsRearAnimation() const {

@@ -2,6 +2,7 @@
 
 #include "characters/view/custom_shaders.h"
 #include "characters/view/paper_doll_resources.h"
+#include "engine/async/task.h"
 #include "engine/core/math.h"
 
 #include <memory>
@@ -300,6 +301,10 @@ public:
 
   /// The pieces' collections; a missing piece is logged and left out, a missing colour is logged and made white.
   std::vector<std::shared_ptr<QBPaperDollApparelPartResourceCollection>> ApparelResourcesFromClothingInfos() const;
+
+  /// Loads each piece's atlas picture and then its atlas text, one after another, and keeps them loaded, so that a
+  /// figure that puts the outfit on later finds them ready.
+  Engine::Task<> PreloadAssets() const;
 
   static auto Fields() {
     return std::tuple_cat(ObjectInfo::Fields(),

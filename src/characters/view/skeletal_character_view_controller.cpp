@@ -48,8 +48,10 @@ Engine::Task<> SkeletalCharacterViewController::Initialize(std::string name) {
   if (skeletalActor && _characterState && _characterState->characterName == name) {
     Engine::Log::Info(Engine::Format("Already Inited ({0})", ToString()));
   }
-  // A figure built before is let go of first, with every atlas that it held.
+  // A figure built before is let go of first, with every atlas that it held, and with the prop that it carried: the
+  // saved look never holds one.
   ReleaseEverything();
+  _propID.reset();
 
   characterInfo = ObjectInfoManager::Instance().CharacterInfosByName.Find(name);
   if (!characterInfo) {

@@ -51,6 +51,8 @@ Engine::Task<> SkeletalCharacterViewController::ChangeOutfit(std::string outfitN
 }
 
 Engine::Task<> SkeletalCharacterViewController::UpdateOutfit() {
+  // A figure that never got its look has no pieces to dress.
+  if (!characterBodyResources) co_return;
   const Engine::Ref<SkeletalCharacterViewController> self(this);
   const ApparelCollections pieces = characterBodyResources->ApparelViewResources();
   const AtlasAssets assets = co_await LoadPieces(pieces);

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <limits>
 
@@ -43,6 +44,10 @@ void SkeletalPaperDollView::MakeSkinCopy() {
   _resourceCollectionForAttachment.clear();
 }
 
+std::shared_ptr<const ColorInfo> SkeletalPaperDollView::BodyColor() const {
+  return _bodyResource ? _bodyResource->Color : nullptr;
+}
+
 AtlasAssets& SkeletalPaperDollView::ControllerAtlasAssets() {
   if (!_characterViewController) throw Engine::InvalidOperation(Engine::Format("{0} has no controller", ToString()));
   return _characterViewController->_atlasAssets;
@@ -62,7 +67,7 @@ void SkeletalPaperDollView::CreateCustomSkinWithCharacterBodyResources(const Cha
   _bodyResource = resources.BodyViewResource();
   _bodyAtlas = CreateAtlasFromApparel(_bodyResource);
   SetBody(_bodyResource, _bodyAtlas);
-  const auto bodyColor = _bodyResource ? _bodyResource->Color : nullptr;
+  const auto bodyColor = BodyColor();
 
   const auto place = [&](ApparelCollection& field, std::shared_ptr<SkeletalAtlasResource>& atlas,
                          const ApparelCollection& collection, bool ownColor) {
@@ -320,9 +325,9 @@ SkeletalPaperDollView::changeFeature(ApparelCollection old, ApparelCollection co
 }
 
 Engine::Task<> SkeletalPaperDollView::changeEyes(ApparelCollection collection) {
-  if (collection == _eyesResource) co_return;
+  if (!collection || collection == _eyesResource) co_return;
   const Engine::Ref<SkeletalPaperDollView> self(this);
-  auto eyesAtlas = co_await changeFeature(_eyesResource, collection, _eyesAtlas, _bodyResource->Color);
+  auto eyesAtlas = co_await changeFeature(_eyesResource, collection, _eyesAtlas, BodyColor());
   if (!self) throw Engine::Cancelled();
   _eyesAtlas = std::move(eyesAtlas);
   _eyesResource = collection;
@@ -341,7 +346,7 @@ Engine::Task<> SkeletalPaperDollView::changeEyes(ApparelCollection collection) {
 }
 
 Engine::Task<> SkeletalPaperDollView::changeMouth(ApparelCollection collection) {
-  if (collection == _mouthResource) co_return;
+  if (!collection || collection == _mouthResource) co_return;
   const Engine::Ref<SkeletalPaperDollView> self(this);
   auto mouthAtlas = co_await changeFeature(_mouthResource, collection, _mouthAtlas, collection->Color);
   if (!self) throw Engine::Cancelled();
@@ -362,7 +367,7 @@ Engine::Task<> SkeletalPaperDollView::changeMouth(ApparelCollection collection) 
 }
 
 Engine::Task<> SkeletalPaperDollView::changeBrows(ApparelCollection collection) {
-  if (collection == _browsResource) co_return;
+  if (!collection || collection == _browsResource) co_return;
   const Engine::Ref<SkeletalPaperDollView> self(this);
   auto atlas = co_await changeFeature(_browsResource, collection, _browsAtlas, collection->Color);
   if (!self) throw Engine::Cancelled();
@@ -372,9 +377,9 @@ Engine::Task<> SkeletalPaperDollView::changeBrows(ApparelCollection collection) 
 }
 
 Engine::Task<> SkeletalPaperDollView::changeFace(ApparelCollection collection) {
-  if (collection == _faceResource) co_return;
+  if (!collection || collection == _faceResource) co_return;
   const Engine::Ref<SkeletalPaperDollView> self(this);
-  auto atlas = co_await changeFeature(_faceResource, collection, _faceAtlas, _bodyResource->Color);
+  auto atlas = co_await changeFeature(_faceResource, collection, _faceAtlas, BodyColor());
   if (!self) throw Engine::Cancelled();
   _faceAtlas = std::move(atlas);
   _faceResource = collection;
@@ -382,9 +387,9 @@ Engine::Task<> SkeletalPaperDollView::changeFace(ApparelCollection collection) {
 }
 
 Engine::Task<> SkeletalPaperDollView::changeNose(ApparelCollection collection) {
-  if (collection == _noseResource) co_return;
+  if (!collection || collection == _noseResource) co_return;
   const Engine::Ref<SkeletalPaperDollView> self(this);
-  auto atlas = co_await changeFeature(_noseResource, collection, _noseAtlas, _bodyResource->Color);
+  auto atlas = co_await changeFeature(_noseResource, collection, _noseAtlas, BodyColor());
   if (!self) throw Engine::Cancelled();
   _noseAtlas = std::move(atlas);
   _noseResource = collection;
@@ -392,7 +397,7 @@ Engine::Task<> SkeletalPaperDollView::changeNose(ApparelCollection collection) {
 }
 
 Engine::Task<> SkeletalPaperDollView::changeHair(ApparelCollection collection) {
-  if (collection == _hairResource) co_return;
+  if (!collection || collection == _hairResource) co_return;
   const Engine::Ref<SkeletalPaperDollView> self(this);
   auto atlas = co_await changeFeature(_hairResource, collection, _hairAtlas, collection->Color);
   if (!self) throw Engine::Cancelled();
@@ -519,10 +524,11 @@ void SkeletalPaperDollView::RemoveAlternateBodyParts() {
 }
 
 bool SkeletalPaperDollView::NeedAttachFlatFeet() {
-  for (const char* name : {"footL", "footRearL"}) {
-    if (const Skeletal::Slot* slot = GetSkeleton().FindSlot(name)) return slot->Data().attachmentName.has_value();
-  }
-  return false;
+  // Either foot counts: a skeleton whose front foot starts bare may still stand on its rear one.
+  return std::ranges::any_of(std::array{"footL", "footRearL"}, [&](const char* name) {
+    const Skeletal::Slot* slot = GetSkeleton().FindSlot(name);
+    return slot && slot->Data().attachmentName.has_value();
+  });
 }
 
 void SkeletalPaperDollView::AttachFlatFeetIfNecessary() {

@@ -140,6 +140,8 @@ private:
   /// Removes the piece's asset from the controller's list and destroys it.
   void DestroyPieceAsset(const QBPaperDollResourceCollection& piece);
   AtlasAssets& ControllerAtlasAssets();
+  /// The body's colour, which the face, nose and the eyes' atlas share; none before the first build.
+  std::shared_ptr<const ColorInfo> BodyColor() const;
 
   std::shared_ptr<QBPaperDollBodyPartResourceCollection> _bodyResource;
   ApparelCollection _eyesResource, _mouthResource, _browsResource, _faceResource, _hairResource, _noseResource;

@@ -7,6 +7,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
+#include "engine/input/input.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "engine/web/web.h"
@@ -67,6 +68,9 @@ void Host::Resume() {
 }
 
 void Host::Focus(bool focused) {
+  // The window reports losing focus on its own and again as it is minimised; the game hears each change once.
+  if (std::exchange(this->focused, focused) == focused) return;
+  if (!focused) Engine::Input::LoseFocus();
   Engine::Loop::Focus(focused);
 }
 

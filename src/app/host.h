@@ -19,7 +19,7 @@ public:
 
   void Frame(float seconds);
 
-  /// Minimising loses focus and pauses; restoring does the reverse.
+  /// Minimising loses focus and pauses; restoring does the reverse. The game hears only changes of focus.
   void Pause();
   void Resume();
   void Focus(bool focused);
@@ -32,6 +32,7 @@ public:
 private:
   HostOptions options;
   bool paused = false;
+  bool focused = true;
   bool quit = false;
 };
 

@@ -2,10 +2,14 @@
 
 #include "engine/core/screen.h"
 #include "engine/gui/gui.h"
+#include "engine/physics/collider2d.h"
+#include "engine/render/camera.h"
 #include "engine/scene/component.h"
 #include "engine/ui/anchored_rect.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/events.h"
 #include "engine/ui/label.h"
+#include "engine/ui/world_raycaster.h"
 
 #include <algorithm>
 
@@ -25,6 +29,25 @@ std::optional<Engine::Rect> UiRectOf(const Engine::Object& object) {
   const Engine::Rect onScreen = rect->ScreenRect().Intersection(ScreenArea());
   if (onScreen.IsEmpty()) return std::nullopt;
   return onScreen;
+}
+
+/// Where a tap reaches a world object through its collider: a small square around the collider's centre, as a camera
+/// that takes taps shows it, when nothing lies over it there.
+std::optional<Engine::Rect> WorldRectOf(const Engine::Object& object) {
+  const auto* collider = object.GetComponent<Engine::Collider2D>();
+  if (!collider || !collider->IsActiveAndEnabled()) return std::nullopt;
+  const Engine::Vec3 centre = object.TransformPoint(Engine::Vec3(collider->Offset(), 0));
+  for (const Engine::WorldRaycaster* raycaster : Engine::FindComponents<Engine::WorldRaycaster>()) {
+    const auto* camera = raycaster->GetComponent<Engine::Camera>();
+    if (!raycaster->IsActiveAndEnabled() || !camera || !camera->IsActiveAndEnabled() || !camera->Sees(object.Layer()))
+      continue;
+    const Engine::Vec2 point(camera->WorldToScreenPoint(centre));
+    if (!camera->PixelRect().Contains(point) || !ScreenArea().Contains(point)) continue;
+    const auto hits = Engine::Raycasters::RaycastAll(point);
+    const Engine::Object* top = hits.empty() ? nullptr : hits.front().object.Get();
+    if (top && (top == &object || top->IsChildOf(object))) return Engine::Rect{point - Engine::Vec2(1), {2, 2}};
+  }
+  return std::nullopt;
 }
 
 /// The labels that can be read, top to bottom, then left to right.
@@ -48,7 +71,11 @@ std::vector<const Engine::Label*> VisibleLabels() {
 
 ScreenQueries& ScreenQueries::Current() {
   static auto& queries = *new ScreenQueries{
-      .rectOf = [](const Engine::Object& object) { return UiRectOf(object); },
+      .rectOf =
+          [](const Engine::Object& object) {
+            const auto rect = UiRectOf(object);
+            return rect ? rect : WorldRectOf(object);
+          },
       .visibleTexts =
           [] {
             std::vector<std::string> texts;

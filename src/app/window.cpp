@@ -121,7 +121,6 @@ void Window::Pump(Host& host) {
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SHOWN: host.Resume(); break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        Input::Cancel();
         if (!host.IsPaused()) host.Focus(false);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -2,6 +2,8 @@
 
 #include "debug/menus/debug_menu.h"
 #include "debug/menus/level_debug_menu.h"
+#include "debug/menus/level_debug_menu_script.h"
+#include "debug/menus/town_debug_menu_script.h"
 #include "debug/overlays/diagnostic_displays.h"
 #include "debug/overlays/execution_debug_gui.h"
 #include "debug/overlays/runtime_error_prompt.h"
@@ -12,10 +14,12 @@ void RegisterDebugTypes() {
   Engine::Types::Register<Quillbrook::Debug::DebugMenuItem>();
   Engine::Types::Register<Quillbrook::Debug::DebugMenuTab>();
   Engine::Types::Register<Quillbrook::Debug::DebugMenuDropdown>();
+  Engine::Types::Register<DebugMenuScriptTemplate>();
   Engine::Types::Register<Tessellary::Game::DebugMenu::DebugMenu>();
   Engine::Types::Register<Tessellary::Game::DebugMenu::DebugMenuItem>();
   Engine::Types::Register<Tessellary::Game::DebugMenu::DebugMenuTab>();
   Engine::Types::Register<Tessellary::Game::DebugMenu::DebugMenuInputPanel>();
+  Engine::Types::Register<Tessellary::Game::DebugMenu::DebugMenuScriptTemplate>();
   Engine::Types::Register<TestMenu>();
   Engine::Types::Register<ExecutionDebugGUI>();
   Engine::Types::Register<RuntimeErrorPrompt>();

@@ -15,6 +15,8 @@ namespace {
 std::recursive_mutex preferencesMutex;
 std::optional<Json> loadedValues;
 bool unsaved = false;
+// The last write failed: closing tries once more, so that a change is not lost for want of a later one.
+bool writeFailed = false;
 
 std::filesystem::path FilePath() {
   return Application::DataPath() / "preferences.json";
@@ -83,12 +85,18 @@ void DeleteAll() {
 
 void Save() {
   const std::lock_guard lock(preferencesMutex);
-  // After a failure the next change tries again; trying every frame would flood the log.
-  if (std::exchange(unsaved, false)) Log::Guarded([] { Files::Replace(FilePath(), WriteJson(Values(), 2)); });
+  // After a failure the next change, or the close, tries again; trying every frame would flood the log.
+  if (!std::exchange(unsaved, false)) return;
+  writeFailed = true;
+  Log::Guarded([] {
+    Files::Replace(FilePath(), WriteJson(Values(), 2));
+    writeFailed = false;
+  });
 }
 
 void Close() {
   const std::lock_guard lock(preferencesMutex);
+  unsaved |= writeFailed;
   Save();
   loadedValues.reset();
 }

@@ -22,8 +22,9 @@ struct Typed {
 struct PinchEvent {
   float amount;
 };
+struct FocusLost {};
 
-using Happening = std::variant<Pointer, KeyEvent, Typed, PinchEvent>;
+using Happening = std::variant<Pointer, KeyEvent, Typed, PinchEvent, FocusLost>;
 
 struct State {
   std::deque<Happening> queued;
@@ -95,6 +96,10 @@ void Pinch(float amount) {
   TheInput().queued.push_back(PinchEvent{amount});
 }
 
+void LoseFocus() {
+  TheInput().queued.push_back(FocusLost{});
+}
+
 void Cancel() {
   State& state = TheInput();
   state.queued.clear();
@@ -115,6 +120,7 @@ void BeginFrame() {
   state.pinch = 0;
   bool began = false;
   bool ended = false;
+  bool cancelled = false;
 
   // A press and its release in one frame are seen over two frames, so that the touch is there in both.
   while (!state.queued.empty()) {
@@ -147,12 +153,22 @@ void BeginFrame() {
       state.typed += typed->text;
     } else if (const auto* pinch = std::get_if<PinchEvent>(&next)) {
       state.pinch += pinch->amount;
+    } else if (std::holds_alternative<FocusLost>(next)) {
+      // A touch that began or ended in this frame keeps its frame; the cancellation comes in the next.
+      if (began || ended) break;
+      cancelled = state.pointerDown;
+      state.pointerDown = false;
+      state.held.clear();
+      state.queued.pop_front();
+      break;
     }
     state.queued.pop_front();
   }
 
   state.touches.clear();
-  if (began) {
+  if (cancelled) {
+    state.touches.push_back({.id = 0, .position = state.pointer, .phase = Phase::Cancelled});
+  } else if (began) {
     state.touches.push_back({.id = 0, .position = state.pointer, .phase = Phase::Began});
   } else if (ended) {
     state.touches.push_back(

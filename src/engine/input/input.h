@@ -43,8 +43,10 @@ void KeyDown(Key key);
 void KeyUp(Key key);
 void Type(std::string text);
 void Pinch(float amount);
+/// The app lost focus: the next frame sees the touch that was down as cancelled, and no key held.
+void LoseFocus();
 
-/// Forgets every touch and key, as when the app loses focus.
+/// Forgets every touch and key at once, with nothing seen by the next frame, as between two runs.
 void Cancel();
 
 /// Called by the loop's input stage.

@@ -10,12 +10,14 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -161,6 +163,12 @@ struct Codec<M> : PlainCodec<M> {
     if (!value.is_number()) Detail::FailLoad(context, "Expected a number, found " + Detail::JsonKind(value) + ".");
     if constexpr (std::is_integral_v<M>) {
       if (!value.is_number_integer()) Detail::FailLoad(context, "Expected a whole number.");
+      const bool fits =
+          value.is_number_unsigned() ? std::in_range<M>(value.get<uint64_t>()) : std::in_range<M>(value.get<int64_t>());
+      if (!fits) {
+        Detail::FailLoad(context, "Expected a whole number from " + std::to_string(std::numeric_limits<M>::min()) +
+                                      " to " + std::to_string(std::numeric_limits<M>::max()) + ".");
+      }
     }
     field = value.get<M>();
   }

@@ -39,7 +39,7 @@ public:
   void StopAllRoutines();
 
   /// Calls `action` after `delay` seconds of scaled time, and then every `interval` seconds, as a routine of this
-  /// component: it ends with the routines.
+  /// component: it ends with the routines. A call that throws is logged, and the calls go on.
   RoutineHandle Repeat(std::function<void()> action, float delay, float interval);
 
   /// "Name (Type)", for messages.

@@ -16,7 +16,13 @@ namespace {
 
 struct TemplateCache {
   std::map<std::string, std::unique_ptr<Object>, std::less<>> loaded;
+  /// Templates whose trees are being built, outermost first: one that appears twice contains itself.
   std::vector<std::string> loading;
+  /// Templates that are built and whose references are being set. References to them resolve, but a copy of one
+  /// would miss the references that are not set yet.
+  std::vector<std::string> resolving;
+  /// Templates loaded while an outer one sets its references, in order: they may point into it, and go if it fails.
+  std::vector<std::string> sinceOutermost;
 };
 
 TemplateCache& Cache() {
@@ -173,6 +179,9 @@ std::unique_ptr<Object> BuildObject(const Json& spec, LoadContext& context) {
     std::string key;
     Codec<std::string>::Read(spec[base], key, context);
     if (!Templates::Exists(key)) context.Fail("There is no template \"" + key + "\".");
+    if (std::ranges::find(Cache().resolving, key) != Cache().resolving.end()) {
+      context.Fail("\"" + key + "\" refers to this template, which cannot contain a copy of it.");
+    }
     object = Loader::Copy(Templates::Load(key));
   } else {
     object = ObjectAccess::New("Object");
@@ -235,13 +244,18 @@ std::unique_ptr<Object> CopyStructure(const Object& original, CloneMap& map,
   return copy;
 }
 
-/// Whether anything outside the tree may still point into it.
-bool IsReferenced(const Object& object) {
-  if (object.GetLifetime().use_count() > 1) return true;
-  for (const auto& component : object.Components()) {
-    if (component->GetLifetime().use_count() > 1) return true;
+/// Whether a part of `original` is pointed at more often than the same part of its fresh copy, whose references to
+/// its own parts follow the copy: the difference comes from outside.
+bool HasMoreHolders(const Object& original, const Object& copy) {
+  if (original.GetLifetime().use_count() > copy.GetLifetime().use_count()) return true;
+  for (size_t index = 0; index < original.Components().size(); ++index) {
+    if (original.Components()[index]->GetLifetime().use_count() > copy.Components()[index]->GetLifetime().use_count())
+      return true;
   }
-  return std::ranges::any_of(object.Children(), [](const auto& child) { return IsReferenced(*child); });
+  for (int index = 0; index < original.ChildCount(); ++index) {
+    if (HasMoreHolders(original.Child(index), copy.Child(index))) return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -305,14 +319,32 @@ Object& Templates::Load(const std::string& key) {
     throw FormatError(
         Format("{0}.json: the template contains itself, through {1}.", key, Text::Join(cache.loading, " > ")));
   }
-  cache.loading.push_back(key);
-  const ScopeExit done([&] { cache.loading.pop_back(); });
-
   const Json file = Loader::ReadFile(key, "template");
   LoadContext context(key + ".json");
-  std::unique_ptr<Object> root = BuildObject(file, context);
-  context.RunDeferred();
-  return *cache.loaded.emplace(key, std::move(root)).first->second;
+  std::unique_ptr<Object> root;
+  {
+    cache.loading.push_back(key);
+    const ScopeExit built([&] { cache.loading.pop_back(); });
+    root = BuildObject(file, context);
+  }
+
+  // Its references may lead back to it, directly or through the templates they load, so it is found from here on.
+  Object& made = *cache.loaded.emplace(key, std::move(root)).first->second;
+  const size_t begun = cache.sinceOutermost.size();
+  cache.sinceOutermost.push_back(key);
+  cache.resolving.push_back(key);
+  try {
+    context.RunDeferred();
+  } catch (...) {
+    for (size_t index = begun; index < cache.sinceOutermost.size(); ++index)
+      cache.loaded.erase(cache.sinceOutermost[index]);
+    cache.sinceOutermost.resize(begun);
+    cache.resolving.pop_back();
+    throw;
+  }
+  cache.resolving.pop_back();
+  if (cache.resolving.empty()) cache.sinceOutermost.clear();
+  return made;
 }
 
 std::optional<std::string> Templates::KeyOf(const Object& root) {
@@ -323,7 +355,10 @@ std::optional<std::string> Templates::KeyOf(const Object& root) {
 }
 
 void Templates::ReleaseUnused() {
-  std::erase_if(Cache().loaded, [](const auto& entry) { return !IsReferenced(*entry.second); });
+  std::erase_if(Cache().loaded, [](const auto& entry) {
+    // A template that points at its own parts holds references to itself, which do not keep it.
+    return !HasMoreHolders(*entry.second, *Loader::Copy(*entry.second));
+  });
 }
 
 void Templates::Clear() {

@@ -131,14 +131,13 @@ void Object::SetParent(Object* newParent, bool keepWorld) {
   const bool wasActive = IsActiveInHierarchy();
   Scene* const targetScene = newParent ? newParent->scene : scene;
   if (!newParent && !targetScene && !parent) return;
+  if (!newParent && !targetScene) throw InvalidOperation(Format("{0} is in a template and cannot leave it.", Path()));
 
   std::unique_ptr<Object> self = ObjectAccess::Detach(*this);
   if (newParent) {
     ObjectAccess::AddChild(*newParent, std::move(self));
-  } else if (targetScene) {
-    ObjectAccess::AddRoot(*targetScene, std::move(self));
   } else {
-    throw InvalidOperation(Format("{0} is in a template and cannot leave it.", Path()));
+    ObjectAccess::AddRoot(*targetScene, std::move(self));
   }
   if (scene != targetScene) ObjectAccess::SetScene(*this, targetScene);
 

@@ -122,6 +122,10 @@ RoutineState* StateOf(void* promise) {
   return static_cast<Routine::promise_type*>(promise)->state;
 }
 
+bool IsStopping(void* promise) {
+  return StateOf(promise)->stopRequested;
+}
+
 void Suspend(void* promise, RoutineWait wait) {
   RoutineState& state = *StateOf(promise);
   state.executing = false;
@@ -214,7 +218,8 @@ namespace {
 Routine Repeating(std::function<void()> action, float delay, float interval) {
   co_await Seconds(delay);
   while (true) {
-    action();
+    // A call that fails is logged, and the next one comes all the same.
+    Log::Guarded(action);
     co_await Seconds(interval);
   }
 }
@@ -251,7 +256,16 @@ void Run(Pass pass) {
       Kill(*state);
       continue;
     }
-    if (!IsDue(*state, pass)) continue;
+    bool due = false;
+    try {
+      due = IsDue(*state, pass);
+    } catch (...) {
+      // A condition that throws, as one that reads a destroyed object does, ends its routine like a throw inside.
+      Log::Exception(std::current_exception());
+      Kill(*state);
+      continue;
+    }
+    if (!due) continue;
     state->wait = {};
     Resume(*state);
   }

@@ -102,6 +102,9 @@ std::coroutine_handle<> StartNested(void* promise, Routine::Frame child);
 
 RoutineState* StateOf(void* promise);
 
+/// Whether the routine of `promise` was stopped while it ran: it must not pass even a wait that is over already.
+bool IsStopping(void* promise);
+
 template <class T>
 concept Pollable = requires(const T& waitable) {
   { waitable.IsDone() } -> std::convertible_to<bool>;
@@ -131,7 +134,7 @@ struct Routine::promise_type {
     Detail::RoutineWait wait;
     bool ready = false;
 
-    bool await_ready() const noexcept { return ready; }
+    bool await_ready() const noexcept { return ready && !Detail::IsStopping(promise); }
     void await_suspend(std::coroutine_handle<>) { Detail::Suspend(promise, std::move(wait)); }
     void await_resume() const noexcept {}
   };
@@ -148,8 +151,14 @@ struct Routine::promise_type {
     struct Nested {
       promise_type* promise;
       Frame child;
-      bool await_ready() const noexcept { return !child; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<>) { return Detail::StartNested(promise, child); }
+      bool await_ready() const noexcept { return !child && !Detail::IsStopping(promise); }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<>) {
+        if (!child) {
+          Detail::Suspend(promise, {});
+          return std::noop_coroutine();
+        }
+        return Detail::StartNested(promise, child);
+      }
       void await_resume() const noexcept {}
     };
     return Nested{this, child.Release()};
@@ -161,7 +170,7 @@ struct Routine::promise_type {
     struct Awaiting {
       promise_type* promise;
       Task<T> task;
-      bool await_ready() const { return task.IsDone(); }
+      bool await_ready() const { return task.IsDone() && !Detail::IsStopping(promise); }
       void await_suspend(std::coroutine_handle<>) {
         Detail::Suspend(promise, {.kind = Detail::RoutineWait::Kind::Condition,
                                   .condition = [task = task] { return task.IsDone(); }});

@@ -149,4 +149,17 @@ TEST(Preferences, OutlastARunAndKeepADamagedFileAside) {
   Preferences::Close();
 }
 
+TEST(Preferences, AChangeThatCouldNotBeWrittenIsWrittenAtTheClose) {
+  Testing::LogCapture log;
+  const Testing::TemporaryFolder folder;
+  Application::Configure({.dataPath = folder.Path()});
+  Preferences::SetInt("lives", 4);
+  folder.Write("preferences.json.tmp/in the way", "");
+  Preferences::Save();
+  EXPECT_EQ(log.TakeErrors().size(), 1u) << "the failed write is told";
+  std::filesystem::remove_all(folder.Path() / "preferences.json.tmp");
+  Preferences::Close();
+  EXPECT_THAT(Files::Read(folder.Path() / "preferences.json").value_or(""), HasSubstr("\"lives\": 4"));
+}
+
 } // namespace

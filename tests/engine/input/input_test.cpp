@@ -43,4 +43,28 @@ TEST(Input, ADragMovesAndStands) {
   EXPECT_TRUE(Input::Touches().empty());
 }
 
+TEST(Input, LosingFocusCancelsTheTouchInTheNextFrameAndReleasesKeys) {
+  Input::PointerDown({3, 4});
+  Input::KeyDown(Input::Key::Shift);
+  Input::BeginFrame();
+  Input::LoseFocus();
+  Input::BeginFrame();
+  ASSERT_EQ(Input::Touches().size(), 1u) << "whoever follows the touch hears that it is over";
+  EXPECT_EQ(Input::Touches()[0].phase, Input::Phase::Cancelled);
+  EXPECT_EQ(Input::Touches()[0].position, Vec2(3, 4));
+  EXPECT_FALSE(Input::IsKeyHeld(Input::Key::Shift));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::Touches().empty());
+
+  // A tap that ends as the focus goes keeps its end; there is nothing left to cancel.
+  Input::PointerDown({1, 1});
+  Input::BeginFrame();
+  Input::PointerUp({1, 1});
+  Input::LoseFocus();
+  Input::BeginFrame();
+  EXPECT_EQ(Input::Touches().at(0).phase, Input::Phase::Ended);
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::Touches().empty());
+}
+
 } // namespace

@@ -55,6 +55,52 @@ TEST_F(LoaderTest, TemplatesContainAndExtendOthersAndTheirReferencesFollowTheCop
   EXPECT_TRUE(Templates::Load("Prefabs/Buoy").IsTemplate());
 }
 
+TEST_F(LoaderTest, TemplatesMayReferToEachOtherButNotContainWhatRefersToThem) {
+  Write("Menus/Shop",
+        R"({"name": "Shop", "components": [{"type": "Probe", "friends": ["Menus/Bank", "Menus/Shop"]}]})");
+  Write("Menus/Bank", R"({"name": "Bank", "components": [{"type": "Probe", "friends": ["Menus/Shop"]}]})");
+  Write("Menus/Quay", R"({"name": "Quay", "components": [{"type": "Probe", "friends": ["Menus/Pier"]}]})");
+  Write("Menus/Pier", R"({"name": "Pier", "children": [{"template": "Menus/Quay"}]})");
+  Write("Menus/Dock", R"({"name": "Dock", "components": [{"type": "Probe", "friends": ["Menus/Crane", "#nobody"]}]})");
+  Write("Menus/Crane", R"({"name": "Crane", "components": [{"type": "Probe", "friends": ["Menus/Dock"]}]})");
+  Remount();
+
+  Object& shop = Templates::Load("Menus/Shop");
+  Object& bank = Templates::Load("Menus/Bank");
+  EXPECT_EQ(shop.GetComponent<Probe>()->friends[0].Get(), &bank);
+  EXPECT_EQ(shop.GetComponent<Probe>()->friends[1].Get(), &shop);
+  EXPECT_EQ(bank.GetComponent<Probe>()->friends[0].Get(), &shop);
+
+  EXPECT_THAT([] { Templates::Load("Menus/Quay"); },
+              testing::ThrowsMessage<FormatError>(HasSubstr("Menus/Pier.json: /children/0/template: \"Menus/Quay\"")));
+  EXPECT_THAT([] { Templates::Load("Menus/Dock"); },
+              testing::ThrowsMessage<FormatError>(HasSubstr("There is no object with the id \"nobody\"")));
+  Write("Menus/Dock", R"({"name": "Dock", "components": [{"type": "Probe", "friends": ["Menus/Crane"]}]})");
+  Remount();
+  Object& dock = Templates::Load("Menus/Dock");
+  EXPECT_EQ(Templates::Load("Menus/Crane").GetComponent<Probe>()->friends[0].Get(), &dock)
+      << "what referred to the failed template was read again";
+}
+
+TEST_F(LoaderTest, ReleasingUnusedTemplatesKeepsThoseThatSomethingOutsidePointsInto) {
+  Write("Prefabs/Buoy", R"({"name": "Buoy", "id": "self",
+    "components": [{"type": "Probe", "friends": ["#self", "#light"]}], "children": [{"name": "Light", "id": "light"}]})");
+  Write("Prefabs/Mast", R"({"name": "Mast", "children": [{"name": "Flag"}]})");
+  Remount();
+  const Ref<Object> buoy = Instantiate(Templates::Load("Prefabs/Buoy"));
+  const Ref<Object> flag = Templates::Load("Prefabs/Mast").Find("Flag");
+  Templates::ReleaseUnused();
+
+  Write("Prefabs/Buoy", R"({"name": "NewBuoy"})");
+  Write("Prefabs/Mast", R"({"name": "NewMast"})");
+  Remount();
+  EXPECT_EQ(Templates::Load("Prefabs/Buoy").Name(), "NewBuoy")
+      << "neither its copies nor its references to its own parts keep a template";
+  EXPECT_EQ(Templates::Load("Prefabs/Mast").Name(), "Mast");
+  EXPECT_TRUE(buoy);
+  EXPECT_TRUE(flag);
+}
+
 TEST_F(LoaderTest, ButtonsAndEventsNameTheOperationsTheyCall) {
   Write("Scenes/Calls", R"({"objects": [
     {"name": "Bell", "id": "bell", "components": [{"type": "Probe", "label": "bell"}]}]})");
@@ -153,6 +199,10 @@ TEST(Records, AreWrittenInTheirOrderAndReadLenientlyFromSavedFiles) {
 
   LoadContext content("Mooring.json");
   EXPECT_THROW(Codec<Mooring>::Read(Json::parse(R"({"later": true})"), read, content), FormatError);
+  EXPECT_THAT([&] { Codec<Mooring>::Read(Json::parse(R"({"ropes": {"bow": [-1, 3000000000]}})"), read, saved); },
+              testing::ThrowsMessage<FormatError>(
+                  testing::HasSubstr("/ropes/bow/1: Expected a whole number from -2147483648 to 2147483647.")))
+      << "a number too big for its field is refused, not wrapped round";
 }
 
 } // namespace

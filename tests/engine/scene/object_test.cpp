@@ -48,6 +48,46 @@ TEST_F(ObjectTest, NothingRunsUnderAnInactiveParentUntilItIsActivated) {
   EXPECT_THAT(journal, ElementsAre("child:Create", "child:Enable", "child:Disable", "child:Enable"));
 }
 
+/// Notes the per-frame and application callbacks, which the probe leaves out.
+struct Clockwork : Component {
+  static void Describe(Type<Clockwork>&) {}
+  void OnFixedStep() override { journal.push_back("fixed"); }
+  void OnFrame() override { journal.push_back("frame"); }
+  void OnLateFrame() override { journal.push_back("late"); }
+  void OnGui() override { journal.push_back("gui"); }
+  void OnPause(bool paused) override { journal.push_back(paused ? "pause" : "unpause"); }
+  void OnFocus(bool focused) override { journal.push_back(focused ? "focus" : "blur"); }
+  void OnQuit() override { journal.push_back("quit"); }
+  void OnLowMemory() override { journal.push_back("low memory"); }
+};
+
+TEST_F(ObjectTest, AFrameRunsFixedStepsOfScaledTimeThenTheFrameCallbacksAndAppEventsReachLiveComponents) {
+  Scenes::Create("Test");
+  CreateObject("Clock")->AddComponent<Clockwork>();
+  const Ref<Object> idle = CreateObject("Idle");
+  idle->AddComponent<Clockwork>();
+  idle->SetActive(false);
+
+  Loop::Frame(0.05f); // 0.02 s steps: two, with 0.01 s carried over...
+  Loop::Frame(0.03f); // ...to make two more.
+  EXPECT_THAT(journal, ElementsAre("fixed", "fixed", "frame", "late", "gui", "fixed", "fixed", "frame", "late", "gui"));
+
+  journal.clear();
+  Time::SetScale(0);
+  Loop::Frame(0.1f);
+  Time::SetScale(1);
+  EXPECT_THAT(journal, ElementsAre("frame", "late", "gui")) << "stopped time makes no fixed steps";
+
+  journal.clear();
+  Loop::Focus(false);
+  Loop::Pause(true);
+  Loop::Pause(false);
+  Loop::Focus(true);
+  Loop::LowMemory();
+  Loop::Quit();
+  EXPECT_THAT(journal, ElementsAre("blur", "pause", "unpause", "focus", "low memory", "quit"));
+}
+
 TEST_F(ObjectTest, AHandlerBoundToAComponentIsDroppedWithIt) {
   Scenes::Create("Test");
   Event<int> tide;
@@ -81,6 +121,13 @@ TEST_F(ObjectTest, ChildrenKeepTheirPlaceOnScreenWhenMoved) {
   EXPECT_EQ(crate->Position(), Vec3(2, 3, 0));
   crate->SetParent(dock.Get());
   EXPECT_THROW(dock->SetParent(crate.Get()), InvalidOperation) << "no cycles";
+
+  Write("Prefabs/Dock", R"({"name": "Dock", "children": [{"name": "Crate"}]})");
+  Remount();
+  Object& inTemplate = *Templates::Load("Prefabs/Dock").Find("Crate");
+  EXPECT_THROW(inTemplate.SetParent(nullptr), InvalidOperation);
+  EXPECT_EQ(Templates::Load("Prefabs/Dock").Find("Crate"), &inTemplate)
+      << "a refused move leaves the object where it was";
 }
 
 TEST_F(ObjectTest, AnExceptionFromACallbackIsLoggedAndTheFrameGoesOn) {

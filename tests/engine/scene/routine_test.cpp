@@ -47,9 +47,32 @@ Routine StopsItself(Component* owner, RoutineHandle* self) {
   journal.push_back("never");
 }
 
+/// Stops itself, or switches its owner off, and then waits for something that is over already.
+Routine EndsThenWaitsForWhatIsOver(Component* owner, RoutineHandle* self, int way) {
+  co_await NextFrame();
+  if (way % 2 == 0) {
+    owner->StopRoutine(*self);
+  } else {
+    owner->GetObject().SetActive(false);
+  }
+  TaskSource<> finished;
+  finished.SetResult();
+  switch (way / 2) {
+  case 0: co_await Until([] { return true; }); break;
+  case 1: co_await finished.GetTask(); break;
+  case 2: co_await RoutineHandle(); break;
+  }
+  journal.push_back("never");
+}
+
 Routine Throws() {
   co_await NextFrame();
   throw std::runtime_error("rope snapped");
+}
+
+Routine WaitsOnWhatGoes(Ref<Object> other) {
+  co_await Until([other] { return !other->IsActiveSelf(); });
+  journal.push_back("never");
 }
 
 struct Host : SceneTest {
@@ -124,6 +147,18 @@ TEST_F(RoutineRules, CanBeStoppedFromInside) {
   EXPECT_FALSE(self.IsRunning());
 }
 
+TEST_F(RoutineRules, OnceEndedFromInsideTheyPassNoWaitThatIsOverAlready) {
+  for (int way = 0; way < 6; ++way) {
+    object->SetActive(true);
+    journal.clear();
+    RoutineHandle self;
+    self = probe->StartRoutine(EndsThenWaitsForWhatIsOver(probe, &self, way));
+    Frames(3);
+    EXPECT_THAT(journal, testing::Not(testing::Contains("never"))) << way;
+    EXPECT_FALSE(self.IsRunning()) << way;
+  }
+}
+
 TEST_F(RoutineRules, StoppingAParentStopsTheNestedRoutineItWaitsFor) {
   const RoutineHandle turn = probe->StartRoutine(NestsTwo("turn"));
   probe->StopRoutine(turn);
@@ -138,6 +173,16 @@ TEST_F(RoutineRules, AnExceptionIsLoggedAndEndsOnlyThatRoutine) {
   Frames(10, 0.02f);
   EXPECT_THAT(log.TakeErrors(), ElementsAre(testing::HasSubstr("rope snapped")));
   EXPECT_THAT(journal, testing::Contains("other ends"));
+
+  const Ref<Object> buoy = CreateObject("Buoy");
+  const RoutineHandle waiting = probe->StartRoutine(WaitsOnWhatGoes(buoy));
+  probe->StartRoutine(Waits("after", 0.05f));
+  Destroy(buoy.Get());
+  Frames(5, 0.02f);
+  EXPECT_THAT(log.TakeErrors(), ElementsAre(testing::HasSubstr("destroyed"))) << "a condition that throws is logged";
+  EXPECT_FALSE(waiting.IsRunning()) << "and ends its routine";
+  EXPECT_THAT(journal, testing::Contains("after ends"));
+  EXPECT_THAT(journal, testing::Not(testing::Contains("never")));
 }
 
 TEST_F(RoutineRules, DoNotStartOnAnInactiveObject) {
@@ -176,6 +221,17 @@ TEST_F(RoutineRules, ARepeatingCallComesAfterItsDelayThenEveryInterval) {
   object->SetActive(false);
   Frames(10, 0.1f);
   EXPECT_EQ(calls, 3) << "it ends with the object's activity";
+
+  object->SetActive(true);
+  probe->Repeat(
+      [&] {
+        ++calls;
+        throw std::runtime_error("the tide table is torn");
+      },
+      0.1f, 0.1f);
+  Frames(5, 0.1f);
+  EXPECT_EQ(calls, 3 + 5) << "a call that fails does not end the repetition";
+  EXPECT_EQ(log.TakeErrors().size(), 5u);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/time.h"
 #include "meta/player/player.h"
-#include "meta/tasks/town_links.h"
 #include "meta/town/town_lookups.h"
 #include "meta/tutorial/conditions.h"
 #include "meta/tutorial/tutorial_target.h"
@@ -137,7 +136,11 @@ void ShowMenuStep::Begin() {
       app->AppMenuManager->ShowPlayerGoalsMenu();
     }
     break;
-  case MenuType::RefillLives: TownLinks::ShowRefillLivesMenu(); break;
+  case MenuType::RefillLives:
+    if (AppInterface* app = AppInterface::TryInstance(); app && app->AppMenuManager) {
+      app->AppMenuManager->ShowRefillLivesMenu();
+    }
+    break;
   case MenuType::BottomHUD:
   case MenuType::TopHUD:
     if (OnShowHudTutorialStepBegan.HasHandlers()) OnShowHudTutorialStepBegan();

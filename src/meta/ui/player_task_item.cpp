@@ -4,7 +4,6 @@
 #include "meta/player/player.h"
 #include "meta/tasks/player_task.h"
 #include "meta/tasks/player_task_manager.h"
-#include "meta/tasks/town_links.h"
 #include "meta/ui/player_goal_set.h"
 #include "meta/ui/player_goals_menu.h"
 #include "meta/ui/reward_container.h"
@@ -58,11 +57,12 @@ void PlayerTaskItem::StartTask() {
   if (PlayerGoalsMenu* menu = Menu(); menu && menu->IsAwaitingReward()) return;
   if (button) button->interactable = false;
   if (app.PlayerTaskManager->StartTask(task.Get())) return;
-  if (app.AppMenuManager) app.AppMenuManager->HidePlayerGoalsMenu();
+  if (!app.AppMenuManager) return;
+  app.AppMenuManager->HidePlayerGoalsMenu();
   if (Player::instance->inventory.Lives() != 0)
-    TownLinks::ShowMatch3Popup();
+    app.AppMenuManager->ShowMatch3Popup();
   else
-    TownLinks::ShowRefillLivesMenu();
+    app.AppMenuManager->ShowRefillLivesMenu();
 }
 
 void PlayerTaskItem::TriggerShowAnimation() {

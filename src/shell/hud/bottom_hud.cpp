@@ -4,7 +4,9 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "match3/session/match3_manager.h"
+#include "match3/session/match3_popup.h"
 #include "meta/tasks/player_task_manager.h"
+#include "meta/time/refill_lives_menu.h"
 #include "meta/ui/player_goals_menu.h"
 #include "meta/ui/reward_screen.h"
 #include "shell/app_interface.h"
@@ -23,6 +25,8 @@ void BottomHud::OnStart() {
   PlayerGoalsMenu::OnGoalsMenuDismissed.Add(this, &BottomHud::Show);
   RewardScreen::OnRewardScreenShown.Add(this, &BottomHud::Hide);
   RewardScreen::OnRewardScreenHidden.Add(this, &BottomHud::Show);
+  RefillLivesMenu::OnRefillLivesMenuDismissed.Add(this, &BottomHud::Show);
+  Match3Popup::OnMatch3PopupDismissed.Add(this, &BottomHud::Show);
 }
 
 void BottomHud::Show() {

@@ -4,6 +4,7 @@
 #include "engine/scene/object.h"
 #include "match3/session/match3_manager.h"
 #include "meta/tasks/player_task_manager.h"
+#include "meta/time/refill_lives_menu.h"
 #include "meta/ui/reward_screen.h"
 #include "shell/hud/ui_currency_display.h"
 
@@ -25,6 +26,7 @@ void TopHud::OnStart() {
   Match3Manager::OnMatch3End.Add(this, &TopHud::Show);
   RewardScreen::OnRewardScreenShown.Add(this, &TopHud::Hide);
   RewardScreen::OnRewardClaimed.Add(this, &TopHud::Show);
+  RefillLivesMenu::OnRefillLivesMenuDismissed.Add(this, &TopHud::Show);
 }
 
 void TopHud::Show() {

@@ -5,9 +5,10 @@
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "match3/session/match3_popup.h"
 #include "meta/player/player.h"
 #include "meta/tasks/player_task_manager.h"
-#include "meta/tasks/town_links.h"
+#include "meta/time/refill_lives_menu.h"
 #include "meta/town/design_spot_menu.h"
 #include "meta/town/location_manager.h"
 #include "meta/ui/doober_manager.h"
@@ -197,20 +198,20 @@ TEST_F(GoalsMenuTest, ATaskThatCannotBePaidOffersALevelOrLives) {
     const char* offered;
   };
   for (const Case& each : {Case{3, "level"}, Case{0, "lives"}}) {
-    std::vector<std::string> offers;
-    TownLinks::showMatch3Popup = [&] { offers.push_back("level"); };
-    TownLinks::showRefillLivesMenu = [&] { offers.push_back("lives"); };
     Player::instance->inventory.SetLives(each.lives);
     menus->ShowPlayerGoalsMenu();
     Seconds(3);
     Row("square/fountain").StartTask();
+    std::vector<std::string> offers;
+    if (Engine::FindComponent<Match3Popup>()) offers.push_back("level");
+    if (Engine::FindComponent<RefillLivesMenu>()) offers.push_back("lives");
     EXPECT_THAT(offers, ElementsAre(each.offered));
+    if (Match3Popup* popup = Engine::FindComponent<Match3Popup>()) popup->CloseMatch3Popup();
+    menus->HideRefillLivesMenu();
     Seconds(1);
     EXPECT_EQ(menus->playerGoalsMenu(), nullptr);
     EXPECT_FALSE(tasks->IsDoingTask());
   }
-  TownLinks::showMatch3Popup = nullptr;
-  TownLinks::showRefillLivesMenu = nullptr;
 }
 
 } // namespace

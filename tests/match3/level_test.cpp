@@ -154,7 +154,10 @@ TEST(ShippedLevels, TheConfigurationAndEveryLevelReadAndHaveAllTheirCells) {
   const JsonSerializer serializer;
   EXPECT_EQ(FileUtils::LoadJsonFile<GameConfiguration>(serializer, "game_configuration")->numExtraMoves, 5);
   const std::vector<std::string> levels = Engine::Resources::List("Levels");
-  EXPECT_GE(levels.size(), 4u);
+  EXPECT_GE(levels.size(), 20u);
+  // The preview and the town go on from one level to the next, so the numbers run on without a gap.
+  for (size_t number = 1; number <= levels.size(); ++number)
+    EXPECT_TRUE(FileUtils::FileExists("Levels/" + std::to_string(number))) << "level " << number << " is missing";
   for (const std::string& key : levels) {
     const Level level = *FileUtils::LoadJsonFile<Level>(serializer, key);
     EXPECT_EQ(key, "Levels/" + std::to_string(level.id));

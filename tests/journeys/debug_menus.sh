@@ -104,7 +104,7 @@ type 2
 tap "Confirm"
 until "Your goals" 10
 wait 4
-until "25" 1
+until "20" 1
 tap "DEV"
 tap "GAMEPLAY"
 tap "Restart"

@@ -15,6 +15,7 @@
 #include "story/story_player.h"
 #include "story/story_surroundings.h"
 #include "support/log_capture.h"
+#include "support/small_town.h"
 #include "support/temporary_folder.h"
 
 #include <gmock/gmock.h>
@@ -31,15 +32,7 @@ class StoryPlayerTest : public testing::Test {
 protected:
   StoryPlayerTest() {
     App::RegisterAllTypes();
-    content.Write("Animations/Fade.json", R"({"booleans": {"On": false}, "states": {
-      "Off": {"transitions": [{"to": "FadeImageIn", "when": ["On"]}]},
-      "FadeImageIn": {"clip": "Animations/FadeIn", "transitions": [{"to": "Off", "when": ["!On"]}]}}})");
-    content.Write("Animations/FadeIn.json", R"({"length": 0.3, "curves": []})");
-    content.Write("Scenes/Town.json", R"({"objects": [
-      {"name": "MainSceneCamera", "components": [{"type": "Camera"}]},
-      {"name": "Camera_ISO_Size5", "components": [{"type": "Camera"}]},
-      {"name": "Fade", "components": [{"type": "FadeManager"}],
-       "children": [{"name": "Image", "components": [{"type": "Animator", "controller": "Animations/Fade"}]}]}]})");
+    Testing::WriteSmallTown(content);
     Mount();
     Engine::Scenes::Load("Town");
     StorySurroundings& town = StorySurroundings::Current();

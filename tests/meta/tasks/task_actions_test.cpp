@@ -18,6 +18,7 @@
 #include "story/story_player.h"
 #include "story/story_surroundings.h"
 #include "support/log_capture.h"
+#include "support/small_town.h"
 #include "support/temporary_folder.h"
 
 #include <gmock/gmock.h>
@@ -33,15 +34,7 @@ class TaskActionsTest : public testing::Test {
 protected:
   TaskActionsTest() {
     App::RegisterAllTypes();
-    content.Write("Animations/Fade.json", R"({"booleans": {"On": false}, "states": {
-      "Off": {"transitions": [{"to": "FadeImageIn", "when": ["On"]}]},
-      "FadeImageIn": {"clip": "Animations/FadeIn", "transitions": [{"to": "Off", "when": ["!On"]}]}}})");
-    content.Write("Animations/FadeIn.json", R"({"length": 0.3, "curves": []})");
-    content.Write("Scenes/Town.json", R"({"objects": [
-      {"name": "MainSceneCamera", "components": [{"type": "Camera"}]},
-      {"name": "Camera_ISO_Size5", "components": [{"type": "Camera"}]},
-      {"name": "Fade", "components": [{"type": "FadeManager"}],
-       "children": [{"name": "Image", "components": [{"type": "Animator", "controller": "Animations/Fade"}]}]}]})");
+    Testing::WriteSmallTown(content);
     Engine::Resources::Mount({App::BuiltContentFolder(), content.Path()});
     Engine::Scenes::Load("Town");
     Player::instance = std::make_unique<Player>(PlayerConfig{});

@@ -75,7 +75,10 @@ public:
   bool IsValid() const { return state && !state->released; }
   bool IsDone() const { return state && state->status != AsyncStatus::None; }
   AsyncStatus Status() const { return state ? state->status : AsyncStatus::Failed; }
-  const std::string& Error() const { return state->error; }
+  const std::string& Error() const {
+    static const std::string empty = "The handle was never given a load.";
+    return state ? state->error : empty;
+  }
 
   /// The first asset; null until the load has succeeded.
   std::shared_ptr<const T> Result() const {

@@ -19,6 +19,8 @@ public:
   explicit operator bool() const { return state != nullptr; }
 
   bool IsDone() const { return state->IsDone(); }
+  /// True when the outcome will never come, because what was to give it went without.
+  bool IsAbandoned() const { return state->IsAbandoned(); }
 
   /// What the task threw; null while it runs, and if it succeeded. Whoever asks takes over reporting it.
   std::exception_ptr Failure() const { return state->Failure(); }

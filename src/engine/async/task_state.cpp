@@ -69,6 +69,11 @@ bool TaskState::IsDone() const {
   return status == Status::Done;
 }
 
+bool TaskState::IsAbandoned() const {
+  const std::lock_guard lock(mutex);
+  return status == Status::Abandoned;
+}
+
 bool TaskState::WaitFor(std::chrono::nanoseconds limit) const {
   std::unique_lock lock(mutex);
   settled.wait_for(lock, limit, [this] { return status != Status::Pending; });

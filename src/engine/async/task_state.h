@@ -33,6 +33,7 @@ public:
   void Abandon();
 
   bool IsDone() const;
+  bool IsAbandoned() const;
   bool WaitFor(std::chrono::nanoseconds limit) const;
 
   /// Blocks until done, and throws the failure, if any.

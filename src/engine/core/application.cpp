@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <thread>
 
 namespace Engine::Application {
 
@@ -72,10 +73,12 @@ bool OpenUrl(const std::string& url) {
   char* arguments[] = {program, address.data(), nullptr};
   pid_t child = 0;
   if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0) return false;
-  // The opener hands the address to the browser and ends; it is reaped so that it leaves no zombie.
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  // The opener may wait for the browser, so it is reaped aside, leaving no zombie and not holding up the frame.
+  std::thread([child] {
+    int status = 0;
+    waitpid(child, &status, 0);
+  }).detach();
+  return true;
 }
 
 void Quit() {

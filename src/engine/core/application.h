@@ -33,7 +33,8 @@ std::string DeviceName();
 std::string DeviceModel();
 std::string OperatingSystem();
 
-/// Opens an http or https address in the user's browser, with no shell between; false if it could not.
+/// Opens an http or https address in the user's browser, with no shell between, without waiting for the browser;
+/// false if no opener could be started.
 bool OpenUrl(const std::string& url);
 
 /// Asks the host to close once this frame is over.

@@ -34,6 +34,8 @@ int WriteNewFile(const std::filesystem::path& path, std::string_view bytes, Acce
       code = errno;
     }
   }
+  // On the disk before the rename, or a power cut could leave the new name on an empty file.
+  if (code == 0 && fdatasync(file) != 0) code = errno;
   return close(file) != 0 && code == 0 ? errno : code;
 }
 

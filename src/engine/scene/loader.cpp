@@ -8,7 +8,9 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/type.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 namespace Engine {
 
@@ -244,18 +246,19 @@ std::unique_ptr<Object> CopyStructure(const Object& original, CloneMap& map,
   return copy;
 }
 
-/// Whether a part of `original` is pointed at more often than the same part of its fresh copy, whose references to
-/// its own parts follow the copy: the difference comes from outside.
-bool HasMoreHolders(const Object& original, const Object& copy) {
-  if (original.GetLifetime().use_count() > copy.GetLifetime().use_count()) return true;
-  for (size_t index = 0; index < original.Components().size(); ++index) {
-    if (original.Components()[index]->GetLifetime().use_count() > copy.Components()[index]->GetLifetime().use_count())
-      return true;
-  }
-  for (int index = 0; index < original.ChildCount(); ++index) {
-    if (HasMoreHolders(original.Child(index), copy.Child(index))) return true;
-  }
-  return false;
+/// How many holders each part of a tree has, in a fixed order of its parts.
+void CountHolders(const Object& object, std::vector<long>& counts) {
+  counts.push_back(object.GetLifetime().use_count());
+  for (const auto& component : object.Components())
+    counts.push_back(component->GetLifetime().use_count());
+  for (int index = 0; index < object.ChildCount(); ++index)
+    CountHolders(object.Child(index), counts);
+}
+
+std::vector<long> Holders(const Object& object) {
+  std::vector<long> counts;
+  CountHolders(object, counts);
+  return counts;
 }
 
 } // namespace
@@ -355,10 +358,60 @@ std::optional<std::string> Templates::KeyOf(const Object& root) {
 }
 
 void Templates::ReleaseUnused() {
-  std::erase_if(Cache().loaded, [](const auto& entry) {
-    // A template that points at its own parts holds references to itself, which do not keep it.
-    return !HasMoreHolders(*entry.second, *Loader::Copy(*entry.second));
-  });
+  auto& loaded = Cache().loaded;
+  std::vector<const Object*> templates;
+  for (const auto& [key, root] : loaded)
+    templates.push_back(root.get());
+  const size_t count = templates.size();
+
+  // A fresh copy of a template points at its own parts' copies, and at other templates as the template does: so the
+  // copy tells a template's holders apart into itself, other templates, and the outside.
+  std::vector<std::vector<long>> outside(count);
+  for (size_t index = 0; index < count; ++index)
+    outside[index] = Holders(*templates[index]);
+  const std::vector<std::vector<long>> before = outside;
+  std::vector<std::vector<bool>> refersTo(count, std::vector<bool>(count));
+  for (size_t index = 0; index < count; ++index) {
+    const std::unique_ptr<Object> copy = Loader::Copy(*templates[index]);
+    const std::vector<long> own = Holders(*copy);
+    for (size_t part = 0; part < own.size(); ++part)
+      outside[index][part] -= own[part];
+    for (size_t other = 0; other < count; ++other) {
+      if (other == index) continue;
+      const std::vector<long> now = Holders(*templates[other]);
+      for (size_t part = 0; part < now.size(); ++part) {
+        const long added = now[part] - before[other][part];
+        if (added <= 0) continue;
+        refersTo[index][other] = true;
+        outside[other][part] -= added;
+      }
+    }
+  }
+
+  // Kept: what the outside holds, and whatever a kept template points at.
+  std::vector<bool> kept(count);
+  std::vector<size_t> reached;
+  for (size_t index = 0; index < count; ++index) {
+    if (std::ranges::any_of(outside[index], [](long holders) { return holders > 0; })) {
+      kept[index] = true;
+      reached.push_back(index);
+    }
+  }
+  while (!reached.empty()) {
+    const size_t index = reached.back();
+    reached.pop_back();
+    for (size_t other = 0; other < count; ++other) {
+      if (refersTo[index][other] && !kept[other]) {
+        kept[other] = true;
+        reached.push_back(other);
+      }
+    }
+  }
+  std::set<const Object*> released;
+  for (size_t index = 0; index < count; ++index) {
+    if (!kept[index]) released.insert(templates[index]);
+  }
+  std::erase_if(loaded, [&](const auto& entry) { return released.contains(entry.second.get()); });
 }
 
 void Templates::Clear() {

@@ -98,6 +98,7 @@ void Frame(float seconds) {
 
   Destruction::RunDue();
   Scenes::RunPending();
+  Destruction::ReleaseEnded();
   LiveComponents::Compact();
   Log::Guarded([] { Preferences::Save(); });
 }
@@ -131,6 +132,7 @@ void Reset() {
   Scenes::UnloadAll();
   Routines::StopAll();
   Destruction::RunDue();
+  Destruction::ReleaseEnded();
   Templates::Clear();
   LiveComponents::Compact();
   MainThread::DropPending();

@@ -56,6 +56,12 @@ std::vector<PendingDestroy>& PendingDestroys() {
   return pending;
 }
 
+/// Ended objects and scenes whose memory waits for the end of the frame.
+std::vector<std::shared_ptr<void>>& Ended() {
+  static auto& ended = *new std::vector<std::shared_ptr<void>>;
+  return ended;
+}
+
 void CollectObjects(Object& object, bool includeInactive, std::vector<Object*>& found) {
   if (!includeInactive && !object.IsActiveSelf()) return;
   found.push_back(&object);
@@ -132,6 +138,8 @@ void Object::SetParent(Object* newParent, bool keepWorld) {
   Scene* const targetScene = newParent ? newParent->scene : scene;
   if (!newParent && !targetScene && !parent) return;
   if (!newParent && !targetScene) throw InvalidOperation(Format("{0} is in a template and cannot leave it.", Path()));
+  // A template never runs, so what runs cannot join one.
+  if (scene && !targetScene) throw InvalidOperation(Format("{0} cannot move into a template.", Path()));
 
   std::unique_ptr<Object> self = ObjectAccess::Detach(*this);
   if (newParent) {
@@ -323,10 +331,18 @@ void ObjectAccess::DestroyNow(Object& object) {
       if (live->created) Log::Guarded([&] { live->OnDestroy(); });
     }
   }
-  // OnDestroy may have moved it, so it is looked for where it is now.
+  // OnDestroy may have moved it, so it is looked for where it is now. Its refs empty at once; its memory waits for the
+  // end of the frame, so that a call running on one of its components (one that ended its own scene) can return.
   if (object.parent || object.scene) {
     std::unique_ptr<Object> owned = Detach(object);
-    owned.reset();
+    objects.clear();
+    CollectObjects(*owned, true, objects);
+    for (Object* each : objects) {
+      each->Expire();
+      for (const auto& component : each->components)
+        component->Expire();
+    }
+    Destruction::KeepUntilFrameEnd(std::move(owned));
   }
 }
 
@@ -374,6 +390,18 @@ void Destruction::RunDue() {
   for (const PendingDestroy& entry : due) {
     if (Object* object = entry.object.Get()) ObjectAccess::DestroyNow(*object);
     if (Component* component = entry.component.Get()) ObjectAccess::DestroyNow(*component);
+  }
+}
+
+void Destruction::KeepUntilFrameEnd(std::shared_ptr<void> ended) {
+  Ended().push_back(std::move(ended));
+}
+
+void Destruction::ReleaseEnded() {
+  // Releasing may end more; those go too.
+  while (!Ended().empty()) {
+    std::vector<std::shared_ptr<void>> releasing = std::exchange(Ended(), {});
+    releasing.clear();
   }
 }
 

@@ -73,5 +73,8 @@ namespace Engine::Destruction {
 
 /// Ends the objects and components whose `Destroy` is due. Called by the loop at the end of each frame.
 void RunDue();
+/// Holds the memory of an ended object or scene until `ReleaseEnded`, which the loop calls at the end of each frame.
+void KeepUntilFrameEnd(std::shared_ptr<void> ended);
+void ReleaseEnded();
 
 } // namespace Engine::Destruction

@@ -164,17 +164,19 @@ struct Routine::promise_type {
     return Nested{this, child.Release()};
   }
 
-  /// A task is looked at once a frame; its result or failure comes back here.
+  /// A task is looked at once a frame; its result or failure comes back here. A task that will never finish, because
+  /// what was to finish it went without, comes back as `Cancelled`.
   template <class T>
   auto await_transform(Task<T> task) {
     struct Awaiting {
       promise_type* promise;
       Task<T> task;
-      bool await_ready() const { return task.IsDone() && !Detail::IsStopping(promise); }
+      bool await_ready() const { return Over(task) && !Detail::IsStopping(promise); }
       void await_suspend(std::coroutine_handle<>) {
         Detail::Suspend(promise, {.kind = Detail::RoutineWait::Kind::Condition,
-                                  .condition = [task = task] { return task.IsDone(); }});
+                                  .condition = [task = task] { return Over(task); }});
       }
+      static bool Over(const Task<T>& task) { return task.IsDone() || task.IsAbandoned(); }
       T await_resume() const { return task.Get(); }
     };
     return Awaiting{this, std::move(task)};

@@ -58,6 +58,7 @@ void Remove(Scene& scene) {
   if (at == list.loaded.end()) return;
   std::unique_ptr<Scene> ended = std::move(*at);
   list.loaded.erase(at);
+  Destruction::KeepUntilFrameEnd(std::shared_ptr<Scene>(std::move(ended)));
   if (list.active == &scene) {
     list.active = nullptr;
     for (const auto& each : list.loaded) {

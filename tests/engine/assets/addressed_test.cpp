@@ -73,6 +73,11 @@ TEST_F(AddressedTest, AMissingAddressFailsTheLoadAndATransformRewritesAddresses)
   EXPECT_EQ(rewritten.Result()->text, "id\n7\n");
   EXPECT_EQ(unlabelled.Status(), Addressed::AsyncStatus::Failed);
   rewritten.Release();
+
+  const Addressed::Handle<TextAsset> never;
+  EXPECT_EQ(never.Status(), Addressed::AsyncStatus::Failed);
+  EXPECT_THAT(never.Error(), testing::HasSubstr("never given a load"));
+  EXPECT_THROW(never.GetTask().Get(), IoError);
 }
 
 } // namespace

@@ -86,17 +86,29 @@ TEST_F(LoaderTest, ReleasingUnusedTemplatesKeepsThoseThatSomethingOutsidePointsI
   Write("Prefabs/Buoy", R"({"name": "Buoy", "id": "self",
     "components": [{"type": "Probe", "friends": ["#self", "#light"]}], "children": [{"name": "Light", "id": "light"}]})");
   Write("Prefabs/Mast", R"({"name": "Mast", "children": [{"name": "Flag"}]})");
+  // Two pairs that refer to each other; something outside holds a part of the second pair's first.
+  Write("Prefabs/Shop", R"({"name": "Shop", "components": [{"type": "Probe", "friends": ["Prefabs/Bank"]}]})");
+  Write("Prefabs/Bank", R"({"name": "Bank", "components": [{"type": "Probe", "friends": ["Prefabs/Shop"]}]})");
+  Write("Prefabs/Quay", R"({"name": "Quay", "components": [{"type": "Probe", "friends": ["Prefabs/Pier"]}]})");
+  Write("Prefabs/Pier", R"({"name": "Pier", "components": [{"type": "Probe", "friends": ["Prefabs/Quay"]}]})");
   Remount();
   const Ref<Object> buoy = Instantiate(Templates::Load("Prefabs/Buoy"));
   const Ref<Object> flag = Templates::Load("Prefabs/Mast").Find("Flag");
+  Templates::Load("Prefabs/Shop");
+  const Ref<Probe> quay = Templates::Load("Prefabs/Quay").GetComponent<Probe>();
   Templates::ReleaseUnused();
 
-  Write("Prefabs/Buoy", R"({"name": "NewBuoy"})");
-  Write("Prefabs/Mast", R"({"name": "NewMast"})");
+  for (const char* key : {"Prefabs/Buoy", "Prefabs/Mast", "Prefabs/Shop", "Prefabs/Bank", "Prefabs/Quay", "Prefabs/Pier"})
+    Write(key, R"({"name": "New"})");
   Remount();
-  EXPECT_EQ(Templates::Load("Prefabs/Buoy").Name(), "NewBuoy")
+  EXPECT_EQ(Templates::Load("Prefabs/Buoy").Name(), "New")
       << "neither its copies nor its references to its own parts keep a template";
   EXPECT_EQ(Templates::Load("Prefabs/Mast").Name(), "Mast");
+  EXPECT_EQ(Templates::Load("Prefabs/Shop").Name(), "New") << "templates that only hold each other go together";
+  EXPECT_EQ(Templates::Load("Prefabs/Bank").Name(), "New");
+  EXPECT_EQ(Templates::Load("Prefabs/Quay").Name(), "Quay");
+  EXPECT_EQ(Templates::Load("Prefabs/Pier").Name(), "Pier") << "a kept template keeps what it points at";
+  EXPECT_TRUE(quay);
   EXPECT_TRUE(buoy);
   EXPECT_TRUE(flag);
 }
@@ -166,6 +178,34 @@ TEST_F(LoaderTest, LoadingAloneEndsTheOtherScenesButNotWhatIsKept) {
   Frames(1);
   ASSERT_TRUE(later.IsDone());
   EXPECT_EQ(later.GetScene()->Name(), "Level");
+}
+
+/// Loads another scene alone from inside its own frame, and then goes on using itself.
+class SceneSwitcher : public Component {
+public:
+  static void Describe(Type<SceneSwitcher>& type) { type.Field("next", &SceneSwitcher::next); }
+  std::string next;
+
+protected:
+  void OnFrame() override {
+    if (next.empty()) return;
+    Scenes::Load(std::exchange(next, {}));
+    journal.push_back("switched from " + GetObject().Name() + ", " + (GetObject().IsDestroyed() ? "ended" : "alive"));
+  }
+};
+
+TEST_F(LoaderTest, AComponentMayLoadAnotherSceneAloneAndFinishItsCall) {
+  Types::Register<SceneSwitcher>();
+  Write("Scenes/Town", R"({"objects": [{"name": "Quay", "components": [{"type": "SceneSwitcher", "next": "Level"}]}]})");
+  Write("Scenes/Level", R"({"objects": [{"name": "Board", "components": [{"type": "Probe", "label": "board"}]}]})");
+  Remount();
+  Scenes::Load("Town");
+  const Ref<Object> quay = FindObject("Quay");
+  Frames(2);
+  EXPECT_FALSE(quay) << "its refs empty as soon as its scene has ended";
+  EXPECT_THAT(journal, testing::Contains("switched from Quay, ended"));
+  EXPECT_THAT(journal, testing::Contains("board:Frame"));
+  EXPECT_EQ(Scenes::Find("Town"), nullptr);
 }
 
 } // namespace

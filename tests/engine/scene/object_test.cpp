@@ -128,6 +128,8 @@ TEST_F(ObjectTest, ChildrenKeepTheirPlaceOnScreenWhenMoved) {
   EXPECT_THROW(inTemplate.SetParent(nullptr), InvalidOperation);
   EXPECT_EQ(Templates::Load("Prefabs/Dock").Find("Crate"), &inTemplate)
       << "a refused move leaves the object where it was";
+  EXPECT_THROW(crate->SetParent(&inTemplate), InvalidOperation) << "what runs cannot join a template";
+  EXPECT_EQ(crate->Parent(), dock.Get());
 }
 
 TEST_F(ObjectTest, AnExceptionFromACallbackIsLoggedAndTheFrameGoesOn) {

@@ -2,6 +2,8 @@
 #include "engine/scene/time.h"
 #include "scene_fixture.h"
 
+#include <optional>
+
 namespace {
 
 using namespace Engine;
@@ -203,6 +205,27 @@ TEST_F(RoutineRules, AwaitATaskWithoutHoldingTheThread) {
   source.SetResult(7);
   Frames(1);
   EXPECT_EQ(result, 7);
+}
+
+TEST_F(RoutineRules, ATaskThatWillNeverFinishEndsTheRoutineThatWaitsForIt) {
+  std::optional<TaskSource<int>> source{std::in_place};
+  std::string outcome = "waiting";
+  struct Awaiting {
+    static Routine Run(Task<int> task, std::string* outcome) {
+      try {
+        co_await task;
+        *outcome = "finished";
+      } catch (const Cancelled&) {
+        *outcome = "cancelled";
+      }
+    }
+  };
+  const RoutineHandle routine = probe->StartRoutine(Awaiting::Run(source->GetTask(), &outcome));
+  Frames(2);
+  source.reset();
+  Frames(1);
+  EXPECT_EQ(outcome, "cancelled");
+  EXPECT_FALSE(routine.IsRunning());
 }
 
 } // namespace

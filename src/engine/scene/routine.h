@@ -173,8 +173,8 @@ struct Routine::promise_type {
       Task<T> task;
       bool await_ready() const { return Over(task) && !Detail::IsStopping(promise); }
       void await_suspend(std::coroutine_handle<>) {
-        Detail::Suspend(promise, {.kind = Detail::RoutineWait::Kind::Condition,
-                                  .condition = [task = task] { return Over(task); }});
+        Detail::Suspend(
+            promise, {.kind = Detail::RoutineWait::Kind::Condition, .condition = [task = task] { return Over(task); }});
       }
       static bool Over(const Task<T>& task) { return task.IsDone() || task.IsAbandoned(); }
       T await_resume() const { return task.Get(); }

@@ -98,7 +98,8 @@ TEST_F(LoaderTest, ReleasingUnusedTemplatesKeepsThoseThatSomethingOutsidePointsI
   const Ref<Probe> quay = Templates::Load("Prefabs/Quay").GetComponent<Probe>();
   Templates::ReleaseUnused();
 
-  for (const char* key : {"Prefabs/Buoy", "Prefabs/Mast", "Prefabs/Shop", "Prefabs/Bank", "Prefabs/Quay", "Prefabs/Pier"})
+  for (const char* key :
+       {"Prefabs/Buoy", "Prefabs/Mast", "Prefabs/Shop", "Prefabs/Bank", "Prefabs/Quay", "Prefabs/Pier"})
     Write(key, R"({"name": "New"})");
   Remount();
   EXPECT_EQ(Templates::Load("Prefabs/Buoy").Name(), "New")
@@ -196,7 +197,8 @@ protected:
 
 TEST_F(LoaderTest, AComponentMayLoadAnotherSceneAloneAndFinishItsCall) {
   Types::Register<SceneSwitcher>();
-  Write("Scenes/Town", R"({"objects": [{"name": "Quay", "components": [{"type": "SceneSwitcher", "next": "Level"}]}]})");
+  Write("Scenes/Town",
+        R"({"objects": [{"name": "Quay", "components": [{"type": "SceneSwitcher", "next": "Level"}]}]})");
   Write("Scenes/Level", R"({"objects": [{"name": "Board", "components": [{"type": "Probe", "label": "board"}]}]})");
   Remount();
   Scenes::Load("Town");

@@ -33,7 +33,20 @@ bool SameCell(const Engine::Object* piece, int x, int y) {
 
 void GameBoard::replaceRandomTiles(int numberOfTiles, bool waitForTutorial, float vfxDuration,
                                    Engine::Vec3 startingPoint, SpecialCandyType booster) {
-  StartRoutine(ReplaceRandomTilesAsync(numberOfTiles, waitForTutorial, vfxDuration, startingPoint, booster));
+  std::erase_if(companionAbilities, [](const Engine::RoutineHandle& ability) { return !ability.IsRunning(); });
+  companionAbilities.push_back(
+      StartRoutine(ReplaceRandomTilesAsync(numberOfTiles, waitForTutorial, vfxDuration, startingPoint, booster)));
+}
+
+void GameBoard::StopCompanionAbilities() {
+  bool stopped = false;
+  for (Engine::RoutineHandle& ability : companionAbilities) {
+    if (!ability.IsRunning()) continue;
+    StopRoutine(ability);
+    stopped = true;
+  }
+  companionAbilities.clear();
+  if (stopped) inputLocked = false;
 }
 
 Engine::Routine GameBoard::ReplaceRandomTilesAsync(int numberOfTiles, bool waitForTutorial, float vfxDuration,
@@ -127,7 +140,7 @@ Engine::RoutineHandle GameBoard::replaceTile(PieceRef tile, SpecialCandyType boo
 
 Engine::Routine GameBoard::ReplaceTileAsync(PieceRef tile, SpecialCandyType booster) {
   const Tile* piece = As<Tile>(tile.Get());
-  if (!piece) co_return;
+  if (!piece || IndexOf(tile.Get()) == -1) co_return;
   const int x = piece->x, y = piece->y;
   ExplodeTile(tile, false, true, false, 0, 1.0f, 1);
   co_await Engine::Seconds{replacementDelay};

@@ -191,6 +191,7 @@ std::unique_ptr<Obstacle> GameBoard::CreateObstacle(const LevelTile& entry, int 
 void GameBoard::SetupLevel() {
   const int width = level.width, height = level.height;
   StopHintRoutine();
+  StopCompanionAbilities();
 
   tiles.clear();
   backgroundTiles.clear();

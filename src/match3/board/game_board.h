@@ -341,6 +341,8 @@ public:
   Engine::Routine playSpecialEffect(Engine::Vec3 startingPoint, Engine::Vec3 destination, float VFXduration);
   /// Explodes the piece and, a moment later, puts the special piece in its cell. Runs on its own over frames.
   Engine::RoutineHandle replaceTile(PieceRef tile, SpecialCandyType booster);
+  /// Ends the abilities under way or waiting: a board set up anew owes the last attempt's companions nothing.
+  void StopCompanionAbilities();
 
   // Goals.
 
@@ -446,6 +448,7 @@ private:
   Engine::Routine ReplaceRandomTilesAsync(int numberOfTiles, bool waitForTutorial, float vfxDuration,
                                           Engine::Vec3 startingPoint, SpecialCandyType booster);
   Engine::Routine ReplaceTileAsync(PieceRef tile, SpecialCandyType booster);
+  std::vector<Engine::RoutineHandle> companionAbilities;
   PieceRef CreateRocketAtPosition(UniversalRocketDirection direction, Engine::Vec3 position);
   Engine::Routine ExplodeTilesAtLocationsAsync(std::vector<std::pair<int, int>> tileLocations, float delay,
                                                bool spawnedNewTiles, float sfxVolume, int numberOfTilesInExplosion);

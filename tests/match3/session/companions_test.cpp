@@ -356,6 +356,22 @@ TEST_F(AbilityTest, WaitingForTheTutorialHoldsTheAbilityUntilTheTutorialHasEnded
   EXPECT_EQ(Bombs(), 1);
 }
 
+TEST_F(AbilityTest, ABoardSetUpAgainEndsTheAbilityThatWaitsOrFlies) {
+  for (const bool flying : {false, true}) {
+    Build({"R B R B R"});
+    manager->gameBoard = board;
+    board->replaceRandomTiles(2, !flying, 0.2f, Engine::Vec3(0), Common::SpecialCandyType::UniversalBomb);
+    Run(0.1f);
+    EXPECT_EQ(board->inputLocked, flying);
+    board->SetupLevel();
+    EXPECT_FALSE(board->inputLocked) << (flying ? "a trail in flight" : "waiting for the hint");
+    board->suggestedMatch = {board->GetTile(0, 0)};
+    Run(2);
+    EXPECT_EQ(Bombs(), 0) << "the replayed level gets nothing from the last attempt's companion";
+    board->suggestedMatch.clear();
+  }
+}
+
 TEST_F(AbilityTest, AChainedCandyIsReplacedWholeWithNoGhostLeftInItsCell) {
   Build({"Rn1 B R B R"});
   UnmaskInTutorial({{1, 0}, {2, 0}, {3, 0}, {4, 0}});

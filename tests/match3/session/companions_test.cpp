@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -325,11 +326,21 @@ TEST_F(AbilityTest, TrailsFlyOneAfterAnotherAndExactlyAsManyPiecesAreMadeAsAsked
   EXPECT_TRUE(board->inputLocked) << "input is locked from the first trail";
   // Each trail takes 0.2 s and the next leaves when it has arrived, so the pieces come one by one, that far apart.
   std::vector<float> madeAt;
+  // A trail leaves when one of the trail pool's objects comes out.
+  const Engine::Object& trails = board->fxPool->rainbowTrailPool->Holder();
+  std::map<const Engine::Object*, bool> out;
+  int departures = 0;
   for (float time = 0; time < 2; time += 0.02f) {
+    for (const auto& trail : trails.Children()) {
+      const bool active = trail->IsActiveSelf();
+      if (active && !out[trail.get()]) ++departures;
+      out[trail.get()] = active;
+    }
     Run(0.02f);
     while (static_cast<int>(madeAt.size()) < Bombs())
       madeAt.push_back(time);
   }
+  EXPECT_EQ(departures, 3);
   ASSERT_EQ(madeAt.size(), 3u);
   EXPECT_GE(madeAt[0], 0.2f);
   EXPECT_GE(madeAt[1] - madeAt[0], 0.19f);

@@ -14,11 +14,17 @@
 #include "match3/pieces/game_board_border.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
+#include "match3/session/character.h"
+#include "match3/session/character_button.h"
+#include "match3/session/character_select_popup.h"
+#include "match3/session/character_select_scene.h"
+#include "match3/session/character_spawner.h"
 #include "match3/session/coins_system.h"
 #include "match3/session/level_preview.h"
 #include "match3/session/lives_system.h"
 #include "match3/session/match3_manager.h"
 #include "match3/session/match3_popup.h"
+#include "match3/session/puzzle_character_manager.h"
 #include "match3/session/puzzle_match_manager.h"
 #include "match3/ui/background_tile.h"
 #include "match3/ui/doober.h"
@@ -80,6 +86,12 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Common::CoinsSystem>();
   Engine::Types::Register<Game::Common::LivesSystem>();
   Engine::Types::Register<Game::Common::LevelPreview>();
+  Engine::Types::Register<Game::PuzzleCharacter::Character>();
+  Engine::Types::Register<Game::PuzzleCharacter::PuzzleCharacterManager>();
+  Engine::Types::Register<Game::PuzzleCharacter::CharacterSpawner>();
+  Engine::Types::Register<Game::PuzzleCharacter::CharacterButton>();
+  Engine::Types::Register<Game::PuzzleCharacter::CharacterSelectScene>();
+  Engine::Types::Register<CharacterSelectPopup>();
   Engine::Types::Register<Core::BaseScene>();
   Engine::Types::Register<Core::Popup>();
   Engine::Types::Register<Core::AnimatedButton>();

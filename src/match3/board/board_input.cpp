@@ -12,6 +12,7 @@
 #include "match3/board/vfx_timing_manager.h"
 #include "match3/combos/color_bomb_combo.h"
 #include "match3/pieces/tile.h"
+#include "match3/session/puzzle_character_manager.h"
 #include "match3/ui/fx_pool.h"
 #include "match3/ui/sound_manager.h"
 
@@ -297,9 +298,16 @@ void GameBoard::PerformMove() {
   StopHintRoutine();
   madeMove = true;
   if (level.limitType == LimitType::Time) return;
+  using PuzzleCharacter::EventNames;
+  using PuzzleCharacter::PuzzleCharacterManager;
   const int before = currentLimit;
   currentLimit = before - 1;
-  if (currentLimit < 0) currentLimit = 0;
+  if (currentLimit < 0) {
+    currentLimit = 0;
+    PuzzleCharacterManager::Raise(EventNames::NoMoreMoves);
+  } else if (PuzzleCharacterManager::instance && before == PuzzleCharacterManager::instance->LowOnMovesThreshold + 1) {
+    PuzzleCharacterManager::Raise(EventNames::LowOnMoves);
+  }
   limitChanged(currentLimit);
 }
 

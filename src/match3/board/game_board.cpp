@@ -10,6 +10,7 @@
 #include "match3/board/game_board_match_logic.h"
 #include "match3/pieces/tile.h"
 #include "match3/pieces/tile_pool.h"
+#include "match3/session/puzzle_character_manager.h"
 #include "match3/ui/fx_pool.h"
 #include "match3/ui/sound_manager.h"
 
@@ -190,6 +191,7 @@ std::unique_ptr<Obstacle> GameBoard::CreateObstacle(const LevelTile& entry, int 
 void GameBoard::SetupLevel() {
   const int width = level.width, height = level.height;
   StopHintRoutine();
+  StopCompanionAbilities();
 
   tiles.clear();
   backgroundTiles.clear();
@@ -299,6 +301,7 @@ void GameBoard::SetupLevel() {
     if (screen.x > 0) camera->SetOrthographicSize(tileW * 9.25f * (screen.y / screen.x) * 0.5f);
   }
   possibleSwaps = GameBoardMatchLogic::DetectPossibleSwaps(*this);
+  PuzzleCharacter::PuzzleCharacterManager::Raise(PuzzleCharacter::EventNames::Setup);
 }
 
 bool GameBoard::IsHole(int index) const {

@@ -326,6 +326,24 @@ public:
   void OnBoosterModeEnabled();
   void OnBoosterModeDisabled() {}
 
+  // The companions' ability.
+
+  /// Turns up to `numberOfTiles` plain candies, away from every possible move, the hint and the tutorial's cells,
+  /// into the special piece, each after a trail has flown there from `startingPoint`; empty cells make up for missing
+  /// candies. With `waitForTutorial` it first waits for the level tutorial to end and a hint to show. Input stays
+  /// locked from then until gravity has been started after the last replacement. Runs on its own over frames.
+  void replaceRandomTiles(int numberOfTiles, bool waitForTutorial, float vfxDuration, Engine::Vec3 startingPoint,
+                          SpecialCandyType booster);
+  /// Whether the ability may turn this piece: a plain candy that takes part in no possible move, is not in the hint
+  /// shown, and lies in no cell that a step of the level's tutorial leaves open.
+  bool isTileValid(const PieceRef& tile);
+  /// Flies a trail from `startingPoint` to `destination` over `VFXduration` seconds; ends when it arrives.
+  Engine::Routine playSpecialEffect(Engine::Vec3 startingPoint, Engine::Vec3 destination, float VFXduration);
+  /// Explodes the piece and, a moment later, puts the special piece in its cell. Runs on its own over frames.
+  Engine::RoutineHandle replaceTile(PieceRef tile, SpecialCandyType booster);
+  /// Ends the abilities under way or waiting: a board set up anew owes the last attempt's companions nothing.
+  void StopCompanionAbilities();
+
   // Goals.
 
   /// Whether the piece still counts towards an open goal.
@@ -427,6 +445,10 @@ protected:
 
 private:
   Engine::Routine CreatePowerupWithFunctionAsync(int x, int y, CreatePiece func, float delay);
+  Engine::Routine ReplaceRandomTilesAsync(int numberOfTiles, bool waitForTutorial, float vfxDuration,
+                                          Engine::Vec3 startingPoint, SpecialCandyType booster);
+  Engine::Routine ReplaceTileAsync(PieceRef tile, SpecialCandyType booster);
+  std::vector<Engine::RoutineHandle> companionAbilities;
   PieceRef CreateRocketAtPosition(UniversalRocketDirection direction, Engine::Vec3 position);
   Engine::Routine ExplodeTilesAtLocationsAsync(std::vector<std::pair<int, int>> tileLocations, float delay,
                                                bool spawnedNewTiles, float sfxVolume, int numberOfTilesInExplosion);

@@ -28,6 +28,8 @@ struct LevelSceneLink {
   std::function<void()> hideTutorialMask;
   /// Ends the level tutorial's current step, if it has one.
   std::function<void()> endCurrentTutorialStep;
+  /// Sets how long after the level's set-up its tutorial begins.
+  std::function<void(float seconds)> setLevelTutorialDelay;
 
   void OpenPopup(const std::string& name) const {
     if (openPopup) openPopup(name);
@@ -57,6 +59,9 @@ struct LevelSceneLink {
   }
   void EndCurrentTutorialStep() const {
     if (endCurrentTutorialStep) endCurrentTutorialStep();
+  }
+  void SetLevelTutorialDelay(float seconds) const {
+    if (setLevelTutorialDelay) setLevelTutorialDelay(seconds);
   }
 };
 

@@ -13,9 +13,11 @@
 #include "match3/level/booster_bar.h"
 #include "match3/level/game_ui.h"
 #include "match3/level/popups.h"
+#include "match3/session/character.h"
 #include "match3/session/currency_manager.h"
 #include "match3/session/event_logger.h"
 #include "match3/session/lives_system.h"
+#include "match3/session/puzzle_character_manager.h"
 #include "match3/session/puzzle_match_manager.h"
 
 #include <algorithm>
@@ -28,6 +30,8 @@ using Common::CurrencyManager;
 using Common::EventLogger;
 using Common::PuzzleMatchManager;
 using Event = EventLogger::Match3LoggingEvent;
+using PuzzleCharacter::PuzzleCharacterManager;
+using CompanionEvent = PuzzleCharacter::EventNames;
 
 /// The telemetry key of a goal, with its target and what is left of it; nothing for a score goal.
 struct GoalFigures {
@@ -77,6 +81,7 @@ void GameScene::OnStart() {
     Engine::Log::Error("The level scene needs its board, its HUD and the level engine's managers.");
     return;
   }
+  if (PuzzleCharacterManager::instance) PuzzleCharacterManager::instance->gameBoard = gameBoard;
   gameBoard->gameScene = this;
   gameBoard->gameUi = gameUi;
   LinkBoard();
@@ -162,7 +167,7 @@ void GameScene::OnFrame() {
 void GameScene::StartGame() {
   gameStarted = true;
   gameBoard->StartGame();
-  companionEvent("Start");
+  PuzzleCharacterManager::Raise(CompanionEvent::Start);
 }
 
 void GameScene::EndGame() {
@@ -180,7 +185,7 @@ void GameScene::CheckEndGame() {
     CloseCurrentPopup();
     EndGame();
     won = true;
-    companionEvent("Win");
+    PuzzleCharacterManager::Raise(CompanionEvent::Win);
     int next = Engine::Preferences::GetInt("next_level");
     if (next == 0) next = 1;
     PuzzleMatchManager* manager = PuzzleMatchManager::instance.Get();
@@ -199,7 +204,7 @@ void GameScene::CheckEndGame() {
     return;
   }
   if (gameFinished) {
-    companionEvent("Lose");
+    PuzzleCharacterManager::Raise(CompanionEvent::Lose);
     StartRoutine(OpenNoMovesOrTimePopupAsync());
   }
 }
@@ -237,6 +242,10 @@ Engine::Routine GameScene::OpenNoMovesOrTimePopupAsync() {
 
 void GameScene::OpenWinPopup() {
   gameUi->FadeGameUI();
+  if (PuzzleCharacterManager::instance) {
+    for (const Engine::Ref<PuzzleCharacter::Character>& companion : PuzzleCharacterManager::instance->activeCharacters)
+      if (companion) Engine::Destroy(&companion->GetObject());
+  }
   OpenPopup<Popups::RewardPopup>(
       "Popups/RewardPopup",
       [this](Popups::RewardPopup& popup) {

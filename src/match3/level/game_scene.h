@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/event.h"
 #include "engine/ui/label.h"
 #include "match3/board/game_board.h"
 #include "match3/board/level.h"
@@ -77,9 +76,6 @@ public:
   Engine::Ref<UI::BuyBoosterButton> currentBoosterButton;
   int ingameBoosterBgTweenId = 0;
   Engine::Ref<Engine::Object> settingsButton;
-
-  /// The companions' events of the level: "Start", "Win", "Lose".
-  Engine::Event<const std::string&> companionEvent;
 
 protected:
   void OnStart() override;

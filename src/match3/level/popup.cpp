@@ -1,9 +1,12 @@
 #include "match3/level/popup.h"
 
 #include "engine/animation/animator.h"
+#include "engine/core/preferences.h"
 #include "engine/scene/object.h"
 #include "engine/ui/canvas_group.h"
 #include "match3/level/base_scene.h"
+#include "match3/session/puzzle_character_manager.h"
+#include "match3/ui/transition.h"
 
 namespace Tessellary::Core {
 
@@ -30,6 +33,16 @@ void Popup::Close() {
   } else {
     Engine::Destroy(&GetObject());
   }
+}
+
+void Popup::OpenCharacterSelect() {
+  using Game::PuzzleCharacter::PuzzleCharacterManager;
+  Transition::LoadLevel("LevelScene", 0, Engine::Color{0, 0, 0, 1});
+  if (PuzzleCharacterManager* manager = PuzzleCharacterManager::instance.Get()) {
+    const int next = Engine::Preferences::GetInt("next_level", 1);
+    manager->OpenCharacterSelectPopupAsync(GetObject().Parent(), next, manager->allCharacters);
+  }
+  Close();
 }
 
 Engine::Routine Popup::DestroyPopup() {

@@ -19,13 +19,18 @@ class BaseScene;
 class Popup : public Engine::Component {
 public:
   static void Describe(Engine::Type<Popup>& type) {
-    type.Field("onOpen", &Popup::onOpen).Field("onClose", &Popup::onClose).Operation("Close", &Popup::Close);
+    type.Field("onOpen", &Popup::onOpen)
+        .Field("onClose", &Popup::onClose)
+        .Operation("Close", &Popup::Close)
+        .Operation("OpenCharacterSelect", &Popup::OpenCharacterSelect);
   }
 
   virtual bool ValidForAndroidBackButton() const { return false; }
 
   void Close();
   bool IsClosed() const { return closed; }
+  /// Goes over to the companion selection for the next level, in place of this popup.
+  void OpenCharacterSelect();
 
   Engine::Ref<BaseScene> parentScene;
   std::vector<Engine::OperationCall> onOpen;

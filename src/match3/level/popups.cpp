@@ -18,6 +18,7 @@
 #include "match3/session/currency_manager.h"
 #include "match3/session/event_logger.h"
 #include "match3/session/lives_system.h"
+#include "match3/session/puzzle_character_manager.h"
 #include "match3/session/puzzle_match_manager.h"
 #include "match3/ui/sound_manager.h"
 
@@ -195,7 +196,7 @@ void RewardPopup::OnStart() {
 }
 
 Engine::Routine RewardPopup::ShowRewards() {
-  if (gameScene) gameScene->companionEvent("Rewards");
+  PuzzleCharacter::PuzzleCharacterManager::Raise(PuzzleCharacter::EventNames::Rewards);
   co_await Engine::Seconds{0.35f};
   if (rewardAnimator) rewardAnimator->SetBool("Reward screen_shown", true);
 }

@@ -11,12 +11,7 @@
 namespace Tessellary::Game::Common {
 
 void LevelPreview::OnStart() {
-  if (!PuzzleMatchManager::instance && managers) {
-    Engine::Ref<Engine::Object> made = Engine::Instantiate(*managers);
-    made->SetName("Match3Managers");
-    Engine::Scenes::KeepAcrossLoads(*made);
-  }
-  PuzzleMatchManager* manager = PuzzleMatchManager::instance.Get();
+  PuzzleMatchManager* manager = PuzzleMatchManager::MakeIfMissing(managers);
   if (!manager) {
     Engine::Log::Error("The level preview has no level engine managers to play with.");
     return;

@@ -3,6 +3,7 @@
 #include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
+#include "engine/scene/loader.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "match3/board/file_utils.h"
@@ -38,6 +39,15 @@ void PuzzleMatchManager::OnCreate() {
   }
   if (Engine::Preferences::HasKey("editor_selected_level"))
     lastSelectedLevel = Engine::Preferences::GetInt("editor_selected_level");
+}
+
+PuzzleMatchManager* PuzzleMatchManager::MakeIfMissing(const Engine::Ref<Engine::Object>& managersTemplate) {
+  if (!instance && managersTemplate) {
+    Engine::Ref<Engine::Object> made = Engine::Instantiate(*managersTemplate);
+    made->SetName("Match3Managers");
+    Engine::Scenes::KeepAcrossLoads(*made);
+  }
+  return instance.Get();
 }
 
 void PuzzleMatchManager::OnDestroy() {

@@ -34,6 +34,10 @@ public:
 
   static inline Engine::Ref<PuzzleMatchManager> instance;
 
+  /// The manager, made from the managers' template and kept across loads if nothing made it before; null when there
+  /// is still none.
+  static PuzzleMatchManager* MakeIfMissing(const Engine::Ref<Engine::Object>& managersTemplate);
+
   using PopupOpened = std::function<void(Core::Popup&)>;
 
   /// Lets the host open its own lives shop; without one, the level's lives popup opens over `scene`.

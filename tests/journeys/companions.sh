@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The companions: one plays a level beside the board, and the selection before a level picks another one.
+source "$(dirname "$0")/journey.sh"
+scripts=$(dirname "$0")/companions
+
+# Says whether the output has the line, and fails the journey with the output when it has not.
+expect() {
+  grep -qxF -- "$1" "$2" || { echo "expected $1 in:" >&2; cat "$2" >&2; exit 1; }
+}
+
+play level --offline -- --seed 1 --scene LevelPreview <"$scripts/level.txt" >"$work/level.out"
+expect '"Two rockets, coming up!"' "$work/level.out"
+[ "$(grep -o 'H' "$work/level.out" | wc -l)" -eq 2 ] || { echo "the ability made no two rockets:" >&2; cat "$work/level.out" >&2; exit 1; }
+
+play selection --offline -- --seed 1 --scene LevelScene <"$scripts/selection.txt" >"$work/selection.out"
+for line in '"Level 1"' '"Your goals"' '"Tully"' '"I'"'"'m ready when you are."' '"Pip"' '"Pick me! Pick me!"' \
+  '"Two rockets, coming up!"'; do
+  expect "$line" "$work/selection.out"
+done
+echo "companions journey passed"

@@ -20,6 +20,7 @@
 #include "match3/session/match3_manager.h"
 #include "match3/session/match3_popup.h"
 #include "match3/session/puzzle_match_manager.h"
+#include "match3/tutorial/register.h"
 #include "match3/ui/background_tile.h"
 #include "match3/ui/doober.h"
 #include "match3/ui/fx_pool.h"
@@ -101,4 +102,5 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Popups::SpecialCandiesAwardPopup>();
   Engine::Types::Register<Game::Popups::BuyBoostersPopup>();
   Engine::Types::Register<Game::Popups::BuyLivesPopup>();
+  RegisterLevelTutorialTypes();
 }

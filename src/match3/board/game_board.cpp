@@ -299,6 +299,7 @@ void GameBoard::SetupLevel() {
     if (screen.x > 0) camera->SetOrthographicSize(tileW * 9.25f * (screen.y / screen.x) * 0.5f);
   }
   possibleSwaps = GameBoardMatchLogic::DetectPossibleSwaps(*this);
+  scene.SetLevelTutorial(level);
 }
 
 bool GameBoard::IsHole(int index) const {

@@ -47,15 +47,16 @@ tap Lollipop
 wait 1
 until "Here is a new booster: the bomb. Tap it to pick it up." 1
 tap Bomb
-until "Buy" 2
-tap Buy
+until "Destroy all the adjacent candies." 2
+tap "400"
 wait 1
 tap Bomb
 wait 1
 until "Now tap this candy to blow up the cells around it. A booster costs no move!" 1
+until "21" 1
 swap 3 7 3 7
 wait 4
-until "22" 1
+until "21" 1
 autoplay
 PLAY
 echo "level tutorial journey passed"

@@ -65,6 +65,8 @@ void UITutorialFinger::Show(const std::vector<int>& start, const std::vector<int
   if (_animation.IsRunning()) StopRoutine(_animation);
   MoveTo(from);
   SetImageShown(true);
+  // The step before may have just put the finger away in this frame.
+  if (animator) animator->ResetTrigger("Hide");
   const bool doubleTap = start == end;
   _animation =
       StartRoutine(Animate(from, to, doubleTap ? doubleTapTrigger : "Swap", doubleTap ? doubleTapTime : swapTime));

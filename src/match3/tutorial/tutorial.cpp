@@ -98,6 +98,14 @@ void Tutorial::AddStepsForLevelTutorial(const Common::Level& level) {
   }
   _levelSteps.clear();
   steps.clear();
+  // A tutorial cut off by a restart begins again once the level starts anew: its old steps are gone, and one that
+  // stayed active with none of them begun would hold the board for good. A completed one stays completed.
+  StopAllRoutines();
+  if (State == TutorialState::Active) {
+    State = TutorialState::Available;
+    currentStepIndex = 0;
+    secondsUntilBegin = 0;
+  }
   if (!speechStepTemplate) {
     if (!level.tutorialSteps.empty())
       Engine::Log::Error("The level tutorial has no speech step template; level " + std::to_string(level.id) +

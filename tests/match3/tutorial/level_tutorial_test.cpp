@@ -296,3 +296,55 @@ TEST_F(LevelTutorial, TheBubbleTypesItsTextAndMovesToTheMiddleOnlyWhenAsked) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelTutorial, ARestartInTheMiddleBeginsTheTutorialAgainAfterTheGoals) {
+  WriteTutorialLevel({Step("Speech", "First."), Step("Speech", "Second.")});
+  Open();
+  Tap(ScreenOfCell(0, 0));
+  ASSERT_EQ(LevelTutorialOf().currentStepIndex, 1);
+  Scene().RestartGame();
+  Run(0.1f);
+  EXPECT_EQ(LevelTutorialOf().State, State::Available);
+  EXPECT_FALSE(Mask().IsShown());
+  Run(2.8f);
+  ASSERT_TRUE(Scene().gameStarted);
+  EXPECT_EQ(LevelTutorialOf().currentStepIndex, 0);
+  EXPECT_TRUE(Current()->isActive);
+  EXPECT_EQ(Speech().completeText, "First.");
+}
+
+/// The shipped levels' tutorials show moves that their boards make possible from the start.
+class ShippedLevelTutorial : public LevelTutorial, public testing::WithParamInterface<int> {};
+
+TEST_P(ShippedLevelTutorial, ItsFirstShownMoveCanBeMade) {
+  manager->lastSelectedLevel = GetParam();
+  Open();
+  Tutorial::TutorialStep* step = Current();
+  while (step && step->type == StepType::Speech) {
+    Tap(ScreenOfCell(0, 0));
+    step = Current();
+  }
+  ASSERT_NE(step, nullptr);
+  ASSERT_EQ(step->type, StepType::SwapOrDoubleTap);
+  const auto start = Board().GetTile(step->onlyValidMoveStart[0], step->onlyValidMoveStart[1]);
+  const auto end = Board().GetTile(step->onlyValidMoveEnd[0], step->onlyValidMoveEnd[1]);
+  if (start == end) {
+    EXPECT_TRUE(Common::GameBoard::As<Common::Tile>(start.Get())->UsableWithoutMatching());
+  } else {
+    EXPECT_TRUE(std::ranges::any_of(Board().possibleSwaps, [&](const Common::GameBoard::Swap& swap) {
+      return (swap.tileA == start && swap.tileB == end) || (swap.tileA == end && swap.tileB == start);
+    }));
+  }
+  const int before = Board().currentLimit;
+  Drag(ScreenOfCell(step->onlyValidMoveStart[0], step->onlyValidMoveStart[1]),
+       ScreenOfCell(step->onlyValidMoveEnd[0], step->onlyValidMoveEnd[1]));
+  if (start == end) Tap(ScreenOfCell(step->onlyValidMoveEnd[0], step->onlyValidMoveEnd[1]));
+  EXPECT_EQ(Board().currentLimit, before - 1);
+  EXPECT_THAT(log.TakeErrors(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTutorial, testing::Values(1, 6));
+
+} // namespace

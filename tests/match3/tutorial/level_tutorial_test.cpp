@@ -315,6 +315,19 @@ TEST_F(LevelTutorial, ARestartInTheMiddleBeginsTheTutorialAgainAfterTheGoals) {
   EXPECT_EQ(Speech().completeText, "First.");
 }
 
+TEST_F(LevelTutorial, NoHintShowsWhileTheTutorialRunsAndTheUsualPauseFollowsIt) {
+  WriteTutorialLevel({Step("Speech", "Take your time.")});
+  Open();
+  Run(5);
+  EXPECT_THAT(Board().suggestedMatch, IsEmpty());
+  Tap(ScreenOfCell(0, 0));
+  ASSERT_EQ(LevelTutorialOf().State, State::Completed);
+  Run(2.5f);
+  EXPECT_THAT(Board().suggestedMatch, IsEmpty());
+  Run(1.5f);
+  EXPECT_THAT(Board().suggestedMatch, testing::Not(IsEmpty()));
+}
+
 /// The shipped levels' tutorials show moves that their boards make possible from the start.
 class ShippedLevelTutorial : public LevelTutorial, public testing::WithParamInterface<int> {};
 

@@ -6,10 +6,12 @@
 #include "match3/level/booster_bar.h"
 #include "match3/level/level_fixture.h"
 #include "match3/pieces/tile.h"
+#include "match3/tutorial/conditions.h"
 #include "match3/tutorial/tutorial.h"
 #include "match3/tutorial/tutorial_finger.h"
 #include "match3/tutorial/tutorial_manager.h"
 #include "match3/tutorial/tutorial_mask.h"
+#include "match3/tutorial/tutorial_targets.h"
 #include "match3/tutorial/ui_speech.h"
 
 #include <gmock/gmock.h>
@@ -326,6 +328,45 @@ TEST_F(LevelTutorial, NoHintShowsWhileTheTutorialRunsAndTheUsualPauseFollowsIt) 
   EXPECT_THAT(Board().suggestedMatch, IsEmpty());
   Run(1.5f);
   EXPECT_THAT(Board().suggestedMatch, testing::Not(IsEmpty()));
+}
+
+TEST_F(LevelTutorial, AnArrowStepPointsAtItsTaggedTargetUntilItsConditionHolds) {
+  WriteTutorialLevel({});
+  Open();
+  // A tutorial of the scene's own: one arrow step at the settings button, which waits for a flag to show.
+  Engine::Ref<Engine::Object> flag = Engine::CreateObject("Flag");
+  flag->SetActive(false);
+  Engine::Ref<Engine::Object> tutorialObject = Engine::CreateObject("SettingsTour", &Manager().GetObject());
+  Engine::Ref<Engine::Object> stepObject = Engine::CreateObject("PointAtSettings", tutorialObject.Get());
+  auto& step = stepObject->AddComponent<Tutorial::ArrowStep>();
+  stepObject->AddComponent<Tutorial::VisibleCondition>().obj = flag;
+  Engine::Ref<Engine::Object> referenceObject = Engine::CreateObject("Reference", stepObject.Get());
+  referenceObject->AddComponent<Tutorial::TaggedTutorialTargetReference>().tutorialTargetTags = {"settings"};
+  auto& target = Scene().settingsButton->AddComponent<Tutorial::TutorialTarget>();
+  target.tags = {"settings"};
+  target.arrowDirection = Tutorial::TutorialTarget::ArrowDirection::Down;
+  auto& tour = tutorialObject->AddComponent<Tutorial::Tutorial>();
+  Run(0.1f);
+  ASSERT_EQ(tour.State, State::Active);
+  ASSERT_TRUE(Manager().DoesTutorialExist("SettingsTour"));
+  EXPECT_EQ(step.currentTarget.Get(), &target);
+  Tutorial::UITutorialArrow& arrow = *Tutorial::UITutorialArrow::instance;
+  EXPECT_TRUE(arrow.root->IsActiveInHierarchy());
+  EXPECT_TRUE(arrow.downArrow->IsActiveSelf());
+  EXPECT_FALSE(arrow.upArrow->IsActiveSelf());
+  const Engine::Rect frame = arrow.root->GetComponent<Engine::AnchoredRect>()->ScreenRect();
+  const Engine::Rect button = Scene().settingsButton->GetComponent<Engine::AnchoredRect>()->ScreenRect();
+  EXPECT_NEAR(frame.Center().x, button.Center().x, 1);
+  EXPECT_NEAR(frame.Center().y, button.Center().y, 1);
+
+  Run(0.5f);
+  EXPECT_EQ(tour.State, State::Active) << "the flag has not shown";
+  // Once the step may end, a tap on its target ends it at once.
+  flag->SetActive(true);
+  target.OnPointerDown({});
+  EXPECT_EQ(tour.State, State::Completed);
+  EXPECT_FALSE(arrow.root->IsActiveSelf());
+  EXPECT_TRUE(Board().gameState.completedTutorials.contains("SettingsTour"));
 }
 
 /// The shipped levels' tutorials show moves that their boards make possible from the start.

@@ -26,6 +26,7 @@
 #include "match3/session/match3_popup.h"
 #include "match3/session/puzzle_character_manager.h"
 #include "match3/session/puzzle_match_manager.h"
+#include "match3/tutorial/register.h"
 #include "match3/ui/background_tile.h"
 #include "match3/ui/doober.h"
 #include "match3/ui/fx_pool.h"
@@ -113,4 +114,5 @@ void RegisterMatch3Types() {
   Engine::Types::Register<Game::Popups::SpecialCandiesAwardPopup>();
   Engine::Types::Register<Game::Popups::BuyBoostersPopup>();
   Engine::Types::Register<Game::Popups::BuyLivesPopup>();
+  RegisterLevelTutorialTypes();
 }

@@ -1,15 +1,19 @@
 #include "commands.h"
 #include "engine/core/format.h"
 #include "engine/core/random.h"
+#include "engine/core/screen.h"
 #include "engine/core/text.h"
 #include "engine/render/camera.h"
 #include "engine/scene/object.h"
+#include "engine/ui/anchored_rect.h"
 #include "match3/board/game_board.h"
 #include "match3/board/game_board_match_logic.h"
 #include "match3/level/board_text.h"
+#include "match3/level/booster_bar.h"
 #include "match3/level/game_scene.h"
 #include "match3/level/popups.h"
 #include "match3/pieces/tile.h"
+#include "match3/tutorial/tutorial_manager.h"
 
 #include <algorithm>
 #include <iostream>
@@ -122,6 +126,83 @@ float SwapScore(GameBoard& board, const GameBoard::Swap& swap) {
   return score + 0.05f * static_cast<float>(std::max(ay, by));
 }
 
+/// The screen centre of a UI element.
+std::optional<Engine::Vec2> ScreenCentre(const Engine::Object* element) {
+  const auto* rect = element ? element->GetComponent<Engine::AnchoredRect>() : nullptr;
+  if (!rect || !element->IsActiveInHierarchy()) return std::nullopt;
+  return rect->ScreenRect().Center();
+}
+
+/// What a player does for the level tutorial's current step: a tap for words, the swap or double tap it shows, the
+/// booster it names (bought first if none is left) and the cells it opens for that booster. None while the
+/// tutorial waits, or when it does not run.
+std::optional<std::pair<Engine::Vec2, Engine::Vec2>> TutorialMove(const GameScene& scene, const GameBoard& board) {
+  using Tessellary::Game::Tutorial::TutorialManager;
+  using StepType = Tessellary::Game::Tutorial::TutorialStep::TutorialStepType;
+  const TutorialManager* manager = TutorialManager::instance.Get();
+  const auto* tutorial = manager ? manager->levelTutorial.Get() : nullptr;
+  const auto* step = tutorial ? tutorial->CurrentStep() : nullptr;
+  if (!step || !step->isActive || !scene.gameStarted || scene.gameFinished) return std::nullopt;
+  const auto cell = [&board](const std::vector<int>& xy) -> std::optional<Engine::Vec2> {
+    if (xy.size() != 2 || !board.IsValidTileCoordinates(xy[0], xy[1])) return std::nullopt;
+    return ScreenOfCell(board, xy[0], xy[1]);
+  };
+  const auto same = [](Engine::Vec2 point) { return std::pair{point, point}; };
+  if (const auto* shop = Engine::FindComponent<Tessellary::Game::Popups::BuyBoostersPopup>()) {
+    const Engine::Object* buy = shop->GetObject().Find("Card/Buy");
+    if (const auto centre = ScreenCentre(buy)) return same(*centre);
+    return std::nullopt;
+  }
+  if (scene.HasOpenPopup()) return std::nullopt;
+  switch (step->type) {
+  case StepType::Speech: return same(Engine::Vec2(Engine::Screen::Width() / 2.0f, Engine::Screen::Height() / 2.0f));
+  case StepType::SwapOrDoubleTap: {
+    const auto from = cell(step->onlyValidMoveStart), to = cell(step->onlyValidMoveEnd);
+    if (from && to) return std::pair{*from, *to};
+    return std::nullopt;
+  }
+  case StepType::ToolSelect: {
+    const auto* bar = Engine::FindComponent<Tessellary::Game::UI::BoosterBar>();
+    if (!bar || scene.boosterMode) return std::nullopt;
+    const Engine::Ref<Tessellary::Game::UI::BuyBoosterButton> buttons[] = {bar->button1, bar->button2, bar->button3,
+                                                                           bar->button4};
+    for (int tool = 0; tool < 4; ++tool) {
+      if (!step->unmaskedTools.Get(static_cast<Tessellary::Game::Common::ToolType>(tool), false) || !buttons[tool])
+        continue;
+      if (const auto centre = ScreenCentre(&buttons[tool]->GetObject())) return same(*centre);
+    }
+    return std::nullopt;
+  }
+  case StepType::ToolUse: {
+    if (step->unmaskedCoords.empty()) return std::nullopt;
+    const auto from = cell(step->unmaskedCoords.front());
+    if (!from) return std::nullopt;
+    if (!scene.boosterMode) {
+      // Booster mode was left: choose the booster again.
+      const auto* bar = Engine::FindComponent<Tessellary::Game::UI::BoosterBar>();
+      const Engine::Ref<Tessellary::Game::UI::BuyBoosterButton> buttons[] = {
+          bar ? bar->button1 : nullptr, bar ? bar->button2 : nullptr, bar ? bar->button3 : nullptr,
+          bar ? bar->button4 : nullptr};
+      for (int tool = 0; tool < 4; ++tool) {
+        if (!step->unmaskedTools.Get(static_cast<Tessellary::Game::Common::ToolType>(tool), false) || !buttons[tool])
+          continue;
+        if (const auto centre = ScreenCentre(&buttons[tool]->GetObject())) return same(*centre);
+      }
+      return std::nullopt;
+    }
+    const auto to = step->unmaskedCoords.size() > 1 ? cell(step->unmaskedCoords[1]) : from;
+    return std::pair{*from, to ? *to : *from};
+  }
+  }
+  return std::nullopt;
+}
+
+/// Whether the level tutorial holds the board.
+bool TutorialManagerRuns() {
+  const auto* manager = Tessellary::Game::Tutorial::TutorialManager::instance.Get();
+  return manager && manager->IsLevelTutorialActive();
+}
+
 /// Whether the player may move now.
 bool Ready(const GameScene& scene, const GameBoard& board) {
   return scene.gameStarted && !scene.gameFinished && !scene.HasOpenPopup() && !board.inputLocked &&
@@ -171,6 +252,16 @@ void Session::Autoplay() {
                                    why, moves, board.inputLocked ? "locked" : "free",
                                    board.tilesProcessingExplosionRoutine.size(), board.tilesProcessingMerge.size(),
                                    scene->currentPopups.size()));
+    }
+    if (TutorialManagerRuns()) {
+      // The tutorial first: what its step asks, once the board is still.
+      const bool still =
+          !board.inputLocked && board.tilesProcessingExplosionRoutine.empty() && board.tilesProcessingMerge.empty();
+      if (const auto move = still ? TutorialMove(*scene, board) : std::nullopt) {
+        Touch(move->first, move->second, move->first == move->second ? 0 : 8);
+        idle = 0;
+      }
+      continue;
     }
     if (!Ready(*scene, board) || board.possibleSwaps.empty()) continue;
     // The best move, ties drawn at random.

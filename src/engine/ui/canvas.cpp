@@ -214,7 +214,11 @@ void Canvas::Draw(DrawList& list, const View& view) const {
       graphic->Build(meshes, scale);
       const Mat4 toCanvas = fromCanvasObject * visit.object->WorldMatrix();
       for (UiMesh& mesh : meshes) {
-        DrawItem item{.texture = std::move(mesh.texture), .indices = std::move(mesh.indices), .clip = visit.clip};
+        DrawItem item{.texture = std::move(mesh.texture),
+                      .material = std::move(mesh.material),
+                      .indices = std::move(mesh.indices),
+                      .clip = visit.clip,
+                      .stencil = mesh.stencil};
         item.vertices = std::move(mesh.vertices);
         Vec2 snap(0);
         if (mesh.snap && !item.vertices.empty()) {

@@ -20,6 +20,10 @@ struct UiMesh {
   std::vector<uint32_t> indices;
   /// Moves the whole to whole pixels, so that text drawn pixel for pixel stays sharp.
   bool snap = false;
+  /// Null is the default shader; a mask sets one that leaves out its sprite's clear pixels.
+  std::shared_ptr<const Material> material;
+  /// How it takes part in masking: a UI mask writes the stencil's UI bits, what it cuts reads them.
+  Stencil stencil;
 };
 
 /// Something a canvas draws in its object's rectangle, and that taps can hit.

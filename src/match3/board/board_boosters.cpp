@@ -216,6 +216,8 @@ void GameBoard::SwitchTiles(UI::BuyBoosterButton& button, int targetIndex) {
     self->scene.DisableBoosterMode();
     self->StartRoutine(self->HandleMatches(true));
     if (used) self->ConsumeBooster(*used);
+    // A switch ends the step that taught it, as the tap boosters do.
+    if (self->scene.CurrentTutorialStepIsType(StepType::ToolUse)) self->EndCurrentTutorialStepIfExists();
   });
   CreateSwapParticles(selected->Position(), target->Position());
   BoardPointer::Trigger(selected, "Swap");

@@ -66,8 +66,12 @@ void GameBoard::StopHintRoutine() {
 }
 
 Engine::Routine GameBoard::HighlightRandomMatchAsync() {
-  co_await Engine::Until{[this] { return !scene.IsLevelTutorialActive(); }};
-  co_await Engine::Seconds{GameplayConstants::TimeBetweenRandomMatchSuggestions};
+  // A level tutorial that begins during the pause, as one does when the level starts, holds the hint back too, and
+  // the pause starts again once it has ended.
+  do {
+    co_await Engine::Until{[this] { return !scene.IsLevelTutorialActive(); }};
+    co_await Engine::Seconds{GameplayConstants::TimeBetweenRandomMatchSuggestions};
+  } while (scene.IsLevelTutorialActive());
   HighlightRandomMatch();
 }
 

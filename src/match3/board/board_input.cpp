@@ -28,6 +28,7 @@ namespace {
 using BoardPointer::SetSortingOrder;
 using BoardPointer::SwapTiming;
 using BoardPointer::Trigger;
+using StepType = LevelSceneLink::StepType;
 
 } // namespace
 
@@ -50,6 +51,11 @@ void GameBoard::HandleInput() {
   if (!pointer) return;
 
   if (phase == Engine::Input::Phase::Began) {
+    // A press goes on from a step that only speaks, and does nothing else.
+    if (scene.CurrentTutorialStepIsType(StepType::Speech)) {
+      scene.EndCurrentTutorialStep();
+      return;
+    }
     drag = true;
     const PieceRef hit = GetTileObjectHitByRaycast();
     if (hit) {
@@ -74,7 +80,8 @@ void GameBoard::HandleInput() {
   if (targetIndex == -1) return;
   const PieceRef target = tiles[static_cast<size_t>(targetIndex)];
   const Tile* targetTile = As<Tile>(target.Get());
-  if (!targetTile || target == selectedTile || !targetTile->PlayerSwappable()) return;
+  if (!targetTile || target == selectedTile || !scene.TutorialWhitelistsTile(*target) || !targetTile->PlayerSwappable())
+    return;
 
   Trigger(selectedTile, "Unpressed");
   if (ObstacleBlocksInput(targetIndex)) return;
@@ -97,6 +104,7 @@ void GameBoard::HandleInput() {
   }
 
   inputLocked = true;
+  if (scene.CurrentTutorialStepIsType(StepType::SwapOrDoubleTap)) scene.HideTutorialMask();
   SetSortingOrder(selected, 1);
   Engine::Ref<GameBoard> self = this;
   CreateSwapTweenMovement(selected, target, duration, ease, [self, selected, target] {
@@ -134,11 +142,17 @@ void GameBoard::SwapEnded(PieceRef selected, PieceRef target) {
     if (tile && tile->UsableWithoutMatching()) ExplodeTile(piece, true, true, false, 0, 1.0f, 1);
   }
   StartRoutine(HandleMatches(true));
+  EndTutorialMoveStep();
+}
+
+void GameBoard::EndTutorialMoveStep() {
+  if (scene.CurrentTutorialStepIsType(StepType::SwapOrDoubleTap)) EndCurrentTutorialStepIfExists();
 }
 
 void GameBoard::StartCombo(PieceRef selected, PieceRef target, PieceRef comboObject, float duration,
                            Engine::Ease ease) {
   inputLocked = true;
+  if (scene.CurrentTutorialStepIsType(StepType::SwapOrDoubleTap)) scene.HideTutorialMask();
   SetSortingOrder(selected, 1);
   const Engine::Ref<Combo> combo = comboObject->GetComponent<Combo>();
   // The colour bomb's combos swap the two pieces; the others leave the grid, the dragged one flying onto the other.
@@ -151,6 +165,7 @@ void GameBoard::StartCombo(PieceRef selected, PieceRef target, PieceRef comboObj
     self->lastSelectedTile = nullptr;
     self->lastOtherSelectedTile = nullptr;
     if (combo) self->StartRoutine(combo->Resolve(self, self->tiles, self->fxPool));
+    self->EndTutorialMoveStep();
   };
   if (exchanges) {
     CreateSwapTweenMovement(selected, target, duration, ease, std::move(arrived));
@@ -216,6 +231,9 @@ GameBoard::PieceRef GameBoard::GetTileObjectHitByRaycast() const {
   for (Engine::Collider2D* collider : Engine::Physics2D::HitsAt(*pointer)) {
     if (collider->GetComponent<Tile>()) hit = &collider->GetObject();
   }
+  const auto& touches = Engine::Input::Touches();
+  const bool allowed = !touches.empty() && scene.TutorialAllowsTapAt(touches.front().position);
+  if (!hit || !allowed || !scene.TutorialWhitelistsTile(*hit)) return nullptr;
   return hit;
 }
 
@@ -270,11 +288,13 @@ void GameBoard::HandlePowerUpDoubleTap() {
     return;
   }
   inputLocked = true;
+  if (scene.CurrentTutorialStepIsType(StepType::SwapOrDoubleTap)) scene.HideTutorialMask();
   lastMouseButtonUpTile = nullptr;
   timeOfLastMouseButtonUpTile = -1;
   ExplodeTile(hit, true, true, false, 0, 1.0f, 1);
   ApplyGravity();
   PerformMove();
+  EndTutorialMoveStep();
 }
 
 void GameBoard::CreateSwapTweenMovement(PieceRef tileA, PieceRef tileB, float duration, Engine::Ease easeType,

@@ -323,6 +323,8 @@ public:
   /// Takes one booster of the button's tool from the stock, and shows what is left.
   void ConsumeBooster(UI::BuyBoosterButton& button);
   void EndCurrentTutorialStepIfExists();
+  /// Ends a current tutorial step that asked for a swap or a double tap, now that the player has made it.
+  void EndTutorialMoveStep();
   void OnBoosterModeEnabled();
   void OnBoosterModeDisabled() {}
 

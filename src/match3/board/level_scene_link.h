@@ -1,9 +1,14 @@
 #pragma once
 
+#include "engine/core/math.h"
 #include "match3/board/level.h"
 
 #include <functional>
 #include <string>
+
+namespace Engine {
+class Object;
+} // namespace Engine
 
 namespace Tessellary::Game::Common {
 
@@ -23,13 +28,22 @@ struct LevelSceneLink {
   std::function<void(bool active)> setTapToSkipTextActive;
   std::function<bool()> tapToSkipTextActive;
 
+  /// Hands the level that the board has just set up to the level tutorial.
+  std::function<void(const Level& level)> setLevelTutorial;
   std::function<bool()> isLevelTutorialActive;
   std::function<bool(StepType type)> currentTutorialStepIsType;
   std::function<void()> hideTutorialMask;
   /// Ends the level tutorial's current step, if it has one.
   std::function<void()> endCurrentTutorialStep;
+<<<<<<< HEAD
   /// Sets how long after the level's set-up its tutorial begins.
   std::function<void(float seconds)> setLevelTutorialDelay;
+=======
+  /// Whether a tap at this screen point may reach the board: while a tutorial runs, only through its mask's holes.
+  std::function<bool(Engine::Vec2 screen)> tutorialAllowsTapAt;
+  /// Whether the current tutorial step lets the player take this piece.
+  std::function<bool(const Engine::Object& piece)> tutorialWhitelistsTile;
+>>>>>>> ltutorial
 
   void OpenPopup(const std::string& name) const {
     if (openPopup) openPopup(name);
@@ -50,6 +64,9 @@ struct LevelSceneLink {
     if (setTapToSkipTextActive) setTapToSkipTextActive(active);
   }
   bool TapToSkipTextActive() const { return tapToSkipTextActive && tapToSkipTextActive(); }
+  void SetLevelTutorial(const Level& level) const {
+    if (setLevelTutorial) setLevelTutorial(level);
+  }
   bool IsLevelTutorialActive() const { return isLevelTutorialActive && isLevelTutorialActive(); }
   bool CurrentTutorialStepIsType(StepType type) const {
     return currentTutorialStepIsType && currentTutorialStepIsType(type);
@@ -60,8 +77,14 @@ struct LevelSceneLink {
   void EndCurrentTutorialStep() const {
     if (endCurrentTutorialStep) endCurrentTutorialStep();
   }
+<<<<<<< HEAD
   void SetLevelTutorialDelay(float seconds) const {
     if (setLevelTutorialDelay) setLevelTutorialDelay(seconds);
+=======
+  bool TutorialAllowsTapAt(Engine::Vec2 screen) const { return !tutorialAllowsTapAt || tutorialAllowsTapAt(screen); }
+  bool TutorialWhitelistsTile(const Engine::Object& piece) const {
+    return !tutorialWhitelistsTile || tutorialWhitelistsTile(piece);
+>>>>>>> ltutorial
   }
 };
 

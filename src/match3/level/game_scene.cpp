@@ -19,6 +19,8 @@
 #include "match3/session/lives_system.h"
 #include "match3/session/puzzle_character_manager.h"
 #include "match3/session/puzzle_match_manager.h"
+#include "match3/tutorial/tutorial_manager.h"
+#include "match3/tutorial/tutorial_mask.h"
 
 #include <algorithm>
 
@@ -121,6 +123,34 @@ void GameScene::LinkBoard() {
     if (gameUi) gameUi->SetTapToSkipTextActive(active);
   };
   link.tapToSkipTextActive = [this] { return gameUi && gameUi->TapToSkipTextActive(); };
+
+  // The level tutorial: the scene's manager answers, and with none no tutorial runs.
+  using Tutorial::TutorialManager;
+  link.setLevelTutorial = [board = Engine::Ref<Common::GameBoard>(gameBoard)](const Common::Level& level) {
+    if (TutorialMask* mask = TutorialMask::instance.Get()) mask->board = board;
+    TutorialManager* manager = TutorialManager::instance.Get();
+    if (!manager) return;
+    manager->board = board;
+    manager->SetLevelTutorial(level);
+  };
+  link.isLevelTutorialActive = [] {
+    return TutorialManager::instance && TutorialManager::instance->IsLevelTutorialActive();
+  };
+  link.currentTutorialStepIsType = [](Common::LevelSceneLink::StepType type) {
+    return TutorialManager::instance && TutorialManager::instance->CurrentTutorialStepIsType(type);
+  };
+  link.hideTutorialMask = [] {
+    if (TutorialMask* mask = TutorialMask::instance.Get()) mask->Hide();
+  };
+  link.endCurrentTutorialStep = [] {
+    if (TutorialManager* manager = TutorialManager::instance.Get()) manager->EndCurrentTutorialStep();
+  };
+  link.tutorialAllowsTapAt = [](Engine::Vec2 screen) {
+    return !TutorialManager::instance || TutorialManager::instance->AllowsTapAt(screen);
+  };
+  link.tutorialWhitelistsTile = [](const Engine::Object& piece) {
+    return !TutorialManager::instance || TutorialManager::instance->IsLevelTutorialWhitelistingTileObject(&piece);
+  };
 }
 
 void GameScene::SetupLevel() {
@@ -305,6 +335,9 @@ void GameScene::EnableBoosterMode(UI::BuyBoosterButton& button) {
   currentBoosterButton = &button;
   FadeBoosterOverlay(0, 1, 0.4f, true);
   if (gameBoard) gameBoard->OnBoosterModeEnabled();
+  // Choosing the booster is what a tool-select step asks: that step ends, and only that one.
+  if (gameBoard && gameBoard->scene.CurrentTutorialStepIsType(Common::LevelSceneLink::StepType::ToolSelect))
+    gameBoard->EndCurrentTutorialStepIfExists();
   if (ingameBoosterText) ingameBoosterText->text = BoosterInstruction(button.toolType);
 }
 

@@ -8,7 +8,7 @@ expect() {
   grep -qxF -- "$1" "$2" || { echo "expected $1 in:" >&2; cat "$2" >&2; exit 1; }
 }
 
-play level --offline -- --seed 1 --scene LevelPreview <"$scripts/level.txt" >"$work/level.out"
+play level --offline -- --seed 1 --scene LevelPreview --content-dir "$scripts/content" <"$scripts/level.txt" >"$work/level.out"
 expect '"Two rockets, coming up!"' "$work/level.out"
 [ "$(grep -o 'H' "$work/level.out" | wc -l)" -eq 2 ] || { echo "the ability made no two rockets:" >&2; cat "$work/level.out" >&2; exit 1; }
 

@@ -7,7 +7,8 @@ source "$(dirname "$0")/journey.sh"
 play swap --offline -- --seed 1 --scene LevelPreview <<'PLAY'
 until "Your goals"
 wait 3
-wait 1
+# Pip greets the level before its tutorial begins.
+wait 4
 until "Welcome to the harbour puzzles! Swap two neighbouring candies to line up three of a colour." 1
 tap 270 480
 wait 1
@@ -33,7 +34,8 @@ PLAY
 play tools --offline -- --seed 1 --scene LevelPreview --content-dir "$(dirname "$0")/level_tutorial/content" <<'PLAY'
 until "Your goals"
 wait 3
-wait 1
+# Pip greets the level before its tutorial begins.
+wait 4
 until "That wrapped candy is a bomb. Tap it twice to set it off!" 1
 swap 3 3 3 3
 swap 3 3 3 3

@@ -301,11 +301,8 @@ void GameBoard::SetupLevel() {
     if (screen.x > 0) camera->SetOrthographicSize(tileW * 9.25f * (screen.y / screen.x) * 0.5f);
   }
   possibleSwaps = GameBoardMatchLogic::DetectPossibleSwaps(*this);
-<<<<<<< HEAD
   PuzzleCharacter::PuzzleCharacterManager::Raise(PuzzleCharacter::EventNames::Setup);
-=======
   scene.SetLevelTutorial(level);
->>>>>>> ltutorial
 }
 
 bool GameBoard::IsHole(int index) const {

@@ -35,15 +35,12 @@ struct LevelSceneLink {
   std::function<void()> hideTutorialMask;
   /// Ends the level tutorial's current step, if it has one.
   std::function<void()> endCurrentTutorialStep;
-<<<<<<< HEAD
   /// Sets how long after the level's set-up its tutorial begins.
   std::function<void(float seconds)> setLevelTutorialDelay;
-=======
   /// Whether a tap at this screen point may reach the board: while a tutorial runs, only through its mask's holes.
   std::function<bool(Engine::Vec2 screen)> tutorialAllowsTapAt;
   /// Whether the current tutorial step lets the player take this piece.
   std::function<bool(const Engine::Object& piece)> tutorialWhitelistsTile;
->>>>>>> ltutorial
 
   void OpenPopup(const std::string& name) const {
     if (openPopup) openPopup(name);
@@ -77,14 +74,12 @@ struct LevelSceneLink {
   void EndCurrentTutorialStep() const {
     if (endCurrentTutorialStep) endCurrentTutorialStep();
   }
-<<<<<<< HEAD
   void SetLevelTutorialDelay(float seconds) const {
     if (setLevelTutorialDelay) setLevelTutorialDelay(seconds);
-=======
+  }
   bool TutorialAllowsTapAt(Engine::Vec2 screen) const { return !tutorialAllowsTapAt || tutorialAllowsTapAt(screen); }
   bool TutorialWhitelistsTile(const Engine::Object& piece) const {
     return !tutorialWhitelistsTile || tutorialWhitelistsTile(piece);
->>>>>>> ltutorial
   }
 };
 

@@ -151,6 +151,10 @@ void GameScene::LinkBoard() {
   link.tutorialWhitelistsTile = [](const Engine::Object& piece) {
     return !TutorialManager::instance || TutorialManager::instance->IsLevelTutorialWhitelistingTileObject(&piece);
   };
+  link.setLevelTutorialDelay = [](float seconds) {
+    TutorialManager* manager = TutorialManager::instance.Get();
+    if (manager && manager->levelTutorial) manager->levelTutorial->beginningDelayInSeconds = seconds;
+  };
 }
 
 void GameScene::SetupLevel() {

@@ -6,6 +6,7 @@
 #include "engine/scene/time.h"
 #include "match3/board/game_board.h"
 #include "match3/level/game_scene.h"
+#include "match3/session/puzzle_character_manager.h"
 #include "match3/tutorial/conditions.h"
 #include "match3/tutorial/tutorial_finger.h"
 #include "match3/tutorial/tutorial_manager.h"
@@ -207,6 +208,7 @@ Engine::Routine Tutorial::FinishStep(Engine::Ref<TutorialStep> step) {
 void Tutorial::End() {
   State = TutorialState::Completed;
   if (Common::GameBoard* board = Board()) board->gameState.completedTutorials.insert(tutorialName());
+  PuzzleCharacter::PuzzleCharacterManager::Raise(PuzzleCharacter::EventNames::TutorialFinished);
 }
 
 TutorialStep* Tutorial::CurrentStep() const {

@@ -3,9 +3,12 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/anchored_rect.h"
+#include "engine/ui/label.h"
 #include "match3/level/booster_bar.h"
 #include "match3/level/level_fixture.h"
 #include "match3/pieces/tile.h"
+#include "match3/session/character.h"
+#include "match3/session/puzzle_character_manager.h"
 #include "match3/tutorial/conditions.h"
 #include "match3/tutorial/tutorial.h"
 #include "match3/tutorial/tutorial_finger.h"
@@ -53,6 +56,9 @@ const std::string swapStep = Step("SwapOrDoubleTap", "Drag the red candy down.",
 
 class LevelTutorial : public Testing::LevelSceneTest {
 protected:
+  /// The tutorial on its own: no companion delays it. The last test meets one.
+  LevelTutorial() { PuzzleCharacter::PuzzleCharacterManager::instance->defaultCharacter = nullptr; }
+
   void WriteTutorialLevel(const std::vector<std::string>& steps) {
     std::string list;
     for (const std::string& step : steps)
@@ -400,5 +406,32 @@ TEST_P(ShippedLevelTutorial, ItsFirstShownMoveCanBeMade) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTutorial, testing::Values(1, 6));
+
+TEST_F(LevelTutorial, ACompanionDelaysItsBeginningAndHearsItEnd) {
+  auto& companions = *PuzzleCharacter::PuzzleCharacterManager::instance;
+  ASSERT_FALSE(companions.allCharacters.empty());
+  companions.selectedCharacter = companions.allCharacters.front();
+  WriteTutorialLevel({Step("Speech", "Welcome!")});
+  Open();
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_FALSE(Current()->isActive) << "the companion's set-up reaction delays the tutorial";
+  EXPECT_FALSE(Mask().IsShown());
+  Run(3);
+  ASSERT_TRUE(Current()->isActive);
+  Tap(ScreenOfCell(0, 0));
+  Run(0.2f);
+  ASSERT_EQ(LevelTutorialOf().State, State::Completed);
+  PuzzleCharacter::Character* companion =
+      companions.activeCharacters.empty() ? nullptr : companions.activeCharacters.front().Get();
+  ASSERT_NE(companion, nullptr);
+  ASSERT_TRUE(companion->barkBox);
+  EXPECT_TRUE(companion->barkBox->IsActiveSelf());
+  const auto* text = companion->barkBox->GetComponentInChildren<Engine::Label>(true);
+  ASSERT_NE(text, nullptr);
+  const auto bark = std::ranges::find(companion->barks, std::string("TutorialFinished"),
+                                      &PuzzleCharacter::Character::Bark::barkCategoryName);
+  ASSERT_NE(bark, companion->barks.end());
+  EXPECT_THAT(bark->quotes, testing::Contains(text->text)) << "it says its line for the tutorial's end";
+}
 
 } // namespace

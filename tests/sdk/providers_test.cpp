@@ -1,6 +1,7 @@
 #include "credentials_fixture.h"
 #include "engine/async/pool.h"
 #include "engine/core/text.h"
+#include "sdk/clients/logging/logging_client.h"
 #include "sdk/runtime/credentials/container_credentials.h"
 #include "sdk/runtime/credentials/credentials_factory.h"
 #include "sdk/runtime/credentials/environment_credentials.h"
@@ -9,6 +10,9 @@
 #include "sdk/runtime/credentials/role_credentials.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/util/sdk_utils.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -35,8 +39,40 @@ protected:
   }
 };
 
+/// Generates only asynchronously, when the test lets the pending generation finish.
+class Awaited : public RefreshingOrvelCredentials {
+public:
+  /// Finishes the generation that is waiting.
+  void Finish(const std::string& key) {
+    pending.SetResult(CredentialsRefreshState{ImmutableCredentials(key, "S"),
+                                              Util::OrvelSDKUtils::CorrectedUtcNow() + std::chrono::hours(1)});
+  }
+  void Fail() { pending.SetFailure(std::make_exception_ptr(Engine::IoError("the source is down"))); }
+
+  std::atomic<int> asked = 0;
+
+protected:
+  Engine::Task<std::optional<CredentialsRefreshState>> GenerateNewCredentialsAsync() override {
+    pending = {};
+    const auto task = pending.GetTask();
+    ++asked;
+    return task;
+  }
+
+private:
+  Engine::TaskSource<std::optional<CredentialsRefreshState>> pending;
+};
+
 class Providers : public Testing::CredentialsTest {
 protected:
+  /// Waits, in real time, for something another thread does.
+  static bool Until(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(1ms);
+    return done();
+  }
+
   std::string Message(const std::function<void()>& action) {
     try {
       action();
@@ -69,6 +105,26 @@ TEST_F(Providers, RefreshingCredentialsRegenerateWhenTheirPreemptedExpiryPasses)
 
   EXPECT_THROW(credentials->SetPreemptExpiryTime(-1ms), Engine::ArgumentError);
   EXPECT_EQ(credentials->GetCredentialsAsync().Get().AccessKey(), "KEY6");
+}
+
+TEST_F(Providers, AnAsynchronousReadAwaitsItsTurnAndTheGenerationWithoutBlocking) {
+  const auto credentials = std::make_shared<Awaited>();
+  const auto first = credentials->GetCredentialsAsync();
+  const auto second = credentials->GetCredentialsAsync();
+  EXPECT_FALSE(first.IsDone()) << "the caller goes on while the generation runs";
+  EXPECT_TRUE(credentials->ShouldUpdate());
+  EXPECT_EQ(credentials->asked, 1) << "the second read waits for the first";
+  credentials->Fail();
+  ASSERT_TRUE(first.WaitFor(10s));
+  EXPECT_EQ(Message([&] { first.Get(); }), "the source is down");
+  // The second read had its turn after the failure and generates anew.
+  ASSERT_TRUE(Until([&] { return credentials->asked == 2; }));
+  credentials->Finish("ASYNC");
+  ASSERT_TRUE(second.WaitFor(10s));
+  EXPECT_EQ(second.Get().AccessKey(), "ASYNC");
+  EXPECT_EQ(credentials->GetCredentials()->AccessKey(), "ASYNC") << "a blocking read shares the state";
+  EXPECT_EQ(credentials->GetCredentialsAsync().Get().AccessKey(), "ASYNC");
+  EXPECT_EQ(credentials->asked, 2);
 }
 
 TEST_F(Providers, EnvironmentCredentials) {
@@ -140,6 +196,14 @@ TEST_F(Providers, ARealCredentialCommand) {
   const auto expired = run("echo '{\"Version\":1,\"AccessKeyId\":\"A\",\"SecretAccessKey\":\"S\","
                            "\"Expiration\":\"2026-12-28T23:03:00Z\"}'");
   EXPECT_THAT(Message([&] { expired->GetCredentials(); }), HasSubstr("already expired")) << "within the 5 minutes";
+
+  // The asynchronous read runs the command without blocking, and fails in the same words.
+  const auto later = run("  sh '" + script.string() + "' async-key")->GetCredentialsAsync();
+  ASSERT_TRUE(later.WaitFor(10s));
+  EXPECT_EQ(later.Get().AccessKey(), "async-key");
+  const auto failing = run("echo '{\"Version\": 2}'")->GetCredentialsAsync();
+  ASSERT_TRUE(failing.WaitFor(10s));
+  EXPECT_EQ(Message([&] { failing.Get(); }), "Unsupported credential version: 2");
 }
 
 const std::string CredentialsJson = R"({"Code":"Success","AccessKeyId":"HOST-KEY","SecretAccessKey":"S","Token":"T",)"
@@ -241,9 +305,29 @@ TEST_F(Providers, InstanceProfileCredentialsRefreshWithinTheHour) {
 }
 
 /// The token service, as a test stands it in.
-class StandInTokenService : public LateBoundClient, public ICoreOrvelTokenService, public ICoreOrvelTokenService_SAML {
+class StandInTokenService : public LateBoundClient,
+                            public ICoreOrvelTokenService,
+                            public ICoreOrvelTokenService_SAML,
+                            public ICoreOrvelTokenService_WebIdentity {
 public:
   explicit StandInTokenService(std::shared_ptr<ClientConfig> config) : config(std::move(config)) {}
+
+  AssumeRoleImmutableCredentials
+  CredentialsFromAssumeRoleWithWebIdentityAuthentication(const std::string& token, const std::string& roleRef,
+                                                         const std::string& sessionName,
+                                                         const AssumeRoleWithWebIdentityCredentialsOptions&) override {
+    return {token + "/" + roleRef + "/" + sessionName, "S", "T", Util::OrvelSDKUtils::CorrectedUtcNow() + 1h};
+  }
+
+  Engine::Task<AssumeRoleImmutableCredentials>
+  CredentialsFromAssumeRoleWithWebIdentityAuthenticationAsync(std::string token, std::string roleRef,
+                                                              std::string sessionName,
+                                                              AssumeRoleWithWebIdentityCredentialsOptions) override {
+    return Engine::Pool::Run([=] {
+      return AssumeRoleImmutableCredentials("async:" + token + "/" + roleRef + "/" + sessionName, "S", "T",
+                                            Util::OrvelSDKUtils::CorrectedUtcNow() + 1h);
+    });
+  }
 
   AssumeRoleImmutableCredentials
   CredentialsFromAssumeRoleAuthentication(const std::string& roleRef, const std::string& sessionName,
@@ -267,6 +351,33 @@ struct StandInConfig : ClientConfig {
   std::string ServiceVersion() const override { return "1"; }
   std::string UserAgent() const override { return "stand-in"; }
   std::string RegionEndpointServiceName() const override { return "token"; }
+};
+
+/// The key service, as a test stands it in: it "decrypts" by naming what it was given, and seals keys in the region
+/// of the client whose configuration it took over.
+class StandInKeyService : public LateBoundClient, public ICoreOrvelKeyService {
+public:
+  StandInKeyService(std::shared_ptr<OrvelCredentials>, std::shared_ptr<ClientConfig> config)
+      : config(std::move(config)) {}
+
+  std::string Decrypt(const std::string& ciphertext, const std::map<std::string, std::string>& context) override {
+    return "plain:" + ciphertext + " for " + context.at("purpose");
+  }
+  GenerateDataKeyResult GenerateDataKey(const std::string& keyId, const std::map<std::string, std::string>&,
+                                        const std::string& keySpec) override {
+    return {keyId + "/" + keySpec,
+            "sealed " + keyId + "/" + keySpec + " in " + config->GetRegionEndpoint()->SystemName};
+  }
+  Engine::Task<std::string> DecryptAsync(std::string ciphertext, std::map<std::string, std::string> context) override {
+    return Engine::Pool::Run([=, this] { return "async " + Decrypt(ciphertext, context); });
+  }
+  Engine::Task<GenerateDataKeyResult>
+  GenerateDataKeyAsync(std::string keyId, std::map<std::string, std::string> context, std::string keySpec) override {
+    return Engine::Pool::Run([=, this] { return GenerateDataKey(keyId, context, keySpec); });
+  }
+
+private:
+  std::shared_ptr<ClientConfig> config;
 };
 
 TEST_F(Providers, RolesThroughARegisteredStandIn) {
@@ -364,9 +475,46 @@ TEST_F(Providers, WebIdentityReadsItsTokenFileAndTheKeyServiceIsLateBound) {
   EXPECT_THAT(Message([&] { web->GetCredentials(); }), HasSubstr("Assembly OrvelSDK.TokenService could not be found"));
 
   CoreOrvelKeyService keys(nullptr, "encrypted settings");
-  EXPECT_EQ(Message([&] { keys.Decrypt("x", {}); }),
-            "Error instantiating Orvel.KeyService.OrvelKeyServiceClient from assembly OrvelSDK.KeyService.  The "
-            "assembly and class must be available at runtime in order to use encrypted settings.");
+  const auto missing = "Error instantiating Orvel.KeyService.OrvelKeyServiceClient from assembly OrvelSDK.KeyService.  "
+                       "The assembly and class must be available at runtime in order to use encrypted settings.";
+  EXPECT_EQ(Message([&] { keys.Decrypt("x", {}); }), missing);
+  const auto failed = keys.DecryptAsync("x", {});
+  ASSERT_TRUE(failed.IsDone()) << "the missing library fails the task rather than the call";
+  EXPECT_EQ(Message([&] { failed.Get(); }), missing);
+
+  // With the token service and the key service registered, both answer through their asynchronous forms.
+  ServiceClientHelpers::RegisterLibrary(
+      "OrvelSDK.TokenService",
+      {.Configs = {{"Orvel.TokenService.OrvelTokenServiceConfig", [] { return std::make_shared<StandInConfig>(); }}},
+       .Clients = {{"Orvel.TokenService.OrvelTokenServiceClient",
+                    [](std::shared_ptr<OrvelCredentials>, std::shared_ptr<ClientConfig> config) {
+                      return std::make_shared<StandInTokenService>(std::move(config));
+                    }}}});
+  EXPECT_EQ(web->GetCredentialsAsync().Get().AccessKey(), "async:jwt/role/session-1");
+  web->ClearCredentials();
+  EXPECT_EQ(web->GetCredentials()->AccessKey(), "jwt/role/session-1");
+  ServiceClientHelpers::UnregisterLibrary("OrvelSDK.TokenService");
+
+  ServiceClientHelpers::RegisterLibrary(
+      "OrvelSDK.KeyService",
+      {.Configs = {{"Orvel.KeyService.OrvelKeyServiceConfig", [] { return std::make_shared<StandInConfig>(); }}},
+       .Clients = {{"Orvel.KeyService.OrvelKeyServiceClient",
+                    [](std::shared_ptr<OrvelCredentials> credentials, std::shared_ptr<ClientConfig> config) {
+                      return std::make_shared<StandInKeyService>(std::move(credentials), std::move(config));
+                    }}}});
+  OrvelConfigs::SetAppId("larkhaven");
+  Logging::OrvelLoggingConfig config;
+  config.SetServiceURL("https://logging.east-1.orvel.test");
+  const auto existing = std::make_shared<Logging::OrvelLoggingClient>(config);
+  CoreOrvelKeyService service(existing, "encrypted settings");
+  EXPECT_EQ(service.Decrypt("abc", {{"purpose", "save"}}), "plain:abc for save");
+  EXPECT_EQ(service.DecryptAsync("abc", {{"purpose", "save"}}).Get(), "async plain:abc for save");
+  const auto key = service.GenerateDataKeyAsync("key-1", {}, "AES_256").Get();
+  EXPECT_EQ(key.KeyPlaintext, "key-1/AES_256");
+  EXPECT_EQ(key.KeyCiphertext, "sealed key-1/AES_256 in east-1");
+  service.Dispose();
+  EXPECT_THROW(service.DecryptAsync("abc", {}).Get(), Engine::Disposed);
+  ServiceClientHelpers::UnregisterLibrary("OrvelSDK.KeyService");
 }
 
 } // namespace

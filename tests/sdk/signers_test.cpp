@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sstream>
+
 namespace {
 
 using namespace Orvel;
@@ -142,6 +144,29 @@ TEST_F(Signers, Version4BodyHashes) {
     EXPECT_EQ(result.Scope(), "20261228/south-1/data/orvel4_scope") << c.name;
     EXPECT_EQ(Ssl::Hex(result.SigningKey()), KeyHex("south-1", "data")) << c.name;
   }
+
+  // A body given as a stream is hashed from where it stands, and left there for the sending.
+  auto streamed = Post("https://127.0.0.1:8443/base");
+  streamed.Content.reset();
+  auto stream = std::make_shared<std::istringstream>(std::string("skip:") + Body);
+  stream->seekg(5);
+  streamed.ContentStream = stream;
+  const auto result = Orvel4Signer().SignRequest(streamed, config, &metrics, KeyId, Secret);
+  EXPECT_EQ(streamed.Headers["X-Orvel-Content-SHA256"], Ssl::Sha256Hex(Body));
+  EXPECT_EQ(stream->tellg(), 5);
+  EXPECT_THAT(Recorded(Metric::CanonicalRequest), testing::EndsWith("\n" + Ssl::Sha256Hex(Body)));
+  EXPECT_EQ(result.Signature(), ExpectedSignature(Recorded(Metric::CanonicalRequest), "south-1", "data"));
+
+  // One that cannot be read again goes unsigned rather than being used up.
+  struct OneWay : std::streambuf {
+    int_type underflow() override { return traits_type::eof(); }
+  };
+  OneWay oneWay;
+  auto unrewindable = Post("https://127.0.0.1:8443/base");
+  unrewindable.Content.reset();
+  unrewindable.ContentStream = std::make_shared<std::istream>(&oneWay);
+  Orvel4Signer().SignRequest(unrewindable, config, nullptr, KeyId, Secret);
+  EXPECT_EQ(unrewindable.Headers["X-Orvel-Content-SHA256"], "UNSIGNED-PAYLOAD");
 }
 
 TEST_F(Signers, QueryCanonicalisation) {
@@ -224,9 +249,14 @@ TEST_F(Signers, Version3HandsOverToVersion4WhenTheConfigurationAsks) {
   config.AuthenticationRegion = "north-1";
   config.SignatureVersion = "4";
   auto request = Post("https://data.north-1.orvel.test");
-  std::make_shared<Orvel3Signer>(true)->Sign(request, config, nullptr, KeyId, Secret);
+  // A signer on the stack hands over as well as a shared one.
+  Orvel3Signer signer(true);
+  signer.Sign(request, config, nullptr, KeyId, Secret);
   EXPECT_THAT(request.Headers["Authorization"], testing::StartsWith("Orvel4-HMAC-SHA256 Credential=KEYID7/"));
   EXPECT_FALSE(request.Headers.contains("X-Orvel-Authorization"));
+  auto again = Post("https://data.north-1.orvel.test");
+  std::make_shared<Orvel3Signer>(true)->Sign(again, config, nullptr, KeyId, Secret);
+  EXPECT_EQ(again.Headers["Authorization"], request.Headers["Authorization"]);
 }
 
 TEST_F(Signers, Version3HttpsSignsTheDateAndNonce) {
@@ -235,7 +265,7 @@ TEST_F(Signers, Version3HttpsSignsTheDateAndNonce) {
   config.SignatureVersion = "3";
   config.SignatureMethod = SigningAlgorithm::HmacSHA1;
   auto request = Post("https://legacy.north-1.orvel.test");
-  std::make_shared<Orvel3Signer>(true)->Sign(request, config, nullptr, KeyId, Secret);
+  Orvel3Signer(true).Sign(request, config, nullptr, KeyId, Secret);
 
   const auto date = request.Headers["X-Orvel-Date"];
   const auto nonce = request.Headers["x-orvel-nonce"];
@@ -258,7 +288,8 @@ TEST_F(Signers, Version3HttpSignsADigestOfTheRequest) {
   request.Headers["X-Orvel-Target"] = "Data.Do";
   request.Headers["x-orvel-security-token"] = "session-secret";
   request.Headers["Content-Encoding"] = "identity";
-  std::make_shared<Orvel3HTTPSigner>()->Sign(request, config, &metrics, KeyId, Secret);
+  Orvel3HTTPSigner signer;
+  signer.Sign(request, config, &metrics, KeyId, Secret);
 
   const auto stringToSign = std::string("POST\n/v1/quaywright/doActions\na=1&b=2%203\n") +
                             "content-encoding:identity\nhost:legacy.north-1.orvel.test\n"

@@ -78,11 +78,20 @@ protected:
     Config::DLCConfigFactory::HostOverride = backend->Url() + "/storage";
   }
 
+  /// A file of a catalogue beyond the banner: its address, its path and its text.
+  struct Published {
+    std::string address, file, text;
+  };
+
   /// Publishes a version of the banner on the content host; `damaged` publishes a file that does not match.
-  void Publish(const std::string& banner, bool damaged = false) {
+  void Publish(const std::string& banner, bool damaged = false, const std::vector<Published>& more = {}) {
     const auto folder = std::filesystem::path("storage/larkhaven-content/1");
-    const Engine::Json catalog = {
+    Engine::Json catalog = {
         {"entries", {{{"address", "Harbour/Banner"}, {"file", "art/banner.txt"}, {"sha256", Sha256(banner)}}}}};
+    for (const auto& [address, file, text] : more) {
+      catalog["entries"].push_back({{"address", address}, {"file", file}, {"sha256", Sha256(text)}});
+      backendData.Write(folder / file, text);
+    }
     const auto text = Engine::WriteJson(catalog);
     backendData.Write(folder / "art/banner.txt", damaged ? banner + "!" : banner);
     backendData.Write(folder / "catalog_larkhaven.json", text);
@@ -392,6 +401,64 @@ TEST_F(ContentTest, ADownloadableSceneLoadsAndUnloadsByItsAddress) {
   Engine::Loop::Frame(0.02f);
   EXPECT_THAT(log.TakeErrors(), ElementsAre("Failed to load Scene: Scenes/Nowhere"));
   EXPECT_TRUE(loader.CanUnloadScene()) << "a done handle unloads next, whatever the outcome";
+}
+
+TEST_F(ContentTest, DownloadedScenesAndTemplatesLoadFromTheDownload) {
+  content.Write("Harbour/Flag.json", R"({"name": "OldFlag"})");
+  Engine::Resources::Mount({content.Path()});
+  StartBackend();
+  Publish("Gulls", false,
+          {{"Scenes/Lighthouse", "Scenes/Lighthouse.json", R"({"objects": [{"name": "Lamp"}]})"},
+           {"Scenes/Broken", "Scenes/Broken.json", R"({"objects": [{"name": "Lamp", "colour": "red"}]})"},
+           {"Harbour/Flag", "Harbour/Flag.json", R"({"name": "NewFlag"})"}});
+  manager->Configure(Bucket());
+  Await(manager->Initialize());
+  Await(manager->CheckForUpdates());
+  const auto update = manager->Update();
+  Await(update);
+  ASSERT_EQ(update->Status(), DLCOperationStatus::Success) << update->ErrorMessage();
+
+  // A template of the download takes the place of the built one.
+  const auto flag = Engine::Addressed::LoadAsset<Engine::Addressed::TemplateAsset>("Harbour/Flag");
+  while (!flag.IsDone())
+    Engine::MainThread::RunPending();
+  ASSERT_EQ(flag.Status(), Engine::Addressed::AsyncStatus::Succeeded) << flag.Error();
+  EXPECT_EQ(flag.Result()->root->Name(), "NewFlag");
+  flag.Release();
+
+  auto& loader = Engine::CreateObject("Loader")->AddComponent<LoadDLCScene>();
+  loader._address = "Scenes/Lighthouse";
+  loader.ToggleLoadScene();
+  Engine::Loop::Frame(0.02f);
+  ASSERT_NE(Engine::Scenes::Find("Lighthouse"), nullptr);
+  EXPECT_NE(Engine::FindObject("Lamp"), nullptr);
+  loader.ToggleLoadScene();
+  Engine::Loop::Frame(0.02f);
+  EXPECT_EQ(Engine::Scenes::Find("Lighthouse"), nullptr);
+  EXPECT_EQ(Engine::FindObject("Lamp"), nullptr);
+  EXPECT_THAT(log.Take(Engine::Log::Level::Info),
+              testing::IsSupersetOf({"Scene Loaded: Scenes/Lighthouse", "Scene Unloaded: Scenes/Lighthouse"}));
+
+  // A downloaded scene that does not load fails like any other, naming its file and the place.
+  auto& broken = Engine::CreateObject("Broken")->AddComponent<LoadDLCScene>();
+  broken._address = "Scenes/Broken";
+  broken.ToggleLoadScene();
+  Engine::Loop::Frame(0.02f);
+  EXPECT_EQ(Engine::Scenes::Find("Broken"), nullptr);
+  EXPECT_THAT(log.TakeErrors(), ElementsAre(HasSubstr("Broken.json"), "Failed to load Scene: Scenes/Broken"));
+
+  // Nothing downloaded may stand where the game keeps its scripts or its configuration.
+  for (const std::string reserved : {"QWScriptsCatalog.json", "DLC/RemoteCatalogs.json", "Config/Production.json"}) {
+    Publish("Gulls", false, {{"Anything", reserved, "{}"}});
+    const auto refused = manager->CheckForUpdates();
+    Await(refused);
+    const auto again = manager->Update();
+    Await(again);
+    EXPECT_EQ(again->Status(), DLCOperationStatus::Failed) << reserved;
+    EXPECT_THAT(again->ErrorMessage(), HasSubstr("cannot be used")) << reserved;
+  }
+  EXPECT_EQ(Engine::Resources::LoadText("DLC/RemoteCatalogs").value_or("").find("Anything"), std::string::npos);
+  log.TakeErrors();
 }
 
 } // namespace

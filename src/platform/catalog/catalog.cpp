@@ -11,6 +11,7 @@
 
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace Platform::Catalog {
@@ -24,6 +25,8 @@ struct Registry {
   std::optional<std::filesystem::path> cacheFolder;
   std::vector<RemoteCatalog> remotes;
   std::vector<Engine::Addressed::Location> installed;
+  /// The folders of the downloads in use, laid over the content; and those that the content was last mounted with.
+  std::vector<std::filesystem::path> installedFolders, mountedFolders;
   bool loaded = false;
 };
 
@@ -66,6 +69,17 @@ bool IsSafeFile(const std::string& file) {
   return extension != ".js" && extension != ".mjs";
 }
 
+/// Downloaded files lie over the built content by their path, so none may stand where the game keeps its code, its
+/// configuration or the catalogues themselves.
+bool MayLieOverContent(const std::string& file) {
+  const auto top = Engine::Text::ToLower(Engine::Text::Split(file, '/').front());
+  const auto name = std::filesystem::path(top).stem().string();
+  for (const char* reserved : {"qwscripts", "qwscriptscatalog", "scriptruntime", "dlc", "config", "addressedcatalog"}) {
+    if (name == reserved) return false;
+  }
+  return true;
+}
+
 struct Entry {
   std::string address;
   std::string file;
@@ -87,8 +101,8 @@ std::vector<Entry> ReadEntries(const Engine::Json& catalog, const std::string& i
     for (const auto& label : item.value("labels", Engine::Json::array())) {
       if (label.is_string()) entry.labels.push_back(label.get<std::string>());
     }
-    if (entry.address.empty() || !IsSafeFile(entry.file) || entry.sha256.size() != 64 ||
-        entry.address.starts_with("QWScripts")) {
+    if (entry.address.empty() || !IsSafeFile(entry.file) || !MayLieOverContent(entry.file) ||
+        entry.sha256.size() != 64 || entry.address.starts_with("QWScripts")) {
       throw Engine::FormatError(
           Engine::Format("The catalogue {0} has an entry that cannot be used: \"{1}\".", id, entry.file));
     }
@@ -117,36 +131,64 @@ std::string LocalHash(const RemoteCatalog& remote) {
   }
 }
 
-/// Makes the installed catalogues' entries the addressed assets' extra ones.
+/// Makes the installed catalogues' entries the addressed assets' extra ones, and lays their folders over the content,
+/// so that what loads by key (templates, pictures, scenes) finds the downloaded files as well.
 void Publish() {
-  Engine::Addressed::SetExtraLocations(extraSource, TheRegistry().installed);
+  auto& registry = TheRegistry();
+  Engine::Addressed::SetExtraLocations(extraSource, registry.installed);
+  std::vector<std::filesystem::path> folders;
+  for (const auto& folder : Engine::Resources::Folders()) {
+    if (std::ranges::find(registry.mountedFolders, folder) == registry.mountedFolders.end()) folders.push_back(folder);
+  }
+  folders.insert(folders.end(), registry.installedFolders.begin(), registry.installedFolders.end());
+  if (folders != Engine::Resources::Folders()) Engine::Resources::Mount(folders);
+  registry.mountedFolders = registry.installedFolders;
 }
 
-/// The entries of a catalogue as last downloaded, when it is whole and matches its hash file.
-std::vector<Engine::Addressed::Location> Installed(const RemoteCatalog& remote) {
+/// A catalogue as last downloaded: its entries and the folder that holds their files.
+struct Download {
   std::vector<Engine::Addressed::Location> locations;
+  std::filesystem::path folder;
+};
+
+/// The catalogue as last downloaded, when it is whole and matches its hash file.
+std::optional<Download> Installed(const RemoteCatalog& remote) {
+  Download download;
   try {
     const auto text = Engine::Files::Read(InstalledPath(remote.id));
-    if (!text) return locations;
+    if (!text) return std::nullopt;
     const auto installed = Engine::ParseJson(*text);
     const auto hash = installed.value("hash", std::string());
     const auto folder = installed.value("folder", std::string());
-    if (hash.empty() || hash != LocalHash(remote) || !IsSafeFile(folder)) return locations;
+    if (hash.empty() || hash != LocalHash(remote) || !IsSafeFile(folder)) return std::nullopt;
+    download.folder = CacheFolder() / folder;
     for (const auto& entry : ReadEntries(installed, remote.id)) {
-      const auto file = CacheFolder() / folder / entry.file;
-      if (!std::filesystem::is_regular_file(file)) return {};
-      locations.push_back(
-          {entry.address,
-           std::string(extraSource) + "/" + remote.id + "/" +
-               (std::filesystem::path(entry.file).parent_path() / std::filesystem::path(entry.file).stem())
-                   .generic_string(),
-           file, entry.labels});
+      const auto file = download.folder / entry.file;
+      if (!std::filesystem::is_regular_file(file)) return std::nullopt;
+      // The key that the file has where it lies over the content.
+      const auto key =
+          (std::filesystem::path(entry.file).parent_path() / std::filesystem::path(entry.file).stem()).generic_string();
+      download.locations.push_back({entry.address, key, file, entry.labels});
     }
   } catch (const std::exception& error) {
     Engine::Log::Warning("The downloaded catalogue {0} cannot be used: {1}", remote.id, std::string(error.what()));
-    return {};
+    return std::nullopt;
   }
-  return locations;
+  return download;
+}
+
+/// Takes the downloads that are whole into use.
+void InstallAll() {
+  auto& registry = TheRegistry();
+  registry.installed.clear();
+  registry.installedFolders.clear();
+  for (const auto& remote : registry.remotes) {
+    if (auto download = Installed(remote)) {
+      registry.installed.insert(registry.installed.end(), download->locations.begin(), download->locations.end());
+      registry.installedFolders.push_back(std::move(download->folder));
+    }
+  }
+  Publish();
 }
 
 std::vector<RemoteCatalog> ReadRemotes() {
@@ -188,7 +230,8 @@ Engine::Task<> Check(Operation<std::vector<std::string>> operation) {
 }
 
 /// Downloads one catalogue and its files into a folder of their own, and uses them once all are there and whole.
-Engine::Task<> Download(RemoteCatalog remote) {
+/// Gives the folder of the download that it replaces, which is still in use until the new one is published.
+Engine::Task<std::optional<std::filesystem::path>> Fetched(RemoteCatalog remote) {
   const auto hash = Engine::Text::ToLower(Engine::Text::Trim(co_await Fetch(Resolve(remote.hash))));
   const auto location = Resolve(remote.catalog);
   const auto text = co_await Fetch(location);
@@ -226,31 +269,36 @@ Engine::Task<> Download(RemoteCatalog remote) {
   Engine::Files::Replace(InstalledPath(remote.id), Engine::WriteJson(catalog));
   // The hash goes last: an update cut short before it is found again by the next check.
   if (const auto path = LocalHashPath(remote)) Engine::Files::Replace(*path, hash);
-  if (previous && *previous != folder && IsSafeFile(*previous)) std::filesystem::remove_all(CacheFolder() / *previous);
+  if (previous && *previous != folder && IsSafeFile(*previous)) co_return CacheFolder() / *previous;
+  co_return std::nullopt;
 }
 
 Engine::Task<> Update(std::vector<std::string> ids, Operation<std::vector<std::string>> operation) {
   std::vector<std::string> updated;
+  std::vector<std::filesystem::path> replaced;
+  std::optional<std::string> failure;
   try {
     for (const auto& id : ids) {
       const auto& remotes = TheRegistry().remotes;
       const auto remote = std::ranges::find(remotes, id, &RemoteCatalog::id);
       if (remote == remotes.end()) throw Engine::ArgumentError(Engine::Format("There is no catalogue {0}.", id));
-      co_await Download(*remote);
+      if (auto old = co_await Fetched(*remote)) replaced.push_back(std::move(*old));
       updated.push_back(id);
     }
   } catch (const std::exception& error) {
-    operation.Fail(error.what());
-    co_return;
+    failure = error.what();
   }
-  auto& registry = TheRegistry();
-  registry.installed.clear();
-  for (const auto& remote : registry.remotes) {
-    const auto locations = Installed(remote);
-    registry.installed.insert(registry.installed.end(), locations.begin(), locations.end());
+  // What came whole is used, and only then are the downloads that it replaced let go.
+  if (!updated.empty()) InstallAll();
+  for (const auto& folder : replaced) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
   }
-  Publish();
-  operation.Succeed(std::move(updated));
+  if (failure) {
+    operation.Fail(*failure);
+  } else {
+    operation.Succeed(std::move(updated));
+  }
 }
 
 } // namespace
@@ -280,15 +328,12 @@ Operation<bool> Initialize() {
   try {
     Engine::Addressed::LoadCatalog();
     registry.remotes = ReadRemotes();
-    registry.installed.clear();
     for (const auto& remote : registry.remotes) {
       // Both hash files are locations too: the transform sees where each one lives.
       Resolve(remote.hash);
       if (const auto local = LocalHashPath(remote)) Resolve(local->string());
-      const auto locations = Installed(remote);
-      registry.installed.insert(registry.installed.end(), locations.begin(), locations.end());
     }
-    Publish();
+    InstallAll();
   } catch (const std::exception& error) {
     const std::string message = error.what();
     Engine::MainThread::Post([operation, message] { operation.Fail(message); });
@@ -318,8 +363,10 @@ std::vector<RemoteCatalog> RemoteCatalogs() {
 
 void Reset() {
   auto& registry = TheRegistry();
+  registry.installed.clear();
+  registry.installedFolders.clear();
+  Publish();
   registry = Registry{};
-  Engine::Addressed::SetExtraLocations(extraSource, {});
 }
 
 } // namespace Platform::Catalog

@@ -17,8 +17,10 @@
 /// A remote catalogue is JSON, {"entries": [{"address": "...", "file": "art/banner.txt", "sha256": "...",
 /// "labels": [...]}]}, with its files beside it; its hash file holds the SHA-256 of the catalogue in hex. An update
 /// is checked against those hashes, stays inside the cache folder and replaces nothing until it is whole; then its
-/// entries come before the built ones. Every location, of an asset, a catalogue or a hash file, passes the location
-/// transform first. Main thread only; operations complete in a later frame.
+/// entries come before the built ones, and its files lie over the built content of the same path, so that templates,
+/// pictures and scenes load from the download. No file may stand where the game keeps its scripts, its configuration
+/// or these catalogues. Every location, of an asset, a catalogue or a hash file, passes the location transform first.
+/// Main thread only; operations complete in a later frame.
 namespace Platform::Catalog {
 
 using Engine::Addressed::AsyncStatus;

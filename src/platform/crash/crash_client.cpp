@@ -1,5 +1,6 @@
 #include "platform/crash/crash_client.h"
 
+#include "engine/async/main_thread.h"
 #include "engine/async/pool.h"
 #include "engine/core/application.h"
 #include "engine/core/clock.h"
@@ -12,6 +13,8 @@
 #include "platform/crash/fatal_signals.h"
 #include "platform/crash/lifecycle_tracker.h"
 #include "platform/crash/stack.h"
+
+#include <pthread.h>
 
 #include <deque>
 #include <thread>
@@ -82,6 +85,7 @@ struct Client::State {
   std::atomic<int64_t> lastBeat = SteadyMillis();
   std::atomic<bool> foreground = true;
   std::atomic<bool> hangReported = false;
+  std::optional<std::thread::native_handle_type> mainThread;
   std::jthread watchdog;
 };
 
@@ -103,6 +107,7 @@ std::shared_ptr<Client> Client::Start(Configuration configuration) {
     tracker->AddComponent<LifecycleTracker>();
     Engine::Scenes::KeepAcrossLoads(*tracker);
   }
+  if (Engine::MainThread::IsCurrent()) state.mainThread = pthread_self();
   if (config.autoDetectAnrs) {
     state.watchdog = std::jthread([&state, weak = std::weak_ptr(client)](std::stop_token stop) {
       const auto threshold = weak.lock()->configuration.appNotRespondingThreshold;
@@ -111,9 +116,12 @@ std::shared_ptr<Client> Client::Start(Configuration configuration) {
         const auto silent = std::chrono::milliseconds(SteadyMillis() - state.lastBeat.load());
         if (!state.foreground || silent < threshold || state.hangReported.exchange(true)) continue;
         if (const auto self = weak.lock()) {
+          // The report shows where the main thread is stuck, not where the watchdog noticed.
+          auto stack = state.mainThread ? CaptureThreadStack(*state.mainThread, std::chrono::milliseconds(500))
+                                        : std::vector<std::string>();
           self->Notify(ErrorEvent{"AppNotResponding",
                                   Engine::Format("The main thread has not answered for {0} ms.", silent.count()),
-                                  {}},
+                                  std::move(stack)},
                        {}, Severity::Error, true);
         }
       }

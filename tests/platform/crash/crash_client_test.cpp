@@ -54,6 +54,11 @@ TEST_F(CrashClientTest, AMainThreadThatStopsAnsweringIsReportedOnceUntilItAnswer
   ASSERT_THAT(reports, SizeIs(1));
   EXPECT_EQ(reports[0].errors[0].errorClass, "AppNotResponding");
   EXPECT_TRUE(reports[0].unhandled);
+  // The stack is the main thread's, caught in its sleep and going down to the program's start, not the watchdog's.
+  const auto& stack = reports[0].errors[0].stacktrace;
+  EXPECT_THAT(stack, testing::Contains(testing::HasSubstr("nanosleep")));
+  EXPECT_THAT(stack, testing::Contains(testing::HasSubstr("__libc_start")));
+  EXPECT_THAT(stack, testing::Not(testing::Contains(testing::HasSubstr("start_thread"))));
   // In the background nothing is expected of the main thread.
   client->SetInForeground(false);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

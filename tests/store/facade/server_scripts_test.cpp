@@ -51,7 +51,7 @@ protected:
     Engine::Web::SetCaFile(backend->CertificateAuthority());
     Platform::Chat::Client::SetService(backend->Url(),
                                        [this] { return std::pair(uid, *Orvel::OrvelConfigs::AuthToken()); });
-    Engine::Scenes::Create("Boot");
+    if (!Engine::Scenes::Find("Boot")) Engine::Scenes::Create("Boot");
     chat = &Engine::CreateObject("Chat")->AddComponent<Quillbrook::Core::Chat::ChatService>();
     chat->Initialize("larkhaven");
     const auto connecting = chat->ConnectAsync(uid);
@@ -62,11 +62,22 @@ protected:
 
   /// Runs the main thread, and the chat layer's polling, until the condition holds.
   template <class Condition>
-  bool PollUntil(Condition condition) {
-    return PumpUntil([&] {
-      Platform::Chat::Client::Poll();
-      return condition();
-    });
+  bool PollUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    return PumpUntil(
+        [&] {
+          Platform::Chat::Client::Poll();
+          return condition();
+        },
+        limit);
+  }
+
+  /// The game closes its chat layer, as when it quits.
+  void CloseChat() {
+    Engine::Destroy(&chat->GetObject());
+    Engine::Loop::Frame(0.02f);
+    Engine::Pool::WaitUntilIdle(std::chrono::seconds(10));
+    Platform::Chat::Client::Reset();
+    chat = nullptr;
   }
 
   Quillbrook::Core::Chat::ChatService* chat = nullptr;
@@ -169,6 +180,53 @@ TEST_F(ServerScripts, AServerOnlyActionCompletesByItsPushThroughTheChat) {
   EXPECT_EQ(rejections, 1);
   EXPECT_THAT(log.TakeErrors(), testing::Contains(testing::HasSubstr("FailingServerOnlyTestAction does nothing")));
   EXPECT_EQ(ServerRow("Inventory")["items"], (Engine::Json{{"gift", 1}}));
+}
+
+TEST_F(ServerScripts, AServerOnlyActionsPushArrivesOnceAlsoWhenTheGameWasClosedBeforeIt) {
+  GoOnline();
+  ConnectChat();
+  Open();
+  Settle();
+  Engine::Tracked listener;
+  int pushes = 0;
+  // Ahead of the store's own subscribers, which take the message.
+  Quillbrook::Core::PubSub::PubSubCenter::Subscribe(
+      &listener, "quaywright-update", [&](const auto&) { ++pushes; }, nullptr, 1000);
+  const auto first = store->DoActionAsync("ServerOnlyTestAction", std::nullopt);
+  ASSERT_TRUE(PollUntil([&] { return first.IsDone(); }));
+  EXPECT_EQ(Engine::ParseJson(first.Get()->ToJson()), (Engine::Json{{"gifts", 1}}));
+  EXPECT_EQ(pushes, 1);
+
+  // The game closes while the server holds the next one; its push comes while nobody listens.
+  CloseChat();
+  const auto second = store->DoActionAsync("ServerOnlyTestAction", std::nullopt);
+  ASSERT_TRUE(PumpUntil([&] { return ServerRow("Inventory")["items"] == Engine::Json{{"gift", 2}}; }));
+  ASSERT_TRUE(PumpUntil([&] { return store->QueuedActionsCount() == 0; }));
+  Close();
+  ASSERT_TRUE(second.WaitFor(10s));
+  EXPECT_TRUE(Engine::ErrorAs<Engine::Cancelled>(second.Failure())) << "the call ends with the game";
+
+  // The next start: the chat's history brings the missed push to the store, once.
+  pushes = 0;
+  Open();
+  Settle();
+  ConnectChat();
+  ASSERT_TRUE(PollUntil([&] { return pushes == 1; }));
+  EXPECT_TRUE(PollUntil([&] { return DeviceRow("Inventory")["items"] == Engine::Json{{"gift", 2}}; }));
+  PollUntil([] { return false; }, 500ms);
+  EXPECT_EQ(pushes, 1);
+
+  // The start after that hears it no more, and the action's work stands as it was.
+  CloseChat();
+  Close();
+  pushes = 0;
+  Open();
+  Settle();
+  ConnectChat();
+  PollUntil([] { return false; }, 1s);
+  EXPECT_EQ(pushes, 0);
+  EXPECT_EQ(DeviceRow("Inventory")["items"], (Engine::Json{{"gift", 2}}));
+  EXPECT_EQ(ServerRow("Inventory")["items"], (Engine::Json{{"gift", 2}}));
 }
 
 TEST_F(ServerScripts, OnlineASnapshotIsTakenOfTheServersRowsAndLoadingItReachesTheDeviceByItsPush) {

@@ -23,8 +23,8 @@ std::string AlgorithmName(SigningAlgorithm algorithm) {
 
 void Orvel3Signer::Sign(DefaultRequest& request, const ClientConfig& config, RequestMetrics* metrics,
                         const std::string& accessKeyId, const std::string& secretAccessKey) {
-  if (const auto signer = SelectSigner(request, config); signer.get() != this) {
-    signer->Sign(request, config, metrics, accessKeyId, secretAccessKey);
+  if (auto& signer = SelectSigner(request, config); &signer != this) {
+    signer.Sign(request, config, metrics, accessKeyId, secretAccessKey);
   } else if (UseOrvel3Https) {
     SignHttps(request, config, metrics, accessKeyId, secretAccessKey);
   } else {

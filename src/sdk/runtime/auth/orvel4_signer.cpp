@@ -216,6 +216,8 @@ std::string Orvel4Signer::SetRequestBodyHash(DefaultRequest& request, bool signP
         encoding != request.Headers.end() && encoding->second.find(OrvelChunkedEncoding) == std::string::npos) {
       encoding->second += ", " + std::string(OrvelChunkedEncoding);
     }
+  } else if (request.ContentStream) {
+    hash = request.ComputeContentStreamHash();
   } else if (request.Content) {
     hash = HexLower(ComputeHash(*request.Content));
   } else if (!request.UseQueryString()) {

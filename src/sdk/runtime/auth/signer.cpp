@@ -44,25 +44,22 @@ bool AbstractOrvelSigner::UseV4Signing(bool useSignerV4Setting, const DefaultReq
          (endpoint->SignatureVersionOverride.value_or("").empty() || endpoint->SignatureVersionOverride == "4");
 }
 
-std::shared_ptr<AbstractOrvelSigner> AbstractOrvelSigner::Orvel4SignerInstance() {
+AbstractOrvelSigner& AbstractOrvelSigner::Orvel4SignerInstance() {
   const std::lock_guard lock(mutex);
   if (!version4) {
     auto& factory = Version4();
     const std::lock_guard factoryLock(factory.mutex);
     version4 = factory.make ? factory.make() : std::make_shared<Orvel4Signer>();
   }
-  return version4;
+  return *version4;
 }
 
-std::shared_ptr<AbstractOrvelSigner> AbstractOrvelSigner::SelectSigner(const DefaultRequest& request,
-                                                                       const ClientConfig& config) {
-  if (UseV4Signing(false, request, config)) return Orvel4SignerInstance();
-  return shared_from_this();
+AbstractOrvelSigner& AbstractOrvelSigner::SelectSigner(const DefaultRequest& request, const ClientConfig& config) {
+  return SelectSigner(*this, false, request, config);
 }
 
-std::shared_ptr<AbstractOrvelSigner>
-AbstractOrvelSigner::SelectSigner(std::shared_ptr<AbstractOrvelSigner> defaultSigner, bool useSignerV4Setting,
-                                  const DefaultRequest& request, const ClientConfig& config) {
+AbstractOrvelSigner& AbstractOrvelSigner::SelectSigner(AbstractOrvelSigner& defaultSigner, bool useSignerV4Setting,
+                                                       const DefaultRequest& request, const ClientConfig& config) {
   if (UseV4Signing(useSignerV4Setting, request, config)) return Orvel4SignerInstance();
   return defaultSigner;
 }

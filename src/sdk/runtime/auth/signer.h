@@ -18,8 +18,8 @@ class DefaultRequest;
 enum class ClientProtocol { QueryStringProtocol = 0, RestProtocol = 1, Unknown = 2 };
 
 /// The base of every request signer. A signer may be shared by calls on several threads, and changes only the
-/// request that it signs.
-class AbstractOrvelSigner : public std::enable_shared_from_this<AbstractOrvelSigner> {
+/// request that it signs. It may live anywhere: on the stack, in a member or behind a `shared_ptr`.
+class AbstractOrvelSigner {
 public:
   virtual ~AbstractOrvelSigner() = default;
 
@@ -31,11 +31,11 @@ public:
   /// region endpoint of the request's service answers without another signature version.
   static bool UseV4Signing(bool useSignerV4Setting, const DefaultRequest& request, const ClientConfig& config);
 
-  /// The version-4 signer when `UseV4Signing(false, ...)`, else this one.
-  std::shared_ptr<AbstractOrvelSigner> SelectSigner(const DefaultRequest& request, const ClientConfig& config);
-  std::shared_ptr<AbstractOrvelSigner> SelectSigner(std::shared_ptr<AbstractOrvelSigner> defaultSigner,
-                                                    bool useSignerV4Setting, const DefaultRequest& request,
-                                                    const ClientConfig& config);
+  /// The version-4 signer when `UseV4Signing(false, ...)`, else this one. The version-4 signer lives as long as
+  /// this one.
+  AbstractOrvelSigner& SelectSigner(const DefaultRequest& request, const ClientConfig& config);
+  AbstractOrvelSigner& SelectSigner(AbstractOrvelSigner& defaultSigner, bool useSignerV4Setting,
+                                    const DefaultRequest& request, const ClientConfig& config);
 
   /// Base64 of the HMAC of `data` keyed by `secretKey`; any failure becomes a `SignatureException`.
   static std::string ComputeHash(std::string_view data, std::string_view secretKey, SigningAlgorithm algorithm);
@@ -46,7 +46,7 @@ public:
 
 protected:
   /// This signer's own version-4 signer, made on first use.
-  std::shared_ptr<AbstractOrvelSigner> Orvel4SignerInstance();
+  AbstractOrvelSigner& Orvel4SignerInstance();
 
 private:
   std::mutex mutex;

@@ -2,6 +2,9 @@
 
 #include "engine/core/type_name.h"
 #include "sdk/runtime/errors/exceptions.h"
+#include "sdk/runtime/util/sdk_utils.h"
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 
@@ -32,6 +35,28 @@ std::vector<std::pair<std::string, std::optional<std::string>>> ParameterCollect
     }
   }
   return pairs;
+}
+
+std::optional<std::string> DefaultRequest::ComputeContentStreamHash() const {
+  if (!ContentStream) return std::nullopt;
+  std::istream& stream = *ContentStream;
+  stream.clear();
+  const auto start = stream.tellg();
+  if (start == std::istream::pos_type(-1)) return std::nullopt;
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+  char buffer[16384];
+  while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
+    EVP_DigestUpdate(digest.get(), buffer, static_cast<size_t>(stream.gcount()));
+  }
+  const bool whole = stream.eof() && !stream.bad();
+  stream.clear();
+  stream.seekg(start);
+  if (!whole || !stream) return std::nullopt;
+  unsigned char bytes[EVP_MAX_MD_SIZE];
+  unsigned length = 0;
+  if (EVP_DigestFinal_ex(digest.get(), bytes, &length) != 1) return std::nullopt;
+  return Util::OrvelSDKUtils::ToHex(std::string_view(reinterpret_cast<const char*>(bytes), length), true);
 }
 
 std::string OrvelWebServiceRequest::RequestName() const {

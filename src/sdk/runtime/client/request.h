@@ -6,6 +6,7 @@
 
 #include <any>
 #include <functional>
+#include <istream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -95,6 +96,8 @@ public:
   std::optional<Uri> Endpoint;
   std::optional<std::string> ResourcePath;
   std::optional<std::string> Content;
+  /// A body too large to hold as text, read from where it stands when signed.
+  std::shared_ptr<std::istream> ContentStream;
   std::string HttpMethod = "POST";
   int MarshallerVersion = 1;
   bool SetContentFromParameters = false;
@@ -122,6 +125,10 @@ public:
   bool MayContainRequestBody() const { return HttpMethod == "POST" || HttpMethod == "PUT" || HttpMethod == "PATCH"; }
   bool HasRequestBody() const { return MayContainRequestBody() && (Content || !Parameters.empty()); }
   bool IsRequestStreamRewindable() const { return true; }
+
+  /// Lower-case hex of the SHA-256 of the content stream from where it stands to its end; the stream is put back
+  /// there afterwards. Nothing without a stream, or for one that cannot be read again.
+  std::optional<std::string> ComputeContentStreamHash() const;
 
 private:
   const OrvelWebServiceRequest* originalRequest;

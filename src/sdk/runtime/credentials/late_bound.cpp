@@ -149,6 +149,40 @@ GenerateDataKeyResult CoreOrvelKeyService::GenerateDataKey(const std::string& ke
   return Client()->GenerateDataKey(keyId, context, keySpec);
 }
 
+namespace {
+
+template <class T>
+Engine::Task<T> Failed(std::exception_ptr error) {
+  Engine::TaskSource<T> failed;
+  failed.SetFailure(std::move(error));
+  return failed.GetTask();
+}
+
+} // namespace
+
+Engine::Task<std::string> CoreOrvelKeyService::DecryptAsync(std::string ciphertext,
+                                                            std::map<std::string, std::string> context) {
+  std::shared_ptr<ICoreOrvelKeyService> client;
+  try {
+    client = Client();
+  } catch (...) {
+    return Failed<std::string>(std::current_exception());
+  }
+  return client->DecryptAsync(std::move(ciphertext), std::move(context));
+}
+
+Engine::Task<GenerateDataKeyResult>
+CoreOrvelKeyService::GenerateDataKeyAsync(std::string keyId, std::map<std::string, std::string> context,
+                                          std::string keySpec) {
+  std::shared_ptr<ICoreOrvelKeyService> client;
+  try {
+    client = Client();
+  } catch (...) {
+    return Failed<GenerateDataKeyResult>(std::current_exception());
+  }
+  return client->GenerateDataKeyAsync(std::move(keyId), std::move(context), std::move(keySpec));
+}
+
 void CoreOrvelKeyService::Dispose() {
   const std::lock_guard lock(mutex);
   if (disposed) return;

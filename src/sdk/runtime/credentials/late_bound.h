@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/async/task.h"
 #include "engine/core/clock.h"
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/config/client_config.h"
@@ -139,6 +140,10 @@ public:
   virtual AssumeRoleImmutableCredentials CredentialsFromAssumeRoleWithWebIdentityAuthentication(
       const std::string& token, const std::string& roleRef, const std::string& roleSessionName,
       const AssumeRoleWithWebIdentityCredentialsOptions& options) = 0;
+  virtual Engine::Task<AssumeRoleImmutableCredentials>
+  CredentialsFromAssumeRoleWithWebIdentityAuthenticationAsync(std::string token, std::string roleRef,
+                                                              std::string roleSessionName,
+                                                              AssumeRoleWithWebIdentityCredentialsOptions options) = 0;
 };
 
 struct GenerateDataKeyResult {
@@ -152,6 +157,10 @@ public:
   virtual GenerateDataKeyResult GenerateDataKey(const std::string& keyId,
                                                 const std::map<std::string, std::string>& context,
                                                 const std::string& keySpec) = 0;
+  virtual Engine::Task<std::string> DecryptAsync(std::string ciphertext,
+                                                 std::map<std::string, std::string> context) = 0;
+  virtual Engine::Task<GenerateDataKeyResult>
+  GenerateDataKeyAsync(std::string keyId, std::map<std::string, std::string> context, std::string keySpec) = 0;
 };
 
 /// The names under which the token and key services are looked up.
@@ -171,6 +180,10 @@ public:
   std::string Decrypt(const std::string& ciphertext, const std::map<std::string, std::string>& context) override;
   GenerateDataKeyResult GenerateDataKey(const std::string& keyId, const std::map<std::string, std::string>& context,
                                         const std::string& keySpec) override;
+  /// A failure to create the wrapped client fails the task.
+  Engine::Task<std::string> DecryptAsync(std::string ciphertext, std::map<std::string, std::string> context) override;
+  Engine::Task<GenerateDataKeyResult>
+  GenerateDataKeyAsync(std::string keyId, std::map<std::string, std::string> context, std::string keySpec) override;
   void Dispose();
 
 private:

@@ -15,8 +15,42 @@ ProcessOrvelCredentials::ProcessOrvelCredentials(const std::string& processCrede
 }
 
 std::optional<RefreshingOrvelCredentials::CredentialsRefreshState> ProcessOrvelCredentials::GenerateNewCredentials() {
+  Util::OrvelSDKUtils::ProcessExecutionResult result;
   try {
-    const auto result = Util::OrvelSDKUtils::RunProcess(command);
+    result = Util::OrvelSDKUtils::RunProcess(command);
+  } catch (...) {
+    throw Terminated(std::current_exception());
+  }
+  return Read(result);
+}
+
+Engine::Task<std::optional<RefreshingOrvelCredentials::CredentialsRefreshState>>
+ProcessOrvelCredentials::GenerateNewCredentialsAsync() {
+  return GenerateAsync(std::static_pointer_cast<ProcessOrvelCredentials>(shared_from_this()));
+}
+
+Engine::Task<std::optional<RefreshingOrvelCredentials::CredentialsRefreshState>>
+ProcessOrvelCredentials::GenerateAsync(std::shared_ptr<ProcessOrvelCredentials> self) {
+  std::exception_ptr failure;
+  Util::OrvelSDKUtils::ProcessExecutionResult result;
+  try {
+    result = co_await Util::OrvelSDKUtils::RunProcessAsync(self->command).Anywhere();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) throw self->Terminated(failure);
+  co_return self->Read(result);
+}
+
+ProcessOrvelCredentialException ProcessOrvelCredentials::Terminated(std::exception_ptr error) const {
+  logger->Debug(error, "Process recorded exception - {0}", Engine::ErrorMessage(error));
+  return ProcessOrvelCredentialException("Orvel credential process terminated with " + Engine::ErrorTypeName(error),
+                                         error);
+}
+
+RefreshingOrvelCredentials::CredentialsRefreshState
+ProcessOrvelCredentials::Read(const Util::OrvelSDKUtils::ProcessExecutionResult& result) const {
+  try {
     logger->InfoFormat("Process ends with exitcode - {0}", result.ExitCode);
     if (result.ExitCode != 0) {
       const auto message = "Command returned non-zero exit value " + std::to_string(result.ExitCode) +
@@ -66,10 +100,7 @@ std::optional<RefreshingOrvelCredentials::CredentialsRefreshState> ProcessOrvelC
   } catch (const ProcessOrvelCredentialException&) {
     throw;
   } catch (...) {
-    const auto error = std::current_exception();
-    logger->Debug(error, "Process recorded exception - {0}", Engine::ErrorMessage(error));
-    throw ProcessOrvelCredentialException("Orvel credential process terminated with " + Engine::ErrorTypeName(error),
-                                          error);
+    throw Terminated(std::current_exception());
   }
 }
 

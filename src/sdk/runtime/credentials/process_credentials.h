@@ -24,8 +24,17 @@ public:
 
 protected:
   std::optional<CredentialsRefreshState> GenerateNewCredentials() override;
+  /// Runs the command without blocking the caller.
+  Engine::Task<std::optional<CredentialsRefreshState>> GenerateNewCredentialsAsync() override;
 
 private:
+  static Engine::Task<std::optional<CredentialsRefreshState>>
+  GenerateAsync(std::shared_ptr<ProcessOrvelCredentials> self);
+  /// The credentials that the command printed; every failure is a `ProcessOrvelCredentialException`.
+  CredentialsRefreshState Read(const Util::OrvelSDKUtils::ProcessExecutionResult& result) const;
+  /// A failure of another kind, wrapped as the provider reports it.
+  ProcessOrvelCredentialException Terminated(std::exception_ptr error) const;
+
   std::string command;
 };
 

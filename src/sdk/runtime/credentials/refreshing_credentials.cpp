@@ -65,18 +65,82 @@ RefreshingOrvelCredentials::RefreshingOrvelCredentials() : logger(Logger::For<Re
 
 RefreshingOrvelCredentials::~RefreshingOrvelCredentials() = default;
 
-std::optional<ImmutableCredentials> RefreshingOrvelCredentials::GetCredentials() {
-  const std::lock_guard lock(mutex);
-  if (ShouldUpdateState(currentState, preemptExpiryTime, *logger)) {
-    auto state = GenerateNewCredentials();
-    UpdateToGeneratedCredentials(state, preemptExpiryTime);
-    currentState = std::move(state);
+void RefreshingOrvelCredentials::RefreshGate::Acquire() {
+  std::unique_lock lock(mutex);
+  freed.wait(lock, [this] { return !held; });
+  held = true;
+}
+
+Engine::Task<> RefreshingOrvelCredentials::RefreshGate::AcquireAsync() {
+  Engine::TaskSource<> turn;
+  {
+    const std::lock_guard lock(mutex);
+    if (held) {
+      awaiting.push_back(turn);
+      return turn.GetTask();
+    }
+    held = true;
   }
+  turn.SetResult();
+  return turn.GetTask();
+}
+
+void RefreshingOrvelCredentials::RefreshGate::Release() {
+  std::optional<Engine::TaskSource<>> next;
+  {
+    const std::lock_guard lock(mutex);
+    if (awaiting.empty()) {
+      held = false;
+    } else {
+      // The gate passes straight to the caller that awaits it longest.
+      next = std::move(awaiting.front());
+      awaiting.pop_front();
+    }
+  }
+  if (next) {
+    next->SetResult();
+  } else {
+    freed.notify_one();
+  }
+}
+
+std::pair<std::optional<RefreshingOrvelCredentials::CredentialsRefreshState>, std::chrono::milliseconds>
+RefreshingOrvelCredentials::Current() const {
+  const std::lock_guard lock(mutex);
+  return {currentState, preemptExpiryTime};
+}
+
+ImmutableCredentials RefreshingOrvelCredentials::Keep(std::optional<CredentialsRefreshState> state) {
+  const std::lock_guard lock(mutex);
+  currentState = std::move(state);
   return currentState->Credentials.Copy();
 }
 
+std::optional<ImmutableCredentials> RefreshingOrvelCredentials::GetCredentials() {
+  gate.Acquire();
+  const GateHold hold{gate};
+  auto [state, preempt] = Current();
+  if (ShouldUpdateState(state, preempt, *logger)) {
+    state = GenerateNewCredentials();
+    UpdateToGeneratedCredentials(state, preempt);
+  }
+  return Keep(std::move(state));
+}
+
 Engine::Task<ImmutableCredentials> RefreshingOrvelCredentials::GetCredentialsAsync() {
-  return Engine::Pool::Run([self = shared_from_this()] { return *self->GetCredentials(); });
+  return RefreshAsync(shared_from_this());
+}
+
+Engine::Task<ImmutableCredentials>
+RefreshingOrvelCredentials::RefreshAsync(std::shared_ptr<RefreshingOrvelCredentials> self) {
+  co_await self->gate.AcquireAsync().Anywhere();
+  const GateHold hold{self->gate};
+  auto [state, preempt] = self->Current();
+  if (ShouldUpdateState(state, preempt, *self->logger)) {
+    state = co_await self->GenerateNewCredentialsAsync().Anywhere();
+    self->UpdateToGeneratedCredentials(state, preempt);
+  }
+  co_return self->Keep(std::move(state));
 }
 
 std::chrono::milliseconds RefreshingOrvelCredentials::PreemptExpiryTime() const {
@@ -110,6 +174,11 @@ void RefreshingOrvelCredentials::Dispose() {
 std::optional<RefreshingOrvelCredentials::CredentialsRefreshState>
 RefreshingOrvelCredentials::GenerateNewCredentials() {
   throw Engine::InvalidOperation("The method or operation is not implemented.");
+}
+
+Engine::Task<std::optional<RefreshingOrvelCredentials::CredentialsRefreshState>>
+RefreshingOrvelCredentials::GenerateNewCredentialsAsync() {
+  return Engine::Pool::Run([self = shared_from_this()] { return self->GenerateNewCredentials(); });
 }
 
 bool RefreshingOrvelCredentials::ShouldUpdateState(const std::optional<CredentialsRefreshState>& state,

@@ -7,6 +7,8 @@
 #include "sdk/runtime/util/sdk_utils.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,7 +37,8 @@ public:
 
   /// Regenerates first when needed. A failure leaves the previous state, so the next call tries again.
   std::optional<ImmutableCredentials> GetCredentials() override;
-  /// The same on a pool task.
+  /// The same without blocking the caller: the wait for another caller and the regeneration are awaited, and the
+  /// task goes on wherever they end.
   Engine::Task<ImmutableCredentials> GetCredentialsAsync();
 
   std::chrono::milliseconds PreemptExpiryTime() const;
@@ -49,14 +52,41 @@ public:
 protected:
   /// Fresh credentials, or nothing when none could be had. The base throws.
   virtual std::optional<CredentialsRefreshState> GenerateNewCredentials();
+  /// The same as a task; the base runs `GenerateNewCredentials` on the pool.
+  virtual Engine::Task<std::optional<CredentialsRefreshState>> GenerateNewCredentialsAsync();
 
   std::shared_ptr<Logger> logger;
 
 private:
+  /// Lets one caller at a time check and regenerate, whether it blocks or awaits its turn.
+  class RefreshGate {
+  public:
+    void Acquire();
+    Engine::Task<> AcquireAsync();
+    void Release();
+
+  private:
+    std::mutex mutex;
+    std::condition_variable freed;
+    bool held = false;
+    std::deque<Engine::TaskSource<>> awaiting;
+  };
+
+  /// Holds the gate for a scope, and lets it go however the scope ends.
+  struct GateHold {
+    RefreshGate& gate;
+    ~GateHold() { gate.Release(); }
+  };
+
+  static Engine::Task<ImmutableCredentials> RefreshAsync(std::shared_ptr<RefreshingOrvelCredentials> self);
   static bool ShouldUpdateState(const std::optional<CredentialsRefreshState>& state, std::chrono::milliseconds preempt,
                                 Logger& logger);
   void UpdateToGeneratedCredentials(std::optional<CredentialsRefreshState>& state, std::chrono::milliseconds preempt);
+  /// The state and the pre-emption as they are now.
+  std::pair<std::optional<CredentialsRefreshState>, std::chrono::milliseconds> Current() const;
+  ImmutableCredentials Keep(std::optional<CredentialsRefreshState> state);
 
+  RefreshGate gate;
   mutable std::mutex mutex;
   std::optional<CredentialsRefreshState> currentState;
   std::chrono::milliseconds preemptExpiryTime{0};

@@ -1,5 +1,6 @@
 #include "sdk/runtime/credentials/role_credentials.h"
 
+#include "engine/async/pool.h"
 #include "engine/core/files.h"
 #include "engine/core/random.h"
 #include "engine/core/text.h"
@@ -110,15 +111,12 @@ std::shared_ptr<AssumeRoleWithWebIdentityCredentials> AssumeRoleWithWebIdentityC
                                                                 RoleVariable(RoleSessionNameVariable));
 }
 
-std::optional<RefreshingOrvelCredentials::CredentialsRefreshState>
-AssumeRoleWithWebIdentityCredentials::GenerateNewCredentials() {
-  std::string token;
+std::string AssumeRoleWithWebIdentityCredentials::ReadToken() const {
   for (int attempt = 1;; ++attempt) {
     try {
       const auto text = Engine::Files::Read(WebIdentityTokenFile);
       if (!text) throw Engine::IoError("Could not find file '" + WebIdentityTokenFile + "'.");
-      token = *text;
-      break;
+      return *text;
     } catch (...) {
       if (attempt >= 4) {
         logger->DebugFormat("A token could not be loaded from the WebIdentityTokenFile at {0}.", WebIdentityTokenFile);
@@ -129,10 +127,12 @@ AssumeRoleWithWebIdentityCredentials::GenerateNewCredentials() {
           std::min(std::chrono::milliseconds(int64_t(std::pow(4, attempt)) * 100), std::chrono::milliseconds(1000)));
     }
   }
-  std::shared_ptr<ICoreOrvelTokenService_WebIdentity> client;
+}
+
+std::shared_ptr<ICoreOrvelTokenService_WebIdentity> AssumeRoleWithWebIdentityCredentials::TokenService() const {
   try {
-    client = TokenServiceClient<ICoreOrvelTokenService_WebIdentity>(std::make_shared<AnonymousOrvelCredentials>(),
-                                                                    TokenServiceRegion(), options.ProxySettings);
+    return TokenServiceClient<ICoreOrvelTokenService_WebIdentity>(std::make_shared<AnonymousOrvelCredentials>(),
+                                                                  TokenServiceRegion(), options.ProxySettings);
   } catch (...) {
     const auto message = "Assembly " + std::string(Names::TokenServiceAssembly) +
                          " could not be found or loaded. This assembly must be available at runtime to use "
@@ -140,12 +140,42 @@ AssumeRoleWithWebIdentityCredentials::GenerateNewCredentials() {
     logger->Error(std::current_exception(), message);
     throw Engine::InvalidOperation(message, std::current_exception());
   }
-  auto credentials =
-      client->CredentialsFromAssumeRoleWithWebIdentityAuthentication(token, RoleRef, RoleSessionName, options);
-  client.reset();
+}
+
+RefreshingOrvelCredentials::CredentialsRefreshState
+AssumeRoleWithWebIdentityCredentials::Received(const AssumeRoleImmutableCredentials& credentials) const {
   logger->InfoFormat("New credentials created using assume role with web identity that expire at {0}",
                      FormatRoundTrip(credentials.Expiration));
   return CredentialsRefreshState{credentials, credentials.Expiration};
+}
+
+std::optional<RefreshingOrvelCredentials::CredentialsRefreshState>
+AssumeRoleWithWebIdentityCredentials::GenerateNewCredentials() {
+  const auto token = ReadToken();
+  auto client = TokenService();
+  const auto credentials =
+      client->CredentialsFromAssumeRoleWithWebIdentityAuthentication(token, RoleRef, RoleSessionName, options);
+  client.reset();
+  return Received(credentials);
+}
+
+Engine::Task<std::optional<RefreshingOrvelCredentials::CredentialsRefreshState>>
+AssumeRoleWithWebIdentityCredentials::GenerateNewCredentialsAsync() {
+  return GenerateAsync(std::static_pointer_cast<AssumeRoleWithWebIdentityCredentials>(shared_from_this()));
+}
+
+Engine::Task<std::optional<RefreshingOrvelCredentials::CredentialsRefreshState>>
+AssumeRoleWithWebIdentityCredentials::GenerateAsync(std::shared_ptr<AssumeRoleWithWebIdentityCredentials> self) {
+  // The token file may be retried with pauses, which hold a pool thread rather than the caller.
+  co_await Engine::ToPool();
+  const auto token = self->ReadToken();
+  auto client = self->TokenService();
+  const auto credentials = co_await client
+                               ->CredentialsFromAssumeRoleWithWebIdentityAuthenticationAsync(
+                                   token, self->RoleRef, self->RoleSessionName, self->options)
+                               .Anywhere();
+  client.reset();
+  co_return self->Received(credentials);
 }
 
 std::string_view AuthenticationTypeName(SAMLAuthenticationType type) {

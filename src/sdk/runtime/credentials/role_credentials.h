@@ -49,8 +49,16 @@ public:
 
 protected:
   std::optional<CredentialsRefreshState> GenerateNewCredentials() override;
+  /// Reads the token on the pool and awaits the token service's asynchronous form.
+  Engine::Task<std::optional<CredentialsRefreshState>> GenerateNewCredentialsAsync() override;
 
 private:
+  static Engine::Task<std::optional<CredentialsRefreshState>>
+  GenerateAsync(std::shared_ptr<AssumeRoleWithWebIdentityCredentials> self);
+  std::string ReadToken() const;
+  std::shared_ptr<ICoreOrvelTokenService_WebIdentity> TokenService() const;
+  CredentialsRefreshState Received(const AssumeRoleImmutableCredentials& credentials) const;
+
   AssumeRoleWithWebIdentityCredentialsOptions options;
 };
 

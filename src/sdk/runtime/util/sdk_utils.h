@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/async/task.h"
 #include "engine/core/clock.h"
 #include "sdk/runtime/util/parameter_collection.h"
 
@@ -162,5 +163,7 @@ struct ProcessExecutionResult {
 
 /// Runs a command through the shell and waits for it, keeping what it writes to standard output and error.
 ProcessExecutionResult RunProcess(const std::string& command);
+/// The same on the pool, without blocking the caller.
+Engine::Task<ProcessExecutionResult> RunProcessAsync(std::string command);
 
 } // namespace Orvel::Util::OrvelSDKUtils

@@ -1,3 +1,4 @@
+#include "engine/async/pool.h"
 #include "engine/core/text.h"
 #include "sdk/runtime/config/client_config.h"
 #include "sdk/runtime/errors/exceptions.h"
@@ -161,6 +162,10 @@ ProcessExecutionResult RunProcess(const std::string& command) {
   waitpid(child, &status, 0);
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+Engine::Task<ProcessExecutionResult> RunProcessAsync(std::string command) {
+  return Engine::Pool::Run([command = std::move(command)] { return RunProcess(command); });
 }
 
 } // namespace Orvel::Util::OrvelSDKUtils

@@ -7,6 +7,7 @@
 #include "engine/scene/loop.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "match3/level/base_scene.h"
 #include "match3/session/match3_manager.h"
 #include "meta/player/player.h"
 #include "meta/time/time_service_manager.h"
@@ -18,6 +19,7 @@
 #include "shell/hud/ui_back_and_forth.h"
 #include "shell/hud/ui_currency_display.h"
 #include "shell/menus/app_menu_manager.h"
+#include "shell/menus/app_menus.h"
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
 
@@ -123,6 +125,37 @@ TEST_F(HudTest, TheBarsFollowTheLevelsAndTheLabelsTheInventory) {
   EXPECT_EQ(top.CurrencyDisplayForId("key"), nullptr);
   EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
               ElementsAre("No UICurrencyDisplay found for currency with ID: key"));
+}
+
+TEST_F(HudTest, TheTownsMenuStepsAsideWhileALevelIsShown) {
+  const auto back = [] {
+    Engine::Input::KeyDown(Engine::Input::Key::Escape);
+    Engine::Loop::Frame(0.02f);
+    Engine::Input::KeyUp(Engine::Input::Key::Escape);
+    Engine::Loop::Frame(0.02f);
+  };
+  AppMenuManager& menus = *AppInterface::Instance().AppMenuManager;
+  MainMenu& menu = *menus.ShowMainMenu();
+  menus.ShowGlobalMenuAndroidBack();
+  Engine::Loop::Frame(0.02f);
+  Engine::Object& settings = *menu.GetObject().Find("Settings");
+  ASSERT_TRUE(settings.IsActiveSelf());
+  back();
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(Alerts()[0]->TitleText->text, "Quitting");
+  Alerts()[0]->DeclinePressed();
+  Seconds(0.5f);
+
+  // In a level the town's gear would sit beside the level's own, and the back key would offer to quit the app.
+  auto& level = Engine::CreateObject("Level")->AddComponent<Tessellary::Core::BaseScene>();
+  Match3Manager::OnMatch3Start();
+  EXPECT_FALSE(settings.IsActiveSelf());
+  back();
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_TRUE(level.HasOpenPopup()) << "the level's own question whether to leave it";
+
+  Match3Manager::OnMatch3End();
+  EXPECT_TRUE(settings.IsActiveSelf());
 }
 
 TEST_F(HudTest, ThePlayButtonShowsTheNextLevelAndTellsWhenNoneIsLeft) {

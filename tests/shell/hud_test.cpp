@@ -7,6 +7,7 @@
 #include "engine/scene/loop.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/anchored_rect.h"
 #include "match3/level/base_scene.h"
 #include "match3/session/match3_manager.h"
 #include "meta/player/player.h"
@@ -125,6 +126,19 @@ TEST_F(HudTest, TheBarsFollowTheLevelsAndTheLabelsTheInventory) {
   EXPECT_EQ(top.CurrencyDisplayForId("key"), nullptr);
   EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
               ElementsAre("No UICurrencyDisplay found for currency with ID: key"));
+}
+
+TEST_F(HudTest, TheLivesCountdownStandsClearOfTheCountAndTheRefillButton) {
+  Player::instance->inventory.ConsumeCurrency("lives", 2);
+  Engine::Loop::Frame(0.02f);
+  const auto rect = [](const char* path) {
+    return Engine::FindObject("HUD_top")->Find(path)->GetComponent<Engine::AnchoredRect>()->ScreenRect();
+  };
+  const Engine::Rect timer = rect("Bar/Lives/Timer");
+  ASSERT_TRUE(Engine::FindObject("HUD_top")->Find("Bar/Lives/Add")->IsActiveSelf());
+  EXPECT_TRUE(timer.Intersection(rect("Bar/Lives/Add")).IsEmpty());
+  EXPECT_TRUE(timer.Intersection(rect("Bar/Lives/Quantity")).IsEmpty());
+  EXPECT_TRUE(timer.Intersection(rect("Bar/Stars")).IsEmpty());
 }
 
 TEST_F(HudTest, TheTownsMenuStepsAsideWhileALevelIsShown) {

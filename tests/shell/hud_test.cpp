@@ -8,10 +8,12 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/anchored_rect.h"
+#include "engine/ui/button.h"
 #include "match3/level/base_scene.h"
 #include "match3/session/match3_manager.h"
 #include "meta/player/player.h"
 #include "meta/time/time_service_manager.h"
+#include "meta/tutorial/tutorial_target.h"
 #include "shell/app_interface.h"
 #include "shell/hud/after_menu_hide.h"
 #include "shell/hud/bottom_hud.h"
@@ -139,6 +141,15 @@ TEST_F(HudTest, TheLivesCountdownStandsClearOfTheCountAndTheRefillButton) {
   EXPECT_TRUE(timer.Intersection(rect("Bar/Lives/Add")).IsEmpty());
   EXPECT_TRUE(timer.Intersection(rect("Bar/Lives/Quantity")).IsEmpty());
   EXPECT_TRUE(timer.Intersection(rect("Bar/Stars")).IsEmpty());
+}
+
+TEST_F(HudTest, TheTutorialsFindThePlayAndTaskButtons) {
+  for (const auto& [tag, button] : {std::pair{"play_button", "Play"}, std::pair{"task_button", "Tasks"}}) {
+    const auto targets = TutorialTarget::WithTag(tag);
+    ASSERT_EQ(targets.size(), 1u) << tag;
+    EXPECT_EQ(targets.begin()->Get()->GetObject().Name(), button);
+    EXPECT_NE(targets.begin()->Get()->GetObject().GetComponent<Engine::Button>(), nullptr) << tag;
+  }
 }
 
 TEST_F(HudTest, TheTownsMenuStepsAsideWhileALevelIsShown) {

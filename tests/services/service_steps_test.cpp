@@ -159,6 +159,27 @@ TEST_F(ServiceStepsTest, WithoutAnEmbeddedConfigurationContentIsLocalAndTheStepC
   log.Take(Engine::Log::Level::Warning);
 }
 
+TEST_F(ServiceStepsTest, AFailedContentInitializationIsLoggedAndTheStartUpGoesOn) {
+  content.Write("DLC/DLC_GCloud_Android_Default.json",
+                R"({"ProjectID": "larkhaven", "BucketName": "larkhaven-content", "Version": "1"})");
+  Engine::Resources::Mount({content.Path()});
+  // The asset package is already set up, so the manager cannot initialize it.
+  auto early = Platform::Catalog::Initialize();
+  while (!early.IsDone())
+    Engine::MainThread::RunPending();
+  Step<DLCSetupStep>("DLC");
+  std::vector<StepStateChangedEventArgs::State> states;
+  queue->StepStateChanged.Add(
+      [&](ExecutionStepQueue&, const StepStateChangedEventArgs& change) { states.push_back(change.StepState); });
+  RunStartup();
+  EXPECT_THAT(states,
+              ElementsAre(StepStateChangedEventArgs::State::Executing, StepStateChangedEventArgs::State::Finished));
+  const std::string reason = "The asset package was initialized before DLCManager.Initialize was called.";
+  EXPECT_THAT(log.TakeErrors(), ElementsAre("DLC Manager failed initializing the asset package: " + reason,
+                                            "DLC Manager initialization failed: " + reason));
+  log.Take(Engine::Log::Level::Warning);
+}
+
 TEST_F(ServiceStepsTest, ASecondVersionOnTheBackendIsUsedAtStartUp) {
   Backend::Server backend({.dataDir = backendData.Path()});
   Engine::Web::SetCaFile(backend.CertificateAuthority());

@@ -7,9 +7,13 @@
 #include "engine/scene/loop.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/anchored_rect.h"
+#include "engine/ui/button.h"
+#include "match3/level/base_scene.h"
 #include "match3/session/match3_manager.h"
 #include "meta/player/player.h"
 #include "meta/time/time_service_manager.h"
+#include "meta/tutorial/tutorial_target.h"
 #include "shell/app_interface.h"
 #include "shell/hud/after_menu_hide.h"
 #include "shell/hud/bottom_hud.h"
@@ -18,6 +22,7 @@
 #include "shell/hud/ui_back_and_forth.h"
 #include "shell/hud/ui_currency_display.h"
 #include "shell/menus/app_menu_manager.h"
+#include "shell/menus/app_menus.h"
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
 
@@ -123,6 +128,59 @@ TEST_F(HudTest, TheBarsFollowTheLevelsAndTheLabelsTheInventory) {
   EXPECT_EQ(top.CurrencyDisplayForId("key"), nullptr);
   EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
               ElementsAre("No UICurrencyDisplay found for currency with ID: key"));
+}
+
+TEST_F(HudTest, TheLivesCountdownStandsClearOfTheCountAndTheRefillButton) {
+  Player::instance->inventory.ConsumeCurrency("lives", 2);
+  Engine::Loop::Frame(0.02f);
+  const auto rect = [](const char* path) {
+    return Engine::FindObject("HUD_top")->Find(path)->GetComponent<Engine::AnchoredRect>()->ScreenRect();
+  };
+  const Engine::Rect timer = rect("Bar/Lives/Timer");
+  ASSERT_TRUE(Engine::FindObject("HUD_top")->Find("Bar/Lives/Add")->IsActiveSelf());
+  EXPECT_TRUE(timer.Intersection(rect("Bar/Lives/Add")).IsEmpty());
+  EXPECT_TRUE(timer.Intersection(rect("Bar/Lives/Quantity")).IsEmpty());
+  EXPECT_TRUE(timer.Intersection(rect("Bar/Stars")).IsEmpty());
+}
+
+TEST_F(HudTest, TheTutorialsFindThePlayAndTaskButtons) {
+  for (const auto& [tag, button] : {std::pair{"play_button", "Play"}, std::pair{"task_button", "Tasks"}}) {
+    const auto targets = TutorialTarget::WithTag(tag);
+    ASSERT_EQ(targets.size(), 1u) << tag;
+    EXPECT_EQ(targets.begin()->Get()->GetObject().Name(), button);
+    EXPECT_NE(targets.begin()->Get()->GetObject().GetComponent<Engine::Button>(), nullptr) << tag;
+  }
+}
+
+TEST_F(HudTest, TheTownsMenuStepsAsideWhileALevelIsShown) {
+  const auto back = [] {
+    Engine::Input::KeyDown(Engine::Input::Key::Escape);
+    Engine::Loop::Frame(0.02f);
+    Engine::Input::KeyUp(Engine::Input::Key::Escape);
+    Engine::Loop::Frame(0.02f);
+  };
+  AppMenuManager& menus = *AppInterface::Instance().AppMenuManager;
+  MainMenu& menu = *menus.ShowMainMenu();
+  menus.ShowGlobalMenuAndroidBack();
+  Engine::Loop::Frame(0.02f);
+  Engine::Object& settings = *menu.GetObject().Find("Settings");
+  ASSERT_TRUE(settings.IsActiveSelf());
+  back();
+  ASSERT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(Alerts()[0]->TitleText->text, "Quitting");
+  Alerts()[0]->DeclinePressed();
+  Seconds(0.5f);
+
+  // In a level the town's gear would sit beside the level's own, and the back key would offer to quit the app.
+  auto& level = Engine::CreateObject("Level")->AddComponent<Tessellary::Core::BaseScene>();
+  Match3Manager::OnMatch3Start();
+  EXPECT_FALSE(settings.IsActiveSelf());
+  back();
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_TRUE(level.HasOpenPopup()) << "the level's own question whether to leave it";
+
+  Match3Manager::OnMatch3End();
+  EXPECT_TRUE(settings.IsActiveSelf());
 }
 
 TEST_F(HudTest, ThePlayButtonShowsTheNextLevelAndTellsWhenNoneIsLeft) {

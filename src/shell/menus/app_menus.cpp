@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
 #include "framework/steps/life_cycle_manager.h"
+#include "match3/level/base_scene.h"
+#include "match3/session/match3_manager.h"
 #include "services/accounts/user_id_service.h"
 #include "services/attribution/attribution_managers.h"
 #include "shell/app_interface.h"
@@ -86,6 +88,17 @@ void MainMenu::MenuDidBecomeTopMenu() {
   if ((!config || !config->AreTestMenusEnabled()) && TestMenu) Engine::Destroy(TestMenu.Get());
 }
 
+void MainMenu::OnCreate() {
+  Match3Manager::OnMatch3Start.Add(this, &MainMenu::LevelShown);
+  Match3Manager::OnMatch3End.Add(this, &MainMenu::LevelHidden);
+}
+
+void MainMenu::ShowTownButtons(bool shown) {
+  _levelShown = !shown;
+  for (const auto& child : GetObject().Children())
+    child->SetActive(shown);
+}
+
 bool MainMenu::HandleAndroidBackNavigation() {
   using Quillbrook::Util::LifeCycleManager;
   if (LifeCycleManager::DoesInstanceExist()) {
@@ -93,6 +106,11 @@ bool MainMenu::HandleAndroidBackNavigation() {
     if (life.IsExecutingStartupQueue() || life.IsExecutingResumeQueue() || life.IsExecutingBackgroundingQueue()) {
       return true;
     }
+  }
+  if (_levelShown) {
+    // A level has its own way out: the key asks the level, never the town whether to quit the app.
+    if (auto* level = Engine::FindComponent<Tessellary::Core::BaseScene>()) level->HandleAndroidBackButton();
+    return true;
   }
   if (AppMenuManager* menus = Menus()) {
     menus->ShowAlertConfirmDecline("Quitting", "Are you sure your want to quit the app?",

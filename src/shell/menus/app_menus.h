@@ -56,7 +56,8 @@ private:
   Action _closeAction;
 };
 
-/// The bottom of the game's stack: the way to the settings and, in development, to the test menu.
+/// The bottom of the game's stack: the way to the settings and, in development, to the test menu. While a level is
+/// shown, which has buttons of its own, its buttons stay out of sight and the back key goes to the level.
 class MainMenu : public Quillbrook::UI::DefaultMenu {
 public:
   static void Describe(Engine::Type<MainMenu>& type) {
@@ -72,6 +73,16 @@ public:
   void TestMenuPressed();
 
   Engine::Ref<Engine::Object> TestMenu;
+
+protected:
+  void OnCreate() override;
+
+private:
+  void LevelShown() { ShowTownButtons(false); }
+  void LevelHidden() { ShowTownButtons(true); }
+  void ShowTownButtons(bool shown);
+
+  bool _levelShown = false;
 };
 
 /// The build and the account, and the way to the licences.

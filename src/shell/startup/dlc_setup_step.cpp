@@ -66,7 +66,10 @@ void DLCSetupStep::StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const
     }
     WhenComplete(_manager->Initialize(), [this](IDLCOperation<DLCManagerState>& initialized) {
       if (initialized.Status() == DLCOperationStatus::Failed) {
-        throw Engine::Error("DLC Manager initialization failed: " + initialized.ErrorMessage());
+        // Thrown from a later completion, the error would hold the whole start-up; the game goes on without updates.
+        Engine::Log::Error("DLC Manager initialization failed: " + initialized.ErrorMessage());
+        _isStartupStepComplete = true;
+        return;
       }
       OnInitialized();
     });

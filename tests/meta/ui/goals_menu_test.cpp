@@ -129,6 +129,7 @@ TEST_F(GoalsMenuTest, TheMenuOffersTheFirstTierAndQueuesEachRowAsItShows) {
     EXPECT_EQ(StateOf(id), State::Queued) << id;
   EXPECT_EQ(Row("quay/fix_bench").cost->text, "GO");
   EXPECT_FALSE(Row("quay/fix_bench").currencyIcon->GetObject().IsActiveSelf());
+  EXPECT_FALSE(menus->playerGoalsMenu()->noGoalsNotice->IsActiveSelf());
 
   menus->playerGoalsMenu()->DismissGoalMenu();
   Seconds(1);
@@ -190,6 +191,17 @@ TEST_F(GoalsMenuTest, AMenuThatClosesBeforeAFinishedRowGoesKeepsItsRewardForNext
   Seconds(3);
   EXPECT_EQ(StateOf("quay/clear_pier"), State::Finished);
   EXPECT_NE(Engine::FindComponent<RewardScreen>(), nullptr);
+}
+
+TEST_F(GoalsMenuTest, WithEveryGoalDoneTheMenuSaysSoInsteadOfShowingAnEmptyList) {
+  for (const std::string& id : tasks->GetAllTaskIDsInEverySet())
+    Player::instance->SetPlayerTaskProgress(id, State::Finished);
+  for (const auto& [id, set] : tasks->playerTaskSetMapping)
+    tasks->UpdatePlayerTaskSetProgress(id);
+  menus->ShowPlayerGoalsMenu();
+  Seconds(1);
+  EXPECT_THAT(menus->playerGoalsMenu()->GoalSets(), IsEmpty());
+  EXPECT_TRUE(menus->playerGoalsMenu()->noGoalsNotice->IsActiveInHierarchy());
 }
 
 TEST_F(GoalsMenuTest, ATaskThatCannotBePaidOffersALevelOrLives) {

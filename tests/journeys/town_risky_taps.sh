@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The orders of taps and back presses that could strand a town task or its HUD: a row tapped twice and another row
-# tapped while the stars fly, the back key then and in the task's design menu, a restart in the middle of a task, the
-# back key, the close button, the collapse button and a row while a finished row's reward is on its way, and the back
-# key over the reward screen. Every task still ends, its cost is taken once, its reward is paid once, and the HUD comes
-# back each time.
+# The orders of taps and back presses that could strand a town task or its HUD: the goals button tapped twice, a row
+# tapped twice and another row tapped while the stars fly, the back key then and in the task's design menu, a restart
+# in the middle of a task, the back key, the close button, the collapse button and a row while a finished row's reward
+# is on its way, and the back key over the reward screen. Every task still ends, its cost is taken once, its reward is
+# paid once, and the HUD comes back each time.
 source "$(dirname "$0")/journey.sh"
 start_backend
 
@@ -39,7 +39,7 @@ PY
 
 { first_launch; echo quit; } | play risky
 
-# The pier: its row tapped twice and the bench's row once while its star flies, the back key twice then and twice in
+# The pier: the goals button tapped twice, the pier's row twice and the bench's row once while its star flies, the back key twice then and twice in
 # its design menu; the look confirmed twice; then the bench started and the game ended in its design menu.
 { town; cat <<PLAY
 tap "DEV"
@@ -49,6 +49,7 @@ tap "STARS"
 tap "+5"
 tap "DEV"
 wait 1
+tap $goals
 tap $goals
 wait 3
 tap $first_row

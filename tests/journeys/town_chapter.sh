@@ -68,20 +68,18 @@ row_goes() {
   printf 'wait 3\n'
 }
 
-# The saved game's values, as "key=value" lines for the checks.
+# The saved game's values, as "key=value" lines for the checks: currencies, task states, looks and heard remarks.
 saved() {
-  python3 - "$work/chapter/gameState.dat" <<'PY'
-import json, sys
-game = json.load(open(sys.argv[1]))
-for key in ("stars", "cash", "gems", "lives"):
-    print(f"{key}={game[key]}")
-for task, state in sorted(game["playerTaskProgress"].items()):
-    print(f"task {task}={state}")
-for spot, item in sorted(game["designSpotItemChoices"].get("Harbour", {}).items()):
-    print(f"look {spot}={item}")
-for bark in game["completedBarks"]:
-    print(f"bark {bark}")
-PY
+  local game
+  game=$(saved_game chapter)
+  for key in stars cash gems lives; do
+    grep -o "\"$key\":-\?[0-9]*" <<<"$game" | head -n1 | sed 's/"\(.*\)":/\1=/'
+  done
+  grep -o '"playerTaskProgress":{[^}]*}' <<<"$game" | grep -o '"[a-z_]*/[a-z_]*":[0-9]' | sed 's/"\(.*\)":/task \1=/'
+  grep -o '"designSpotItemChoices":{"Harbour":{[^}]*}' <<<"$game" | sed 's/.*"Harbour"://' |
+    grep -o '"[A-Za-z_]*":"[A-Za-z_]*"' | sed 's/"\(.*\)":"\(.*\)"/look \1=\2/' || true
+  grep -o '"completedBarks":\[[^]]*\]' <<<"$game" | sed 's/^"completedBarks"://' | grep -o '"[A-Za-z_]*"' | tr -d '"' |
+    sed 's/^/bark /' || true
 }
 
 # expect LINE...: each line is in the saved game.

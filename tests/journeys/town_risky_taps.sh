@@ -24,17 +24,13 @@ wait 1
 PLAY
 }
 
-# check NAME VALUE...: the saved game's field NAME ("stars", or a task's full id) has that value.
+# check PAIR...: each "name":value pair (a currency, a task's full id, a spot's look) is in the saved game.
 check() {
-  python3 - "$work/risky/gameState.dat" "$@" <<'PY'
-import json, sys
-game = json.load(open(sys.argv[1]))
-pairs = sys.argv[2:]
-for name, wanted in zip(pairs[::2], pairs[1::2]):
-    value = game["playerTaskProgress"].get(name) if "/" in name else game.get(name)
-    if str(value) != wanted:
-        sys.exit(f"the saved {name} is {value}, not {wanted}")
-PY
+  local game
+  game=$(saved_game risky)
+  for pair in "$@"; do
+    grep -qF "$pair" <<<"$game" || { echo "the saved game lacks $pair:" >&2; echo "$game" >&2; exit 1; }
+  done
 }
 
 { first_launch; echo quit; } | play risky
@@ -101,7 +97,7 @@ quit
 PLAY
 } | play risky -- --dev
 # The pier's star was taken once and its 50 cash paid once; the bench had begun.
-check stars 4 cash 550 quay/clear_pier 3 quay/fix_bench 1
+check '"cash":550,' '"stars":4,' '"quay/clear_pier":3,' '"quay/fix_bench":1,'
 
 # After the restart the HUD is there and the bench starts again from its row; its look is kept.
 { town; cat <<PLAY
@@ -117,11 +113,5 @@ wait 1
 quit
 PLAY
 } | play risky
-check stars 4 cash 550 quay/clear_pier 3 quay/fix_bench 2
-python3 - "$work/risky/gameState.dat" <<'PY'
-import json, sys
-choices = json.load(open(sys.argv[1]))["designSpotItemChoices"]["Harbour"]
-if choices != {"Pier": "Pier_Blue", "Bench": "Bench_Planter"}:
-    sys.exit(f"the saved looks are {choices}")
-PY
+check '"cash":550,' '"stars":4,' '"quay/clear_pier":3,' '"quay/fix_bench":2,' '{"Harbour":{"Bench":"Bench_Planter","Pier":"Pier_Blue"}}'
 echo "town risky-taps journey passed"

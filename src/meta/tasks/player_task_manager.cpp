@@ -59,10 +59,12 @@ void PlayerTaskManager::OnStart() {
 }
 
 Engine::Routine PlayerTaskManager::RecomputeSetsWhenLoaded() {
-  // The sets were worked out before the saved progress was there; once it is, they are worked out again, so that a
-  // set finished in an earlier session stays finished and the next tier is offered.
-  co_await Engine::Until{[] { return SaveStateManager::instance && SaveStateManager::instance->IsLoaded(); }};
-  UpdateEveryTaskSetProgress();
+  // The sets were worked out before the saved progress was there; as each load completes they are worked out again,
+  // before anyone hears of the load, so that a set finished in an earlier session stays finished and the next tier
+  // is offered.
+  co_await Engine::Until{[] { return SaveStateManager::instance.Get() != nullptr; }};
+  SaveStateManager::instance->loadStateComplete.Add(this, &PlayerTaskManager::UpdateEveryTaskSetProgress);
+  if (SaveStateManager::instance->IsLoaded()) UpdateEveryTaskSetProgress();
 }
 
 void PlayerTaskManager::InitPlayerTaskMapping() {

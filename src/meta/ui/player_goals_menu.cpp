@@ -40,6 +40,7 @@ void PlayerGoalsMenu::ReloadGoalList(bool triggerListItemAnimation) {
   const auto& manager = AppInterface::Instance().PlayerTaskManager;
   if (!manager) return;
   const std::vector<PlayerTaskSet*> sets = manager->GetAvailableTaskSets();
+  if (noGoalsNotice) noGoalsNotice->SetActive(sets.empty());
   if (sets.empty()) return;
   if (goalListContainer && playerGoalSetTemplate) {
     for (PlayerTaskSet* set : sets) {

@@ -20,6 +20,7 @@ public:
         .Field("playerGoalSetTemplate", &PlayerGoalsMenu::playerGoalSetTemplate)
         .Field("goalListContainer", &PlayerGoalsMenu::goalListContainer)
         .Field("goalRewardScreenTemplate", &PlayerGoalsMenu::goalRewardScreenTemplate)
+        .Field("noGoalsNotice", &PlayerGoalsMenu::noGoalsNotice)
         .Operation("TriggerTaskListItemAnimation", &PlayerGoalsMenu::TriggerTaskListItemAnimation)
         .Operation("OnHideAnimationCompleted", &PlayerGoalsMenu::OnHideAnimationCompleted)
         .Operation("DismissGoalMenu", &PlayerGoalsMenu::DismissGoalMenu);
@@ -66,6 +67,8 @@ public:
   Engine::Ref<PlayerGoalSet> playerGoalSetTemplate;
   Engine::Ref<Engine::Object> goalListContainer;
   Engine::Ref<Engine::Object> goalRewardScreenTemplate;
+  /// Shown instead of an empty list once every goal set is finished; may be missing.
+  Engine::Ref<Engine::Object> noGoalsNotice;
 
 protected:
   void OnStart() override;

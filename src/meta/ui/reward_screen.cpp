@@ -56,20 +56,53 @@ void RewardScreen::PopulateRewardItem(ItemRewardContainer* itemRewardContainer) 
 void RewardScreen::TriggerTaskRewardShow(const std::string& playerTaskID, const std::string& playerTaskSetID) {
   _playerTaskID = playerTaskID;
   _playerTaskSetID = playerTaskSetID;
-  if (root) root->SetActive(true);
-  if (!GetComponent<Engine::Animator>()) return;
-  OnRewardScreenShown();
-  ToggleObjectList(taskRewardElements, true);
-  RecordFunnelStep(LoggingUtil::CreateFunnelStepEventForTask(playerTaskID, LoggingUtil::REWARD_OFFER_EVENT_TYPE));
+  ShowInTurn(RewardScreenType::TaskReward);
 }
 
 void RewardScreen::TriggerGoalRewardShow(const std::string& playerTaskSetID) {
   _playerTaskSetID = playerTaskSetID;
+  ShowInTurn(RewardScreenType::GoalReward);
+}
+
+void RewardScreen::ShowInTurn(RewardScreenType shown) {
+  // Two screens on show at once would cover each other, and the first claim would bring the HUDs back under the
+  // second.
+  if (_screensOnShow > 0) {
+    StartRoutine(ShowAfterTheOthers(shown));
+  } else {
+    Show(shown);
+  }
+}
+
+Engine::Routine RewardScreen::ShowAfterTheOthers(RewardScreenType shown) {
+  co_await Engine::Until{[] { return _screensOnShow == 0; }};
+  Show(shown);
+}
+
+void RewardScreen::Show(RewardScreenType shown) {
+  _onShow = true;
+  ++_screensOnShow;
   if (root) root->SetActive(true);
   if (!GetComponent<Engine::Animator>()) return;
   OnRewardScreenShown();
-  ToggleObjectList(goalRewardElements, true);
-  RecordFunnelStep(LoggingUtil::CreateFunnelStepEventForTaskSet(playerTaskSetID, LoggingUtil::REWARD_OFFER_EVENT_TYPE));
+  if (shown == RewardScreenType::TaskReward) {
+    ToggleObjectList(taskRewardElements, true);
+    RecordFunnelStep(LoggingUtil::CreateFunnelStepEventForTask(_playerTaskID, LoggingUtil::REWARD_OFFER_EVENT_TYPE));
+  } else {
+    ToggleObjectList(goalRewardElements, true);
+    RecordFunnelStep(
+        LoggingUtil::CreateFunnelStepEventForTaskSet(_playerTaskSetID, LoggingUtil::REWARD_OFFER_EVENT_TYPE));
+  }
+}
+
+void RewardScreen::LeaveShow() {
+  if (!_onShow) return;
+  _onShow = false;
+  --_screensOnShow;
+}
+
+void RewardScreen::OnDestroy() {
+  LeaveShow();
 }
 
 void RewardScreen::ToggleObjectList(const std::vector<Engine::Ref<Engine::Object>>& objects, bool toBeActive) {
@@ -95,6 +128,7 @@ void RewardScreen::TriggerRewardHide() {
   OnRewardScreenToHide();
   OnRewardClaimed();
   if (root) root->SetActive(false);
+  LeaveShow();
   // Every claim pays and unlocks, with or without an animation or rows: a screen that kept its lock would hold the
   // reward back for good.
   OnHideAnimationCompleted();

@@ -31,6 +31,7 @@ protected:
 
 /// What a finished task or a completed goal set pays: one row per reward, claimed with one tap, which adds every
 /// amount to the inventory and records it. A lock keeps a claim from running twice. A claimed screen is destroyed.
+/// Screens show one at a time: a task's last row brings its task's reward and then its goal's, in that order.
 class RewardScreen : public Engine::Component {
 public:
   enum class RewardScreenType { TaskReward = 0, GoalReward = 1 };
@@ -86,8 +87,16 @@ public:
   std::vector<Engine::Ref<Engine::Object>> taskRewardElements;
   Engine::Ref<Engine::Object> rewardsContainer;
 
+protected:
+  void OnDestroy() override;
+
 private:
   void Fill(const std::vector<Engine::Ref<ItemRewardContainer>>& containers, RewardScreenType type);
+  /// Shows the screen now, or once the screens already on show have been claimed.
+  void ShowInTurn(RewardScreenType shown);
+  Engine::Routine ShowAfterTheOthers(RewardScreenType shown);
+  void Show(RewardScreenType shown);
+  void LeaveShow();
   static void RecordFunnelStep(const std::string& name);
 
   std::vector<Engine::Ref<RewardItem>> _rewardItems;
@@ -95,4 +104,8 @@ private:
   std::string _playerTaskID;
   std::string _playerTaskSetID;
   bool _rewardLocked = false;
+  bool _onShow = false;
+
+  /// How many screens are shown and not yet claimed.
+  static inline int _screensOnShow = 0;
 };

@@ -257,13 +257,17 @@ TEST_F(TaskEngineTest, TheSavedProgressDecidesWhichGoalsAreOffered) {
   data.Write("gameState.dat", R"({"gameVersion": "1.0.0", "playerTaskProgress":
     {"harbour/crates": 3, "harbour/sweep": 3, "market/stall": 3, "lighthouse/paint": 2}})");
   SaveStateManager& save = Engine::CreateObject("SaveStateManager")->AddComponent<SaveStateManager>();
+  Engine::Loop::Frame(0.02f);
+  // Whoever hears of the completed load, a HUD's badge for one, already finds the next tier on offer.
+  std::vector<std::string> offeredOnLoad;
+  save.loadStateComplete.Add(&save, [&] { offeredOnLoad = Ids(manager->GetAvailableTaskSets()); });
   save.LoadGame();
   for (int frame = 0; frame < 300 && !save.IsLoaded(); ++frame) {
     Engine::Pool::WaitUntilIdle(std::chrono::seconds(1));
     Engine::Loop::Frame(0.02f);
   }
-  Engine::Loop::Frame(0.02f);
   ASSERT_TRUE(save.IsLoaded());
+  EXPECT_THAT(offeredOnLoad, ElementsAre("lighthouse"));
   EXPECT_THAT(Ids(manager->GetAvailableTaskSets()), ElementsAre("lighthouse"));
   EXPECT_THAT(Ids(manager->GetAvailableTasksInSet("lighthouse")), ElementsAre("lighthouse/paint", "lighthouse/empty"));
 }

@@ -129,6 +129,7 @@ TEST_F(GoalsMenuTest, TheMenuOffersTheFirstTierAndQueuesEachRowAsItShows) {
     EXPECT_EQ(StateOf(id), State::Queued) << id;
   EXPECT_EQ(Row("quay/fix_bench").cost->text, "GO");
   EXPECT_FALSE(Row("quay/fix_bench").currencyIcon->GetObject().IsActiveSelf());
+  EXPECT_FALSE(menus->playerGoalsMenu()->noGoalsNotice->IsActiveSelf());
 
   menus->playerGoalsMenu()->DismissGoalMenu();
   Seconds(1);
@@ -190,6 +191,51 @@ TEST_F(GoalsMenuTest, AMenuThatClosesBeforeAFinishedRowGoesKeepsItsRewardForNext
   Seconds(3);
   EXPECT_EQ(StateOf("quay/clear_pier"), State::Finished);
   EXPECT_NE(Engine::FindComponent<RewardScreen>(), nullptr);
+}
+
+TEST_F(GoalsMenuTest, ASetsLastRowBringsItsTasksRewardAndThenTheSetsOneAtATime) {
+  for (const char* id : {"quay/clear_pier", "quay/fix_bench", "quay/greet_ferryman"})
+    Player::instance->SetPlayerTaskProgress(id, State::Finished);
+  Player::instance->SetPlayerTaskProgress("quay/patch_boat", State::PendingFinished);
+  Player::instance->inventory.SetStars(0);
+  Player::instance->inventory.SetCash(0);
+  Player::instance->inventory.SetGems(0);
+  menus->ShowPlayerGoalsMenu();
+  Seconds(4);
+  // The amounts on the screens that show, and the first of those screens.
+  RewardScreen* onShow = nullptr;
+  const auto shown = [&] {
+    std::vector<int> amounts;
+    onShow = nullptr;
+    for (RewardScreen* screen : Engine::FindComponents<RewardScreen>()) {
+      if (!screen->root->IsActiveSelf()) continue;
+      if (!onShow) onShow = screen;
+      for (const auto& row : screen->RewardItems())
+        amounts.push_back(row->itemRewardContainer->amount);
+    }
+    return amounts;
+  };
+  ASSERT_THAT(shown(), ElementsAre(2)) << "the boat's two gems come first, alone";
+  onShow->TriggerRewardHide();
+  Seconds(0.1f);
+  ASSERT_THAT(shown(), ElementsAre(2, 100)) << "then the quay's two stars and 100 coins";
+  onShow->TriggerRewardHide();
+  Seconds(0.1f);
+  EXPECT_THAT(shown(), IsEmpty());
+  EXPECT_EQ(Player::instance->inventory.Gems(), 2);
+  EXPECT_EQ(Player::instance->inventory.Stars(), 2);
+  EXPECT_EQ(Player::instance->inventory.Cash(), 100);
+}
+
+TEST_F(GoalsMenuTest, WithEveryGoalDoneTheMenuSaysSoInsteadOfShowingAnEmptyList) {
+  for (const std::string& id : tasks->GetAllTaskIDsInEverySet())
+    Player::instance->SetPlayerTaskProgress(id, State::Finished);
+  for (const auto& [id, set] : tasks->playerTaskSetMapping)
+    tasks->UpdatePlayerTaskSetProgress(id);
+  menus->ShowPlayerGoalsMenu();
+  Seconds(1);
+  EXPECT_THAT(menus->playerGoalsMenu()->GoalSets(), IsEmpty());
+  EXPECT_TRUE(menus->playerGoalsMenu()->noGoalsNotice->IsActiveInHierarchy());
 }
 
 TEST_F(GoalsMenuTest, ATaskThatCannotBePaidOffersALevelOrLives) {

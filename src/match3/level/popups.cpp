@@ -329,8 +329,11 @@ void InGameSettingsPopup::OnExitButtonPressed() {
 void ExitGamePopup::OnExitButtonPressed() {
   if (IsClosed()) return;
   EventLogger::Log(Event::Quit);
-  if (Common::LivesSystem* lives = LivesSystem()) lives->RemoveLife();
-  if (Scenes::GameScene* scene = LevelScene(*this)) scene->MarkLifeCharged();
+  // The back key opens this popup before any move too; leaving then is free, as from the settings.
+  Scenes::GameScene* scene = LevelScene(*this);
+  const bool charge = !scene || (scene->gameBoard && scene->gameBoard->madeMove && !scene->AttemptSettled());
+  if (Common::LivesSystem* lives = LivesSystem(); lives && charge) lives->RemoveLife();
+  if (scene && charge) scene->MarkLifeCharged();
   Leave(*this);
 }
 

@@ -171,6 +171,18 @@ TEST_F(LevelScene, LeavingBeforeAMoveIsFreeAndAfterOneAsksAndCostsALife) {
   EXPECT_TRUE(Scene().AttemptSettled()) << "quitting now costs nothing more";
 }
 
+TEST_F(LevelScene, LeavingByTheBackKeyBeforeAMoveIsFreeToo) {
+  WriteLevel(openGoal);
+  Open();
+  Scene().HandleAndroidBackButton();
+  Run(0.1f);
+  auto* exit = Find<Popups::ExitGamePopup>();
+  ASSERT_NE(exit, nullptr);
+  exit->OnExitButtonPressed();
+  EXPECT_EQ(Currency(CurrencyType::Lives), 3);
+  EXPECT_THAT(rewardScreens, ElementsAre(true));
+}
+
 TEST_F(LevelScene, ThePauseButtonClosesAnOpenPopupInsteadOfOpeningTheSettings) {
   WriteLevel(openGoal);
   Open(false);

@@ -1,5 +1,7 @@
 #include "debug/register.h"
 
+#include "debug/examples/example_components.h"
+#include "debug/examples/example_steps.h"
 #include "debug/menus/debug_menu.h"
 #include "debug/menus/level_debug_menu.h"
 #include "debug/menus/level_debug_menu_script.h"
@@ -31,4 +33,10 @@ void RegisterDebugTypes() {
   Engine::Types::Register<Tessellary::Game::DebugMenu::FPSDisplay>();
   Engine::Types::Register<Tessellary::Game::DebugMenu::MemoryDisplay>();
   Engine::Types::Register<DLCInfoView>();
+  Engine::Types::Register<BackgroundAsyncExampleStep>();
+  Engine::Types::Register<ServerTimeAwaitStep>();
+  Engine::Types::Register<ServerTimeRoutineStep>();
+  Engine::Types::Register<RotateObject>();
+  Engine::Types::Register<Planet>();
+  Engine::Types::Register<VFXTest>();
 }

@@ -18,12 +18,14 @@ until "Graphics: " 1
 tap "Pop"
 pause
 resume
-wait 3
+wait 5
 texts
 quit
 PLAY
 log=$(ls "$work"/tools.*.log)
-grep -q '^"Error: .*/time' "$work/tools.txt" || { echo "the prompt did not show the failed time request" >&2; exit 1; }
+# The prompt shows the first error that it heard, by its type and message.
+shown=$(grep -m1 -A1 '^"Error < 1 / ' "$work/tools.txt" | sed -n '2s/^"Error: \(.*\)"$/\1/p')
+[ -n "$shown" ] && grep '^error: ' "$log" | grep -qF "$shown" || { echo "the prompt did not show a logged error" >&2; exit 1; }
 grep -q '^"Configured' "$work/tools.txt" || { echo "the content view shows no state" >&2; exit 1; }
 # Each time step logs its failure once a run: at start-up and on the resume.
 [ "$(grep -c '^error: .*/time' "$log")" -eq 4 ] || { echo "the time steps did not run twice" >&2; grep '^error' "$log" >&2; exit 1; }

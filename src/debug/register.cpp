@@ -1,10 +1,13 @@
 #include "debug/register.h"
 
+#include "debug/examples/example_components.h"
+#include "debug/examples/example_steps.h"
 #include "debug/menus/debug_menu.h"
 #include "debug/menus/level_debug_menu.h"
 #include "debug/menus/level_debug_menu_script.h"
 #include "debug/menus/town_debug_menu_script.h"
 #include "debug/overlays/diagnostic_displays.h"
+#include "debug/overlays/dlc_info_view.h"
 #include "debug/overlays/execution_debug_gui.h"
 #include "debug/overlays/runtime_error_prompt.h"
 #include "debug/testmenu/test_menu.h"
@@ -29,4 +32,11 @@ void RegisterDebugTypes() {
   Engine::Types::Register<Tessellary::Game::DebugMenu::DiagnosticManager>();
   Engine::Types::Register<Tessellary::Game::DebugMenu::FPSDisplay>();
   Engine::Types::Register<Tessellary::Game::DebugMenu::MemoryDisplay>();
+  Engine::Types::Register<DLCInfoView>();
+  Engine::Types::Register<BackgroundAsyncExampleStep>();
+  Engine::Types::Register<ServerTimeAwaitStep>();
+  Engine::Types::Register<ServerTimeRoutineStep>();
+  Engine::Types::Register<RotateObject>();
+  Engine::Types::Register<Planet>();
+  Engine::Types::Register<VFXTest>();
 }

@@ -1,5 +1,6 @@
 #include "framework/register.h"
 
+#include "framework/localization/localize.h"
 #include "framework/notifications/notifications_manager.h"
 #include "framework/steps/execution_step_queue_manager.h"
 #include "framework/steps/life_cycle_manager.h"
@@ -17,6 +18,9 @@ void RegisterFrameworkTypes() {
   Engine::Types::Register<UI::MenuManager>();
   Engine::Types::Register<UI::DefaultMenu>();
   Engine::Types::Register<NotificationsManager>();
+  Engine::Types::Register<Localization::Components::Localize>();
+  Engine::Types::Register<Localization::Components::Localize_Text>();
+  Engine::Types::Register<Localization::Components::Localize_Text_Text>();
 }
 
 } // namespace Quillbrook

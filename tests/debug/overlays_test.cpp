@@ -1,4 +1,5 @@
 #include "debug/overlays/diagnostic_displays.h"
+#include "debug/overlays/dlc_info_view.h"
 #include "debug/overlays/execution_debug_gui.h"
 #include "debug/overlays/runtime_error_prompt.h"
 #include "debug/register.h"
@@ -10,6 +11,9 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/rendering.h"
 #include "engine/scene/scene_fixture.h"
+#include "engine/ui/register.h"
+#include "services/content/dlc_manager.h"
+#include "shell/app_interface.h"
 
 #include <gmock/gmock.h>
 
@@ -26,6 +30,7 @@ class OverlayTest : public Testing::SceneTest {
 protected:
   OverlayTest() {
     Engine::RegisterGuiTypes();
+    Engine::RegisterUiTypes();
     Engine::Types::Register<ExecutionStepQueue>();
     Engine::Types::Register<ExecutionStep>();
     RegisterDebugTypes();
@@ -248,6 +253,61 @@ TEST_F(PromptTest, CoversTheScreenInBlackWithTheErrorInRed) {
       red = pixel(x, y)[0] > 200 && pixel(x, y)[1] < 60;
   }
   EXPECT_TRUE(red);
+}
+
+/// A content manager that has done what it is told to have done.
+class StandingDLCManager : public Quillbrook::DLC::IDLCManager {
+public:
+  Engine::Event<Quillbrook::DLC::DLCManagerState>& StateChanged() override { return changed; }
+  Quillbrook::DLC::DLCManagerState CurrentState() const override { return state; }
+  std::shared_ptr<Quillbrook::DLC::IDLCConfig> CurrentConfig() const override { return config; }
+  Quillbrook::DLC::StateOperation Configure(std::shared_ptr<Quillbrook::DLC::IDLCConfig>) override { return nullptr; }
+  Quillbrook::DLC::StateOperation Initialize() override { return nullptr; }
+
+  Engine::Event<Quillbrook::DLC::DLCManagerState> changed;
+  Quillbrook::DLC::DLCManagerState state = Quillbrook::DLC::DLCManagerState::None;
+  std::shared_ptr<Quillbrook::DLC::IDLCConfig> config;
+};
+
+TEST_F(OverlayTest, TheContentViewShowsTheManagersStateWhenEnabled) {
+  using namespace Quillbrook::DLC;
+  Write("Scenes/Content", R"({"objects": [{"name": "Content", "active": false,
+    "components": [{"type": "DLCInfoView", "_stateLabel": "#state", "_modeLabel": "#mode", "_stageLabel": "#stage",
+                    "_versionLabel": "#version"}],
+    "children": [{"name": "State", "id": "state", "components": [{"type": "Label", "text": "unset"}]},
+                 {"name": "Mode", "id": "mode", "components": [{"type": "Label", "text": "unset"}]},
+                 {"name": "Stage", "id": "stage", "components": [{"type": "Label", "text": "unset"}]},
+                 {"name": "Version", "id": "version", "components": [{"type": "Label", "text": "unset"}]}]}]})");
+  Remount();
+  Engine::Object& object = *Engine::Scenes::Load("Content", Engine::LoadMode::Additive).Roots().front();
+  std::map<std::string, Engine::Label*> labels;
+  for (Engine::Label* label : object.GetComponentsInChildren<Engine::Label>(true))
+    labels[label->GetObject().Name()] = label;
+  ASSERT_EQ(labels.size(), 4u);
+
+  // Without a manager it only says so.
+  object.SetActive(true);
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning), testing::ElementsAre("DLC Manager not present"));
+  EXPECT_EQ(labels["State"]->text, "unset");
+
+  AppInterface& app = AppInterface::CreateInstance();
+  auto manager = std::make_shared<StandingDLCManager>();
+  app.DLCManager = manager;
+  object.SetActive(false);
+  object.SetActive(true);
+  EXPECT_EQ(labels["State"]->text, "None");
+  EXPECT_EQ(labels["Mode"]->text, "") << "no configuration yet";
+
+  manager->state = DLCManagerState::Configured | DLCManagerState::Initialized | DLCManagerState::UpToDate;
+  manager->config = std::make_shared<Config::LocalDLCConfig>();
+  EXPECT_EQ(labels["State"]->text, "None") << "it shows the state at the moment it was enabled";
+  object.SetActive(false);
+  object.SetActive(true);
+  EXPECT_EQ(labels["State"]->text, "Configured, Initialized, UpToDate");
+  EXPECT_EQ(labels["Mode"]->text, "Local");
+  EXPECT_EQ(labels["Stage"]->text, "Development");
+  EXPECT_EQ(labels["Version"]->text, "");
+  AppInterface::DestroyInstance();
 }
 
 } // namespace

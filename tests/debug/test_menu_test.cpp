@@ -122,6 +122,36 @@ TEST_F(TestMenuTest, AButtonRowRunsItsTestOnceAndLiveRowsFollowTheirValue) {
   EXPECT_THAT(log.TakeErrors(), testing::ElementsAre("TestMenuObject Label is not executable."));
 }
 
+TEST_F(TestMenuTest, ATapThatBeganWhileThePageWasHiddenPressesNothingOnIt) {
+  int runs = 0;
+  // The row opens an alert over the page, which hides it.
+  Rows(1, [&] {
+    ++runs;
+    menu->HideView();
+  });
+  Frames(1);
+  const Engine::Vec2 at = ShownText("Row 0")->rect.Center();
+  Engine::Input::PointerDown({at.x, 1920 - at.y});
+  Frames(1);
+  Engine::Input::PointerUp({at.x, 1920 - at.y});
+  Frames(2);
+  EXPECT_EQ(runs, 1);
+  // As when the alert over the page closes on the press: the page comes back before the finger lifts.
+  Engine::Input::PointerDown({at.x, 1920 - at.y});
+  Frames(1);
+  menu->ShowView();
+  Engine::Input::PointerUp({at.x, 1920 - at.y});
+  Frames(2);
+  EXPECT_EQ(runs, 1);
+
+  menu->ShowView();
+  Engine::Input::PointerDown({at.x, 1920 - at.y});
+  Frames(1);
+  Engine::Input::PointerUp({at.x, 1920 - at.y});
+  Frames(2);
+  EXPECT_EQ(runs, 2);
+}
+
 TEST_F(TestMenuTest, DrawsNothingWhileHiddenOrWithTestMenusDisabled) {
   Rows(2);
   menu->HideView();

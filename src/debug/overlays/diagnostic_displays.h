@@ -46,7 +46,9 @@ public:
   static void Describe(Engine::Type<FPSDisplay>&) {}
 
 protected:
-  Engine::Color TextColor() const override { return {0, 0, 0.5f, 1}; }
+  // White, not navy: the game's two displays go on together, so this text always lies on the memory box's dark
+  // background.
+  Engine::Color TextColor() const override { return Engine::Colors::white; }
 };
 
 class MemoryDisplay : public Diagnostics::MemoryReadout {

@@ -1,6 +1,11 @@
 #include "engine/assets/resources.h"
 #include "engine/async/main_thread.h"
+#include "engine/scene/loop.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/label.h"
 #include "framework/localization/engine_localization_manager.h"
+#include "framework/localization/localize.h"
+#include "framework/register.h"
 #include "platform/localization/localization_package.h"
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
@@ -70,6 +75,44 @@ TEST_F(LocalizationTest, FollowsThePackagesSelectionBothWaysAndFallsBack) {
 TEST_F(LocalizationTest, WithoutAManagerTextStaysAsItIs) {
   EXPECT_EQ(LocalizationManager::InternalReference(), nullptr);
   EXPECT_EQ(StringExtensions::GetLocalizedString("play"), "play");
+}
+
+TEST_F(LocalizationTest, ALocalizedLabelFollowsTheLocaleWhileItIsEnabled) {
+  using Components::Localize_Text;
+  Quillbrook::RegisterFrameworkTypes();
+  ::Engine::Scenes::Create("Main");
+  Quillbrook::Localization::Engine::EngineLocalizationManager manager(LocalizationSettings::Instance());
+  manager.Initialize();
+  ::Engine::MainThread::RunPending();
+  const auto locales = manager.GetSupportedLocales();
+
+  ::Engine::Object& object = *::Engine::CreateObject("Title");
+  ::Engine::Label& label = object.AddComponent<::Engine::Label>();
+  label.text = "play";
+  Localize_Text& localized = object.AddComponent<Localize_Text>();
+  EXPECT_EQ(label.text, "Jouer") << "its own label's text is the key";
+  manager.SetActiveLocale(locales.front());
+  EXPECT_EQ(label.text, "Play");
+
+  object.SetActive(false);
+  manager.SetActiveLocale(locales.back());
+  EXPECT_EQ(label.text, "Play") << "a disabled label does not follow";
+  object.SetActive(true);
+  EXPECT_EQ(label.text, "Jouer");
+  localized.SetLocalizationKey("quit");
+  EXPECT_EQ(label.text, "Quit") << "from the fallback locale";
+  ::Engine::Loop::Reset();
+}
+
+TEST_F(LocalizationTest, ALocalizedLabelIsEmptyWithoutAManager) {
+  Quillbrook::RegisterFrameworkTypes();
+  ::Engine::Scenes::Create("Main");
+  ::Engine::Object& object = *::Engine::CreateObject("Title");
+  ::Engine::Label& label = object.AddComponent<::Engine::Label>();
+  label.text = "play";
+  object.AddComponent<Components::Localize_Text>();
+  EXPECT_EQ(label.text, "");
+  ::Engine::Loop::Reset();
 }
 
 } // namespace

@@ -162,6 +162,7 @@ module.exports.FailingServerOnlyTestAction = FailingServerOnlyTestAction;
     Orvel::OrvelConfigs::SetAuthToken(account.Token);
     Orvel::OrvelConfigs::SetUserId(account.Uid);
     uid = *account.Uid;
+    token = *account.Token;
     Quillbrook::Core::Quaywright::QWConfigs::SetActualUserId(uid);
   }
 
@@ -206,7 +207,7 @@ module.exports.FailingServerOnlyTestAction = FailingServerOnlyTestAction;
   std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
   std::shared_ptr<Backend::ActionRunner> serverActions;
   std::unique_ptr<Backend::Server> backend;
-  std::string uid;
+  std::string uid, token;
   std::shared_ptr<Quillbrook::Core::Quaywright::DataManager> store;
 };
 

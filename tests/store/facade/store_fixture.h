@@ -24,11 +24,15 @@
 namespace Testing {
 
 /// Records what doActions was asked, and answers each input with a seed; an action named in `held` waits until it
-/// is let go.
+/// is let go, and one given to `Fail` is answered with a server error that many times first.
 class RecordingRunner : public Backend::ActionRunner {
 public:
   Engine::Json Run(const Backend::ActionCall& call, Backend::Database&) override {
     std::unique_lock lock(mutex);
+    if (const auto failing = failures.find(call.action); failing != failures.end() && failing->second > 0) {
+      --failing->second;
+      throw Backend::ServiceError(503, "InternalFailureException", "The test asked for a failure.");
+    }
     calls.push_back(call);
     changed.notify_all();
     changed.wait(lock, [&] { return !held.contains(call.action); });
@@ -61,6 +65,11 @@ public:
     held.insert(action);
   }
 
+  void Fail(const std::string& action, int times) {
+    const std::lock_guard lock(mutex);
+    failures[action] = times;
+  }
+
   void Release() {
     const std::lock_guard lock(mutex);
     held.clear();
@@ -72,6 +81,7 @@ private:
   std::condition_variable changed;
   std::vector<Backend::ActionCall> calls;
   std::set<std::string> held;
+  std::map<std::string, int> failures;
 };
 
 /// The game's scripts over a database in a fresh folder, with the player "t1" and offline; `GoOnline` starts the

@@ -119,6 +119,30 @@ TEST_F(Calls, StandardRetriesPauseAtRandomBelowADoublingLimit) {
   EXPECT_EQ(server.Requests().size(), 3u);
 }
 
+TEST_F(Calls, AdaptiveRetriesMeterTheClientsOwnSendingOnceItIsThrottled) {
+  Runtime::StandardRetryPolicy::SetRandomSource([] { return 0.5; });
+  OrvelQuaywrightConfig config;
+  config.SetRetryMode(Runtime::RequestRetryMode::Adaptive);
+  config.FastFailRequests = true;
+  const auto adaptive = std::make_shared<OrvelQuaywrightClient>(config);
+  server.Script(2, ScriptedServer::Answer(500, ""));
+  server.Script(results);
+  EXPECT_TRUE(adaptive->DoActionsAsync(SomeAction()).Get()) << "nothing is metered before throttling";
+  EXPECT_THAT(Pauses(), testing::ElementsAre(500ms, 1000ms));
+
+  server.Script(ScriptedServer::Answer(400, R"({"__type":"ThrottlingException"})"));
+  const auto failure = FailureOf(adaptive->DoActionsAsync(SomeAction()));
+  const auto* error = Engine::ErrorAs<Runtime::OrvelClientException>(failure);
+  ASSERT_TRUE(error) << Engine::DescribeError(failure);
+  EXPECT_STREQ(error->what(), "While attempting to retry a request error capacity could not be obtained. The client is "
+                              "configured to fail fast and there is insufficient capacity to attempt the request.");
+  const auto* throttled = Engine::ErrorAs<OrvelQuaywrightException>(Engine::InnerError(failure));
+  ASSERT_TRUE(throttled);
+  EXPECT_EQ(throttled->ErrorCode(), "ThrottlingException");
+  EXPECT_EQ(server.Requests().size(), 4u) << "the throttled call is not sent again";
+  EXPECT_EQ(Pauses().size(), 2u);
+}
+
 TEST_F(Calls, OnlyThrottlingClientErrorsAreRetried) {
   struct Case {
     std::string code;

@@ -1,5 +1,6 @@
 #include "credentials_fixture.h"
 
+#include "engine/async/pool.h"
 #include "sdk/runtime/config/region_providers.h"
 #include "sdk/runtime/config/regions.h"
 #include "sdk/runtime/credentials/account_store.h"
@@ -17,7 +18,14 @@ namespace Testing {
 
 namespace {
 
+/// The environment may change only while no other thread reads it: what a provider started on the pool (the first
+/// renewal of a host provider that was disposed at once, say) is let finish first.
+void AwaitQuietEnvironment() {
+  EXPECT_TRUE(Engine::Pool::WaitUntilIdle(std::chrono::seconds(20))) << "the pool's work did not end";
+}
+
 void ClearSdkVariables() {
+  AwaitQuietEnvironment();
   std::vector<std::string> names;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -82,7 +90,13 @@ CredentialsTest::~CredentialsTest() {
 }
 
 void CredentialsTest::SetVariable(const std::string& name, const std::string& value) {
+  AwaitQuietEnvironment();
   setenv(name.c_str(), value.c_str(), 1);
+}
+
+void CredentialsTest::UnsetVariable(const std::string& name) {
+  AwaitQuietEnvironment();
+  unsetenv(name.c_str());
 }
 
 void CredentialsTest::Advance(std::chrono::milliseconds amount) {

@@ -34,7 +34,9 @@ protected:
   CredentialsTest();
   ~CredentialsTest() override;
 
+  /// Changes the environment once no pool work runs that may read it.
   static void SetVariable(const std::string& name, const std::string& value);
+  static void UnsetVariable(const std::string& name);
   void Advance(std::chrono::milliseconds amount);
   std::vector<std::chrono::milliseconds> Pauses();
   /// What the SDK logged so far.

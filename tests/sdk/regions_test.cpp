@@ -86,7 +86,7 @@ TEST_F(Regions, TheFallbackFindsTheRegionWithoutTheHostUnlessAsked) {
   EXPECT_TRUE(server.Requests().empty());
 
   OrvelConfigs::SetOrvelRegion(std::nullopt);
-  unsetenv("Orvel_REGION");
+  UnsetVariable("Orvel_REGION");
   FallbackRegionFactory::Reset();
   EXPECT_EQ(FallbackRegionFactory::GetRegionEndpoint()->SystemName, "south-1");
 
@@ -114,7 +114,7 @@ TEST_F(Regions, EndpointDiscoveryFromTheEnvironmentOrTheProfile) {
   SetVariable("Orvel_ENABLE_ENDPOINT_DISCOVERY", "TRUE");
   FallbackEndpointDiscoveryEnabledFactory::Reset();
   EXPECT_EQ(FallbackEndpointDiscoveryEnabledFactory::GetEnabled(), true);
-  unsetenv("Orvel_ENABLE_ENDPOINT_DISCOVERY");
+  UnsetVariable("Orvel_ENABLE_ENDPOINT_DISCOVERY");
   Home(".orvel/credentials", "");
   FallbackEndpointDiscoveryEnabledFactory::Reset();
   EXPECT_EQ(FallbackEndpointDiscoveryEnabledFactory::GetEnabled(), std::nullopt);

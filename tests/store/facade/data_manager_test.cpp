@@ -140,7 +140,7 @@ TEST_F(Store, OnlineASeededActionRunsWithTheServersSeedAndAReadOnlyOneTakesItsAn
   // A read-only action goes out at once, past an ordered one that waits to be sent again, and answers from the
   // server.
   Settle();
-  backend->FailNext("/quaywright/doActions", 503);
+  runner->Fail("AddItemsAction", 3); // the client's own retries keep it away for seconds
   store.DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", 1}}}});
   const auto answer = store.DoAction("FetchInventoryAction", std::nullopt);
   ASSERT_TRUE(answer);

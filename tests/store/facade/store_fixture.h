@@ -24,11 +24,15 @@
 namespace Testing {
 
 /// Records what doActions was asked, and answers each input with a seed; an action named in `held` waits until it
-/// is let go.
+/// is let go, and one given to `Fail` is answered with a server error that many times first.
 class RecordingRunner : public Backend::ActionRunner {
 public:
   Engine::Json Run(const Backend::ActionCall& call, Backend::Database&) override {
     std::unique_lock lock(mutex);
+    if (const auto failing = failures.find(call.action); failing != failures.end() && failing->second > 0) {
+      --failing->second;
+      throw Backend::ServiceError(503, "InternalFailureException", "The test asked for a failure.");
+    }
     calls.push_back(call);
     changed.notify_all();
     changed.wait(lock, [&] { return !held.contains(call.action); });
@@ -61,6 +65,11 @@ public:
     held.insert(action);
   }
 
+  void Fail(const std::string& action, int times) {
+    const std::lock_guard lock(mutex);
+    failures[action] = times;
+  }
+
   void Release() {
     const std::lock_guard lock(mutex);
     held.clear();
@@ -72,6 +81,7 @@ private:
   std::condition_variable changed;
   std::vector<Backend::ActionCall> calls;
   std::set<std::string> held;
+  std::map<std::string, int> failures;
 };
 
 /// The game's scripts over a database in a fresh folder, with the player "t1" and offline; `GoOnline` starts the
@@ -162,6 +172,7 @@ module.exports.FailingServerOnlyTestAction = FailingServerOnlyTestAction;
     Orvel::OrvelConfigs::SetAuthToken(account.Token);
     Orvel::OrvelConfigs::SetUserId(account.Uid);
     uid = *account.Uid;
+    token = *account.Token;
     Quillbrook::Core::Quaywright::QWConfigs::SetActualUserId(uid);
   }
 
@@ -206,7 +217,7 @@ module.exports.FailingServerOnlyTestAction = FailingServerOnlyTestAction;
   std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
   std::shared_ptr<Backend::ActionRunner> serverActions;
   std::unique_ptr<Backend::Server> backend;
-  std::string uid;
+  std::string uid, token;
   std::shared_ptr<Quillbrook::Core::Quaywright::DataManager> store;
 };
 

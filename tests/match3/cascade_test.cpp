@@ -107,6 +107,21 @@ TEST_F(CascadeTest, OnePassMakesAtMostFiveSpecialPiecesAndAChainedPieceOfAMergeO
   ExpectSettled();
 }
 
+TEST_F(CascadeTest, ABlastThatSweepsAMergingMatchLeavesItsPiecesToTheMerge) {
+  // The rocket's waves reach the four reds one after another while they merge into a rocket of their own.
+  for (const std::uint64_t seed : {1, 2, 3, 4}) {
+    SCOPED_TRACE(seed);
+    Engine::Random::Seed(seed);
+    Build({"X X X X X", "R R R R H"});
+    board->inputLocked = true;
+    board->ExplodeTile(board->GetTile(4, 1), true, true, false, 0, 1, 1);
+    board->StartRoutine(board->HandleMatches(true));
+    Run(5);
+    EXPECT_EQ(board->gameState.collectedCandies.Get(CandyColor::Red), 4) << "each merged red counts once";
+    ExpectSettled();
+  }
+}
+
 TEST_F(CascadeTest, PiecesFallPastHolesAndSlideDiagonallyOnlyWhereNoFallReaches) {
   struct Case {
     const char* what;

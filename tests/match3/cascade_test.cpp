@@ -107,6 +107,40 @@ TEST_F(CascadeTest, OnePassMakesAtMostFiveSpecialPiecesAndAChainedPieceOfAMergeO
   ExpectSettled();
 }
 
+TEST_F(CascadeTest, ABlastThatSweepsAMergingMatchLeavesItsPiecesToTheMerge) {
+  // The rocket's waves reach the four reds one after another while they merge into a rocket of their own.
+  for (const std::uint64_t seed : {1, 2, 3, 4}) {
+    SCOPED_TRACE(seed);
+    Engine::Random::Seed(seed);
+    Build({"X X X X X", "R R R R H"});
+    board->inputLocked = true;
+    board->ExplodeTile(board->GetTile(4, 1), true, true, false, 0, 1, 1);
+    board->StartRoutine(board->HandleMatches(true));
+    Run(5);
+    EXPECT_EQ(board->gameState.collectedCandies.Get(CandyColor::Red), 4) << "each merged red counts once";
+    ExpectSettled();
+  }
+}
+
+TEST_F(CascadeTest, OverlappingShapesMakeTheirPiecesFromWhatTheEarlierOnesLeft) {
+  // A ring of eight reds holds four L shapes, each sharing pieces with the others. The first takes five pieces, the
+  // second makes its bomb from the two it has left, the third from its last one, and the fourth has none left; no
+  // target is drawn among pieces that are gone, which used to be an error that dropped the shape.
+  for (const std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE(seed);
+    Engine::Random::Seed(seed);
+    Build({"X X X", "R R R", "R X R", "R R R"});
+    EXPECT_EQ(Matches().size(), 4u);
+    Resolve();
+    int bombs = 0;
+    for (const std::string& row : Rows())
+      bombs += static_cast<int>(std::ranges::count(row, 'U'));
+    EXPECT_EQ(bombs, 3);
+    EXPECT_EQ(board->gameState.collectedCandies.Get(CandyColor::Red), 8);
+    ExpectSettled();
+  }
+}
+
 TEST_F(CascadeTest, PiecesFallPastHolesAndSlideDiagonallyOnlyWhereNoFallReaches) {
   struct Case {
     const char* what;

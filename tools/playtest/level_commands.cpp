@@ -203,6 +203,15 @@ bool TutorialManagerRuns() {
   return manager && manager->IsLevelTutorialActive();
 }
 
+/// Whether a finger can make the swap: both pieces can be dragged, and no obstacle holds them.
+bool Draggable(const GameBoard& board, const GameBoard::Swap& swap) {
+  for (const auto& piece : {swap.tileA, swap.tileB}) {
+    const Tile* tile = GameBoard::As<Tile>(piece.Get());
+    if (!tile || !GameBoard::IsSwappable(tile, board.ObstacleAt(tile->x, tile->y))) return false;
+  }
+  return true;
+}
+
 /// Whether the player may move now.
 bool Ready(const GameScene& scene, const GameBoard& board) {
   return scene.gameStarted && !scene.gameFinished && !scene.HasOpenPopup() && !board.inputLocked &&
@@ -229,6 +238,7 @@ void Session::AddLevelCommands() {
 
 void Session::Autoplay() {
   int moves = 0;
+  std::vector<GameBoard::Swap> refused;
   // Game time since the board last took a move, and in all.
   float idle = 0, total = 0;
   for (;; Frame(), idle += 1.0f / 60, total += 1.0f / 60) {
@@ -264,10 +274,15 @@ void Session::Autoplay() {
       continue;
     }
     if (!Ready(*scene, board) || board.possibleSwaps.empty()) continue;
-    // The best move, ties drawn at random.
+    // The best move that a finger can make, ties drawn at random. A blocker can be part of a possible swap, but the
+    // player cannot drag it, nor a piece under an obstacle that holds it; and a move that the board refused is not
+    // tried again until the board has changed.
     std::vector<size_t> best;
     float bestScore = -1;
     for (size_t index = 0; index < board.possibleSwaps.size(); ++index) {
+      if (!Draggable(board, board.possibleSwaps[index]) ||
+          std::ranges::find(refused, board.possibleSwaps[index]) != refused.end())
+        continue;
       const float score = SwapScore(board, board.possibleSwaps[index]);
       if (score > bestScore + 1e-4f) {
         bestScore = score;
@@ -275,14 +290,23 @@ void Session::Autoplay() {
       }
       if (score > bestScore - 1e-4f) best.push_back(index);
     }
+    if (best.empty()) continue;
     const auto swap =
         board.possibleSwaps[best[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(best.size())))]];
     const Tile* a = GameBoard::As<Tile>(swap.tileA.Get());
     const Tile* b = GameBoard::As<Tile>(swap.tileB.Get());
     if (!a || !b) continue;
+    const int limitBefore = board.currentLimit;
     Touch(ScreenOfCell(board, a->x, a->y), ScreenOfCell(board, b->x, b->y), 8);
-    ++moves;
-    idle = 0;
+    // A move locks the board until it settles, and spends one of a moves level's limit.
+    if (board.inputLocked ||
+        (board.level.limitType == Tessellary::Game::Common::LimitType::Moves && board.currentLimit != limitBefore)) {
+      ++moves;
+      idle = 0;
+      refused.clear();
+    } else {
+      refused.push_back(swap);
+    }
   }
 }
 

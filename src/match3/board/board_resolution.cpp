@@ -55,6 +55,10 @@ Engine::Routine GameBoard::ExplodeOrMergeMatches(std::vector<Match> matches, boo
                !didAnySpecialCandyExplode &&
                numSpecialCandiesGenerated < GameplayConstants::MaxSpecialCandyPerMatchTurn && create) {
       ++numSpecialCandiesGenerated;
+      // Matches of one pass can share pieces (crossing lines, overlapping L shapes and squares); one whose pieces an
+      // earlier match has all taken is spent.
+      if (std::ranges::none_of(match.tiles, [this](const PieceRef& piece) { return IndexOf(piece.Get()) != -1; }))
+        continue;
       const auto [x, y, index] = GetTargetPositionToCreatePowerup(match);
       if (index < 0 || static_cast<size_t>(index) >= tiles.size()) {
         Engine::Log::Error("Error: illegal target position to create a powerup. ");
@@ -93,11 +97,13 @@ GameBoard::PowerupTarget GameBoard::GetTargetPositionToCreatePowerup(const Match
   if (lastOtherSelectedTile && match.Contains(lastOtherSelectedTile))
     return {lastOtherSelectedTileX, lastOtherSelectedTileY,
             GetTileIndex(lastOtherSelectedTileX, lastOtherSelectedTileY)};
-  if (match.tiles.empty()) return {-1, -1, -1};
-  const PieceRef& chosen =
-      match.tiles[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(match.tiles.size())))];
-  const int index = IndexOf(chosen.Get());
-  if (index < 0) return {-1, -1, -1};
+  // A random piece of those that an earlier match of the pass has not taken.
+  std::vector<int> cells;
+  for (const PieceRef& piece : match.tiles) {
+    if (const int index = IndexOf(piece.Get()); index != -1) cells.push_back(index);
+  }
+  if (cells.empty()) return {-1, -1, -1};
+  const int index = cells[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(cells.size())))];
   return {index % Width(), index / Width(), index};
 }
 

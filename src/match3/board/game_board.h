@@ -244,6 +244,8 @@ public:
   Engine::Routine HandleMatches(bool isPlayerMatch);
   /// One resolution pass over the matches in their order; ends after the cascade that it starts has ended.
   Engine::Routine ExplodeOrMergeMatches(std::vector<Match> matches, bool isPlayerMatch);
+  /// The cell that receives the match's special piece: where the dragged piece landed if it is in the match, else where
+  /// the other swapped piece did, else a random cell among the match's pieces still on the board; index -1 for none.
   PowerupTarget GetTargetPositionToCreatePowerup(const Match& match) const;
   /// Animates the match's pieces into the cell and clears their cells.
   void MergeTiles(const std::vector<PieceRef>& mergedTiles, int mergedIndex, bool didAnySpecialCandyExplode);

@@ -61,7 +61,11 @@ bool Tile::ShouldSkipExploding(int idx) {
     return true;
   }
   if (!GetObject().IsActiveInHierarchy()) return true;
-  return board->tilesProcessingExplosionRoutine.contains(Engine::Ref<Engine::Object>(&GetObject())) || !destructable;
+  // A piece merging into a special piece is spent: the merge counts it and pools it, which would also end an explosion
+  // routine of its own before it could leave the exploding set.
+  const Engine::Ref<Engine::Object> self = &GetObject();
+  return board->tilesProcessingExplosionRoutine.contains(self) || board->tilesProcessingMerge.contains(self) ||
+         !destructable;
 }
 
 void Tile::Explode(bool didAnySpecialCandyExplode, bool async, bool blinkCausedByPowerup,

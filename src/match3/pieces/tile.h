@@ -48,7 +48,7 @@ public:
   virtual bool ShouldDooberForGoal() const { return itemCount == 1; }
 
   /// True when the piece must not explode now: its obstacle takes the hit instead, or it is inactive, already
-  /// exploding or indestructible.
+  /// exploding, merging into a special piece or indestructible.
   bool ShouldSkipExploding(int idx);
 
   Engine::Ref<GameBoard> board;

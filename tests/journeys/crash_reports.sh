@@ -6,9 +6,10 @@ source "$(dirname "$0")/journey.sh"
 start_backend
 reports=$work/backend/crash_reports.jsonl
 
-# The reports that the backend has received so far.
+# The reports that the backend has received so far. A busy machine can hold the main thread up long enough for a hang
+# report, which is no concern of this journey's.
 received() {
-  if [ -f "$reports" ]; then wc -l <"$reports"; else echo 0; fi
+  if [ -f "$reports" ]; then grep -vc '"errorClass":"AppNotResponding"' "$reports" || true; else echo 0; fi
 }
 
 # How many of them have this error class.

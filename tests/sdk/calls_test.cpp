@@ -232,6 +232,12 @@ TEST_F(Calls, ABrotliAnswerIsDecodedAndOthersPassUntouched) {
 
   server.Script(ScriptedServer::Answer(200, "not brotli", {{"Content-Encoding", "br"}}));
   EXPECT_TRUE(Engine::ErrorAs<Engine::FormatError>(FailureOf(client->DoActionsAsync(SomeAction()))));
+
+  server.Script(ScriptedServer::Answer(400, "not brotli", {{"Content-Encoding", "br"}}));
+  const auto failure = FailureOf(client->DoActionsAsync(SomeAction()));
+  const auto* unreadable = Engine::ErrorAs<Runtime::OrvelUnmarshallingException>(failure);
+  ASSERT_TRUE(unreadable) << Engine::DescribeError(failure);
+  EXPECT_EQ(unreadable->StatusCode(), 400) << "the caller still tells a refusal from a fault by its status";
 }
 
 TEST_F(Calls, ACutConnectionOrACutAnswerIsRetried) {

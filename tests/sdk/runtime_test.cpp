@@ -1,6 +1,7 @@
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/config/client_config.h"
+#include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/http/transport.h"
 #include "sdk/runtime/util/background_invoker.h"
 #include "sdk/runtime/util/hashing.h"
@@ -321,6 +322,22 @@ TEST(Credentials, HoldKeysAsValues) {
   EXPECT_THROW(AnonymousOrvelCredentials().GetCredentials(), Engine::InvalidOperation);
   EXPECT_EQ(Hashing::Hash(1, 2), 35);
   EXPECT_EQ(Hashing::CombineHashes({}), 0);
+}
+
+TEST(Secrets, TheValueOfEveryTokenIsMaskedHoweverLongOrCut) {
+  const std::string longToken(100000, 'x');
+  const struct {
+    std::string body, masked;
+  } cases[] = {
+      {R"({"token":"abc","uid":7})", R"({"token":"***","uid":7})"},
+      {"{\"token\" :\n \"a\\\"b\", \"token\":\"c\"}", "{\"token\" :\n \"***\", \"token\":\"***\"}"},
+      {R"({"token":"abc\)", R"({"token":"***")"},
+      {R"({"token":"ab)", R"({"token":"***")"},
+      {R"({"token":7,"name":"token"})", R"({"token":7,"name":"token"})"},
+      {R"({"token":")" + longToken + R"(","uid":7})", R"({"token":"***","uid":7})"},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(MaskSecrets(test.body), test.masked) << test.body.substr(0, 40);
 }
 
 TEST(LruCache, EvictsTheLeastRecentlyUsed) {

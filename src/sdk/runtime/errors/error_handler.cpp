@@ -34,10 +34,16 @@ bool ErrorHandler::HandleHttpErrorResponse(ExecutionContext& context, const Http
   std::optional<JsonUnmarshallerContext> reader;
   std::exception_ptr exception;
   try {
+    // A body that does not decode is reported like any other unreadable error body, with the answer's status.
+    std::exception_ptr undecodable;
     if (Engine::Text::ToLower(response->GetHeaderValue("content-encoding")) == "br") {
-      response->ResponseBody().TransformContent(DecodeBrotli);
+      try {
+        response->ResponseBody().TransformContent(DecodeBrotli);
+      } catch (const Engine::FormatError&) {
+        undecodable = std::current_exception();
+      }
     }
-    if (response->StatusCode() == 404 && call.Request && call.Request->Suppress404Exceptions) {
+    if (!undecodable && response->StatusCode() == 404 && call.Request && call.Request->Suppress404Exceptions) {
       try {
         JsonUnmarshallerContext body(response->ResponseBody().OpenResponse(), false, response, false);
         context.ResponseContext.Response = call.Options.ResponseUnmarshaller->Unmarshall(body);
@@ -47,8 +53,9 @@ bool ErrorHandler::HandleHttpErrorResponse(ExecutionContext& context, const Http
       return false;
     }
     call.Metrics.AddProperty(Metric::StatusCode, std::to_string(response->StatusCode()));
-    reader.emplace(response->ResponseBody().OpenResponse(), true, response, true);
     try {
+      if (undecodable) std::rethrow_exception(undecodable);
+      reader.emplace(response->ResponseBody().OpenResponse(), true, response, true);
       exception = call.Options.ResponseUnmarshaller->UnmarshallException(*reader, failure, response->StatusCode());
     } catch (const OrvelServiceException&) {
       throw;
@@ -58,16 +65,16 @@ bool ErrorHandler::HandleHttpErrorResponse(ExecutionContext& context, const Http
       const auto requestId = response->IsHeaderPresent("x-orvel-RequestId")
                                  ? std::optional(response->GetHeaderValue("x-orvel-RequestId"))
                                  : std::nullopt;
-      exception = std::make_exception_ptr(
-          OrvelUnmarshallingException(requestId, std::nullopt, MaskSecrets(reader->ResponseBody()),
-                                      std::current_exception(), response->StatusCode()));
+      exception = std::make_exception_ptr(OrvelUnmarshallingException(
+          requestId, std::nullopt, reader ? std::optional(MaskSecrets(reader->ResponseBody())) : std::nullopt,
+          std::current_exception(), response->StatusCode()));
     }
     if (const auto* service = Engine::ErrorAs<OrvelServiceException>(exception)) {
       call.Metrics.AddProperty(Metric::OrvelRequestID, service->RequestId());
       call.Metrics.AddProperty(Metric::OrvelErrorCode, service->ErrorCode());
     }
     if (call.ClientConfig->LogResponse || OrvelConfigs::ResponseLogging() != ResponseLoggingOption::Never) {
-      Log->Error(exception, "Received error response: [{0}]", MaskSecrets(reader->ResponseBody()));
+      Log->Error(exception, "Received error response: [{0}]", reader ? MaskSecrets(reader->ResponseBody()) : "");
     }
   } catch (...) {
     Log->Error(std::current_exception(), "Failed to unmarshall a service error response.");

@@ -5,7 +5,6 @@
 #include "sdk/runtime/http/web_response.h"
 
 #include <map>
-#include <regex>
 
 namespace Orvel::Runtime {
 
@@ -100,8 +99,28 @@ std::optional<int> DetermineHttpStatusCode(const std::exception_ptr& error) {
 namespace Orvel::Runtime {
 
 std::string MaskSecrets(std::string_view body) {
-  static const std::regex token(R"re(("token"\s*:\s*)"(\\.|[^"\\])*("|$))re");
-  return std::regex_replace(std::string(body), token, "$1\"***\"");
+  // One pass over the text: bodies can be long, and a value can be cut short where the body was truncated.
+  constexpr std::string_view key = "\"token\"";
+  const auto skipBlanks = [&](size_t at) {
+    while (at < body.size() && std::string_view(" \t\r\n").find(body[at]) != std::string_view::npos)
+      ++at;
+    return at;
+  };
+  std::string masked;
+  size_t copied = 0;
+  for (size_t at = body.find(key); at != std::string_view::npos; at = body.find(key, at)) {
+    at += key.size();
+    const size_t colon = skipBlanks(at);
+    if (colon >= body.size() || body[colon] != ':') continue;
+    const size_t open = skipBlanks(colon + 1);
+    if (open >= body.size() || body[open] != '"') continue;
+    size_t close = open + 1;
+    while (close < body.size() && body[close] != '"')
+      close += body[close] == '\\' ? 2 : 1;
+    masked.append(body.substr(copied, open - copied)).append("\"***\"");
+    copied = at = std::min(close + 1, body.size());
+  }
+  return masked.append(body.substr(copied));
 }
 
 } // namespace Orvel::Runtime

@@ -57,7 +57,13 @@ Engine::Task<> SnapshotsManager::UpsertSnapshotAsync(std::string name) {
   payload.Name = std::move(name);
   if (QWConfigs::UseServer()) {
     payload.Version = QWConfigs::Version.Value();
-  } else if (const std::optional<JsonData> rows = _dataManager->ReadAllModels(); rows && rows->IsArray()) {
+  } else {
+    // Rows that could not be read must not replace a saved snapshot with an empty one.
+    const std::optional<JsonData> rows = _dataManager->ReadAllModels();
+    if (!rows || !rows->IsArray()) {
+      throw Engine::Error(
+          Engine::Format("The store's rows could not be read, so the snapshot {0} was not saved.", *payload.Name));
+    }
     for (const JsonData& row : rows->ToListEnumerable()) {
       const auto text = [&](const char* member) -> std::optional<std::string> {
         const std::optional<JsonData> value = row[member];

@@ -32,6 +32,7 @@ public:
   /// The first hundred snapshots; none on a failure.
   Engine::Task<std::vector<Orvel::Quaywright::Model::Snapshot>>
   ListSnapshotsAsync(std::optional<std::string> namePrefix, std::optional<std::string> owner);
+  /// Offline, fails without sending anything when the scripts cannot read the rows.
   Engine::Task<> UpsertSnapshotAsync(std::string name);
   Engine::Task<> LoadSnapshotAsync(std::string name);
   Engine::Task<> DeleteSnapshotAsync(std::string name);

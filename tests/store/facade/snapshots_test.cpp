@@ -48,4 +48,34 @@ TEST_F(Snapshots, OfflineASnapshotCarriesEveryRowAndLoadingItOverwritesTheStore)
   EXPECT_EQ(log.TakeErrors().size(), 1u);
 }
 
+// Rows that the scripts cannot read leave the saved snapshot as it was, rather than replacing it with an empty one.
+TEST_F(Snapshots, OfflineASaveWhoseRowsCannotBeReadFailsAndKeepsTheSnapshotThere) {
+  GoOnline();
+  QWConfigs::Version = "";
+  DataManager& store = Open();
+  store.DoAction("ChangeNameAction", Engine::Json{{"name", "Wren"}});
+  SnapshotsManager snapshots(store);
+  Await(snapshots.UpsertSnapshotAsync("keep"));
+
+  // A row of the index of characters that is no list breaks the scripts' reading of every row.
+  Push(
+      "quaywright-update",
+      {{"creationTimestamp", "2024-05-01T10:20:30.456Z"},
+       {"deduplicationId", "0"},
+       {"models", {{{"model", "CharacterStateIndex"}, {"id", uid}, {"sk", "main"}, {"data", {{"characterIDs", 5}}}}}}});
+  ASSERT_TRUE(PumpUntil([&] { return store.GetModel("CharacterStateIndex", Engine::Json{{"uid", uid}}).has_value(); }));
+
+  const auto saved = snapshots.UpsertSnapshotAsync("keep");
+  EXPECT_TRUE(PumpUntil([&] { return saved.IsDone(); }));
+  EXPECT_THROW(saved.Get(), Engine::Error);
+  log.TakeErrors();
+
+  Orvel::Quaywright::Model::DescribeSnapshotRequest describe;
+  describe.Payload.emplace().Name = "keep";
+  const auto client = std::make_shared<Orvel::Quaywright::OrvelQuaywrightClient>();
+  const auto kept = Await(client->DescribeSnapshotAsync(describe));
+  client->Dispose();
+  EXPECT_FALSE(kept->Models.empty());
+}
+
 } // namespace

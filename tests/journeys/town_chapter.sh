@@ -96,7 +96,11 @@ count() {
   saved | grep -c "^$1" || true
 }
 
-{ first_launch; echo 'wait 2'; echo 'shot '"$work"'/town_before.png'; echo quit; } | play chapter
+# Pictures of the town before and after, only when asked for: drawing them loads the software renderer, whose drivers
+# the leak checker cannot name once they are unloaded.
+shot() { [ -n "${JOURNEY_SHOTS-}" ] && echo "shot $JOURNEY_SHOTS/$1.png"; true; }
+
+{ first_launch; echo 'wait 2'; shot town_before; echo quit; } | play chapter
 expect "stars=0" "cash=500" "gems=0"
 
 # The old quay: the pier and its remark, the free bench, the ferryman's story and the boat, then the quay's reward.
@@ -141,11 +145,11 @@ expect "look Lighthouse=Lighthouse_Blue"
   start_first_task; remark "Everyone's invited"; task_ended; claim 1
   start_first_task; story "Lanterns sway over the square"; task_ended; claim 1
   printf 'tap %s\nwait 3\n' "$goals"
-  echo "shot $work/goals_after.png"
+  shot goals_after
   echo texts
   echo back
   echo 'wait 2'
-  echo "shot $work/town_after.png"
+  shot town_after
   echo quit
 } | play chapter -- --dev >"$work/after.txt"
 expect "task festival/invite=3" "task festival/party=3"

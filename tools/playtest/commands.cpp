@@ -50,8 +50,12 @@ Session::Session(App::Host& host, bool realTime) : host(host), realTime(realTime
   add("wait", 1, [this](const auto& words) { Frames(Number(words[1])); });
   add("until", 2, [this](const auto& words) {
     const float patience = words.size() > 2 ? Number(words[2]) : defaultPatience;
+    // Game time runs ahead of the real time that a download or a server takes, so both must have passed.
+    const auto started = std::chrono::steady_clock::now();
+    const auto realPatience = std::chrono::duration<float>(patience);
     for (float waited = 0; !IsOnScreen(words[1]); waited += frameSeconds) {
-      if (waited >= patience) throw Failure(Engine::Format("{0} did not show within {1} s.", words[1], patience));
+      if (waited >= patience && std::chrono::steady_clock::now() - started >= realPatience)
+        throw Failure(Engine::Format("{0} did not show within {1} s.", words[1], patience));
       Frame();
     }
   });

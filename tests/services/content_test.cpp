@@ -5,6 +5,7 @@
 #include "engine/async/pool.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
+#include "engine/core/text.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "engine/web/web.h"
@@ -205,6 +206,28 @@ TEST_F(ContentTest, ASecondVersionOnTheHostIsFoundDownloadedAndUsedAndKeptForThe
   manager->Configure(std::make_shared<Config::LocalDLCConfig>());
   Await(manager->Initialize());
   EXPECT_EQ(Banner(), "Welcome back: the lighthouse is lit") << "the download is used offline";
+  log.Take(Engine::Log::Level::Error);
+}
+
+TEST_F(ContentTest, AHashFileInCapitalsOrEndingInANewLineIsDownloadedOnce) {
+  StartBackend();
+  Publish("Gulls over the pier");
+  const std::filesystem::path hashFile = "storage/larkhaven-content/1/catalog_larkhaven.hash";
+  backendData.Write(hashFile, Engine::Text::ToUpper(*Engine::Files::Read(backendData.Path() / hashFile)) + "\n");
+  manager->Configure(Bucket());
+  Await(manager->Initialize());
+  const auto check = manager->CheckForUpdates();
+  Await(check);
+  EXPECT_EQ(check->Result(), DLCManagerState::UpdatesAvailable);
+  const auto update = manager->Update();
+  Await(update);
+  ASSERT_EQ(update->Status(), DLCOperationStatus::Success) << update->ErrorMessage();
+  EXPECT_EQ(Banner(), "Gulls over the pier");
+
+  const auto again = manager->CheckForUpdates();
+  Await(again);
+  EXPECT_EQ(again->Status(), DLCOperationStatus::Success) << again->ErrorMessage();
+  EXPECT_EQ(again->Result(), DLCManagerState::None) << "the same content is not fetched again";
   log.Take(Engine::Log::Level::Error);
 }
 

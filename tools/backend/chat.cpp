@@ -77,8 +77,12 @@ std::vector<std::string> MemberChannels(Database& database, const std::string& u
   return urls;
 }
 
+bool IsMember(Database& database, const std::string& url, const std::string& uid) {
+  return database.Single("SELECT uid FROM chat_members WHERE url = ? AND uid = ?", {url, uid}).has_value();
+}
+
 void RequireMember(Database& database, const std::string& url, const std::string& uid) {
-  if (!database.Single("SELECT uid FROM chat_members WHERE url = ? AND uid = ?", {url, uid})) {
+  if (!IsMember(database, url, uid)) {
     throw ServiceError(403, "ForbiddenException", "Only a member reads a channel's messages.");
   }
 }
@@ -107,9 +111,16 @@ Engine::Json ListChannels(Context& context, Call& call) {
   return {{"channels", channels}, {"next", from + page < urls.size() ? int64_t(from + page) : 0}};
 }
 
+/// Anyone may learn that a channel exists and that they are not in it; its members and messages are its members' own.
 Engine::Json GetChannel(Context& context, Call& call) {
   CreateChatTables(context.database);
-  return ChannelJson(context.database, *Text(call, "url", true));
+  const auto url = *Text(call, "url", true);
+  auto channel = ChannelJson(context.database, url);
+  if (!IsMember(context.database, url, *call.uid)) {
+    channel["members"] = Engine::Json::array();
+    channel.erase("lastMessage");
+  }
+  return channel;
 }
 
 Engine::Json ListMessages(Context& context, Call& call) {

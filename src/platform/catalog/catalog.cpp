@@ -121,11 +121,16 @@ std::optional<std::filesystem::path> LocalHashPath(const RemoteCatalog& remote) 
   return CacheFolder() / *name;
 }
 
+/// The digest that a hash file holds, whatever its letter case and the white space around it.
+std::string Digest(std::string_view text) {
+  return Engine::Text::ToLower(Engine::Text::Trim(text));
+}
+
 std::string LocalHash(const RemoteCatalog& remote) {
   const auto path = LocalHashPath(remote);
   if (!path) return {};
   try {
-    return std::string(Engine::Text::Trim(Engine::Files::Read(*path).value_or("")));
+    return Digest(Engine::Files::Read(*path).value_or(""));
   } catch (const Engine::IoError&) {
     return {};
   }
@@ -219,7 +224,7 @@ Engine::Task<> Check(Operation<std::vector<std::string>> operation) {
   std::vector<std::string> updated;
   try {
     for (const auto& remote : TheRegistry().remotes) {
-      const auto remoteHash = std::string(Engine::Text::Trim(co_await Fetch(Resolve(remote.hash))));
+      const auto remoteHash = Digest(co_await Fetch(Resolve(remote.hash)));
       if (!remoteHash.empty() && remoteHash != LocalHash(remote)) updated.push_back(remote.id);
     }
   } catch (const std::exception& error) {
@@ -232,7 +237,8 @@ Engine::Task<> Check(Operation<std::vector<std::string>> operation) {
 /// Downloads one catalogue and its files into a folder of their own, and uses them once all are there and whole.
 /// Gives the folder of the download that it replaces, which is still in use until the new one is published.
 Engine::Task<std::optional<std::filesystem::path>> Fetched(RemoteCatalog remote) {
-  const auto hash = Engine::Text::ToLower(Engine::Text::Trim(co_await Fetch(Resolve(remote.hash))));
+  const auto hashFile = co_await Fetch(Resolve(remote.hash));
+  const auto hash = Digest(hashFile);
   const auto location = Resolve(remote.catalog);
   const auto text = co_await Fetch(location);
   if (Sha256Hex(text) != hash) {
@@ -267,8 +273,9 @@ Engine::Task<std::optional<std::filesystem::path>> Fetched(RemoteCatalog remote)
   catalog["hash"] = hash;
   catalog["folder"] = folder;
   Engine::Files::Replace(InstalledPath(remote.id), Engine::WriteJson(catalog));
-  // The hash goes last: an update cut short before it is found again by the next check.
-  if (const auto path = LocalHashPath(remote)) Engine::Files::Replace(*path, hash);
+  // The hash goes last: an update cut short before it is found again by the next check. It is kept as the host wrote
+  // it, since the content manager compares the two hash files' texts as they are.
+  if (const auto path = LocalHashPath(remote)) Engine::Files::Replace(*path, hashFile);
   if (previous && *previous != folder && IsSafeFile(*previous)) co_return CacheFolder() / *previous;
   co_return std::nullopt;
 }

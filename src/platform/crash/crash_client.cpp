@@ -51,6 +51,18 @@ ErrorEvent Describe(const std::exception_ptr& error) {
   return event;
 }
 
+/// Removes what a run killed in mid-write left: the part of a report that never got its name. Nobody would send or
+/// delete it, and it would stand for a waiting report at every later start.
+void RemoveUnfinished(const std::filesystem::path& cache) {
+  for (const char* folder : {UnsentNativeCrashesDirectory, UnsentErrorReportsDirectory}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(cache / folder, error)) {
+      std::error_code ignored;
+      if (entry.is_regular_file() && entry.path().extension() == ".tmp") std::filesystem::remove(entry.path(), ignored);
+    }
+  }
+}
+
 /// The files waiting to be sent, oldest first.
 std::vector<std::filesystem::path> Waiting(const std::filesystem::path& cache) {
   std::vector<std::filesystem::path> files;
@@ -97,6 +109,7 @@ std::shared_ptr<Client> Client::Start(Configuration configuration) {
   const Configuration& config = client->configuration;
   State& state = *client->state;
   if (config.autoTrackSessions) state.sessionId = Engine::Random::Uuid();
+  RemoveUnfinished(config.cacheDirectory);
   if (config.autoDetectErrors) FatalSignals::Install(config.cacheDirectory / UnsentNativeCrashesDirectory);
   client->RefreshFatalContext();
   state.logHandler = Engine::Log::MessageLogged().Add([weak = std::weak_ptr(client)](const Engine::Log::Entry& entry) {

@@ -85,6 +85,18 @@ TEST_F(CrashClientTest, BreadcrumbsOfDisabledTypesAreNotKeptAndHooksMayDropRepor
   log.Take(Engine::Log::Level::Warning);
 }
 
+TEST_F(CrashClientTest, WhatARunKilledInMidWriteLeftIsGoneAtTheNextStart) {
+  // A half-written report is no waiting report: left there, it would stand for one at every later start.
+  const auto folder = std::filesystem::path(UnsentErrorReportsDirectory);
+  const auto cut = cache.Write(folder / "00000000000000000002-b.json.tmp", "{\"errors\": [");
+  const auto waiting = cache.Write(folder / "00000000000000000001-a.json", Engine::WriteJson(Report{}.ToJson()));
+  const auto client = Client::Start(Settings());
+  client->Flush().Get();
+  EXPECT_FALSE(std::filesystem::exists(cut));
+  EXPECT_TRUE(std::filesystem::exists(waiting)) << "a whole report waits for the service";
+  log.Take(Engine::Log::Level::Warning);
+}
+
 TEST(FatalSignals, AFileCutShortOrOfAnotherKindIsNoReport) {
   const Testing::TemporaryFolder folder;
   const std::string whole = "fatal-signal 1\nsignal 11\nreason \ncontext {\"user\":{\"id\":\"p\"}}\nframes\nend\n";

@@ -238,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CrashTest, TheMarkerIsConsumedAndOnlyASessionOfTheSameAppAndSystemIsReported) {
   struct Case {
     std::string marker;
-    bool waitingNativeCrash;
+    /// A report of the client's own waiting, whole or cut short by a kill.
+    std::optional<std::string> waitingNativeCrash;
     bool reported;
   };
   const auto marker = [](const std::string& version) {
@@ -247,16 +248,19 @@ TEST_F(CrashTest, TheMarkerIsConsumedAndOnlyASessionOfTheSameAppAndSystemIsRepor
                               {"OSVersion", Engine::Application::OperatingSystem()}});
   };
   const auto same = marker("1.4.0"), older = marker("1.3.9");
-  for (const auto& [text, waiting, reported] : std::vector<Case>{
-           {same, false, true}, {older, false, false}, {same.substr(0, 20), false, false}, {same, true, false}}) {
+  for (const auto& [text, waiting, reported] : std::vector<Case>{{same, std::nullopt, true},
+                                                                 {older, std::nullopt, false},
+                                                                 {same.substr(0, 20), std::nullopt, false},
+                                                                 {same, "waiting.json", false},
+                                                                 {same, "waiting.json.tmp", true}}) {
     Engine::Files::Replace(AbruptTerminationObserver::SessionDataPath(), text);
-    const auto native = Cache() / Platform::Crash::UnsentNativeCrashesDirectory / "waiting.json";
+    const auto native = Cache() / Platform::Crash::UnsentNativeCrashesDirectory / waiting.value_or("none");
     if (waiting) Engine::Files::Replace(native, "{}");
     const auto previous = AbruptTerminationObserver::PreviousTerminationSessionData();
     EXPECT_EQ(previous.has_value(), reported) << text;
     if (previous) EXPECT_EQ(previous->SessionStartTime, "2026-12-28T21:04:05");
-    // The marker goes whatever it said, unless the client has a report of its own waiting.
-    EXPECT_EQ(std::filesystem::exists(AbruptTerminationObserver::SessionDataPath()), waiting) << text;
+    // The marker goes whatever it said, unless the client has a whole report of its own waiting.
+    EXPECT_EQ(std::filesystem::exists(AbruptTerminationObserver::SessionDataPath()), waiting && !reported) << text;
     std::filesystem::remove(native);
   }
   log.Take(Engine::Log::Level::Warning);

@@ -16,7 +16,8 @@ namespace {
 bool HoldsAFile(const std::filesystem::path& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.is_regular_file()) return true;
+    // A report cut short by a kill is no report: the crash client removes it when it starts.
+    if (entry.is_regular_file() && entry.path().extension() != ".tmp") return true;
   }
   return false;
 }

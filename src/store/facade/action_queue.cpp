@@ -10,6 +10,7 @@
 #include "sdk/runtime/http/web_response.h"
 #include "services/chat/chat_notification_message.h"
 #include "store/facade/qw_configs.h"
+#include "store/runtime/server_push.h"
 
 #include <map>
 #include <mutex>
@@ -263,7 +264,9 @@ void HandlePush(const std::weak_ptr<State>& weak, const PubSub::Message& message
   const auto* notification = dynamic_cast<const Chat::ChatNotificationMessage*>(&message);
   const auto state = weak.lock();
   if (!notification || !state) return;
-  const JsonData push(notification->MessageText().value_or(""));
+  const std::optional<JsonData> parsed = ReadServerPush(*notification);
+  if (!parsed) return;
+  const JsonData& push = *parsed;
   const auto text = [&](const char* member) {
     const std::optional<JsonData> value = push[member];
     return value ? value->ToString() : std::string();

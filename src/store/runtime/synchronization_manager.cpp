@@ -6,6 +6,7 @@
 #include "services/chat/chat_notification_message.h"
 #include "store/facade/action_sender.h"
 #include "store/runtime/model_update_message.h"
+#include "store/runtime/server_push.h"
 
 #include <set>
 
@@ -271,7 +272,9 @@ void SynchronizationManager::CheckModelVersions(const JsonData& versions) {
 void SynchronizationManager::HandleSynchronizationMessage(const PubSub::Message& message) {
   const auto* notification = dynamic_cast<const Chat::ChatNotificationMessage*>(&message);
   if (!notification) throw Engine::InvalidOperation("Synchronization message must be admin notifications");
-  const JsonData push(notification->MessageText().value_or(""));
+  const std::optional<JsonData> parsed = ReadServerPush(*notification);
+  if (!parsed) return;
+  const JsonData& push = *parsed;
   if (const auto action = push["action"]; action && action->ToString() == overwriteAction) {
     DropPendingWrites();
     _dataStore->Clear();

@@ -100,6 +100,16 @@ TEST_F(ModelStore, PushesWriteDeleteAndOverwriteInTheOrderTheyCame) {
   Push("quaywright-update", {{"models", {{{"model", "Inventory"}, {"id", "u1"}, {"sk", "main"}}}}});
   EXPECT_TRUE(PumpUntil([&] { return !sync.GetModel("Inventory", "u1", "main"); })) << "no data deletes the row";
 
+  // A push that is not a JSON object is passed over with a warning, so that the pushes behind it still arrive.
+  for (const char* malformed : {"not json", "[1]", ""}) {
+    EXPECT_NO_THROW(Quillbrook::Core::PubSub::PubSubCenter::Publish(
+        Quillbrook::Core::Chat::ChatNotificationMessage("quaywright-update", "admin", malformed)));
+  }
+  EXPECT_EQ(log.Take(Engine::Log::Level::Warning).size(), 3u);
+  Push("quaywright-update",
+       {{"models", {{{"model", "Inventory"}, {"id", "u1"}, {"sk", "main"}, {"data", {{"ver", 3}}}}}}});
+  EXPECT_TRUE(PumpUntil([&] { return sync.GetModel("Inventory", "u1", "main") == R"({"ver":3})"; }));
+
   // Versions: an older local row, or none, is fetched again; an equal one is not; an unknown model fails.
   sync.SetModelAsync("Inventory", "u1", "main", R"({"ver":4})").Get();
   const auto versions = [](int server) {

@@ -24,7 +24,8 @@ TEST(Window, TheKeyboardsKeysReachTheInputAsThePhonesKeysAndARepeatIsNoNewPress)
   Testing::TemporaryFolder data;
   Testing::LogCapture log;
   App::Host host({.dataDir = data.Path()});
-  App::Window window("Keys", 54, 96);
+  // Kept for the process, as the drivers' caches are, so that the leak checker still knows whose they are.
+  static App::Window& window = *new App::Window("Keys", 54, 96);
   window.Pump(host);
   Engine::Input::BeginFrame();
 

@@ -25,6 +25,7 @@ std::optional<Engine::Input::Key> KeyOf(SDL_Keycode code) {
   case SDLK_BACKSPACE: return Key::Backspace;
   case SDLK_DELETE: return Key::Delete;
   case SDLK_TAB: return Key::Tab;
+  case SDLK_SPACE: return Key::Space;
   case SDLK_LEFT: return Key::Left;
   case SDLK_RIGHT: return Key::Right;
   case SDLK_UP: return Key::Up;

@@ -38,5 +38,8 @@ void RegisterDebugTypes() {
   Engine::Types::Register<ServerTimeRoutineStep>();
   Engine::Types::Register<RotateObject>();
   Engine::Types::Register<Planet>();
+  Engine::Types::Register<MouseDragObject>();
+  Engine::Types::Register<BouncingObjectSpawner>();
+  Engine::Types::Register<BouncingObject>();
   Engine::Types::Register<VFXTest>();
 }

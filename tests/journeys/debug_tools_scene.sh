@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The debug-tools scene without a backend: the queue overlay lists the start-up run with the pool thread's step, the
 # error prompt collects what failed and is dismissed, the content view and the diagnostic displays show, the example
-# piece pops, and a resume runs the example steps again.
+# piece pops, two dozen balls are thrown in, and a resume runs the example steps again.
 source "$(dirname "$0")/journey.sh"
 
 play tools --errors-allowed --offline -- --dev --scene DebugTools >"$work/tools.txt" <<'PLAY'
@@ -16,6 +16,7 @@ tap "Diagnostics"
 until "fps" 1
 until "Graphics: " 1
 tap "Pop"
+tree
 pause
 resume
 wait 5
@@ -29,5 +30,7 @@ shown=$(grep -m1 -A1 '^"Error < 1 / ' "$work/tools.txt" | sed -n '2s/^"Error: \(
 grep -q '^"Configured' "$work/tools.txt" || { echo "the content view shows no state" >&2; exit 1; }
 # Each time step logs its failure once a run: at start-up and on the resume.
 [ "$(grep -c '^error: .*/time' "$log")" -eq 4 ] || { echo "the time steps did not run twice" >&2; grep '^error' "$log" >&2; exit 1; }
+[ "$(grep -c '^  BouncingBall$' "$work/tools.txt")" -eq 24 ] || { echo "the spawner did not throw two dozen balls" >&2; exit 1; }
+! grep '^exception' "$log" >&2 || { echo "an example threw" >&2; exit 1; }
 grep -q 'EXECUTION QUEUE: resume' "$work/tools.txt" || { echo "the overlay did not list the resume" >&2; exit 1; }
 echo "debug-tools journey passed"

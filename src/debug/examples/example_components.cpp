@@ -1,6 +1,12 @@
 #include "debug/examples/example_components.h"
 
+#include "engine/core/errors.h"
+#include "engine/core/format.h"
+#include "engine/core/type_name.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigid_body2d.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/squash_and_stretch.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/time.h"
 
@@ -27,6 +33,58 @@ void Planet::OnStart() {
 void Planet::OnLateFrame() {
   for (const Engine::Ref<Engine::Object>& satellite : m_aSatellite) {
     if (satellite) satellite->SetRotation(m_satelliteRot);
+  }
+}
+
+namespace {
+
+/// The component of type `T` on the object, which the example cannot do without.
+template <class T>
+T& Needed(const Engine::Component& example) {
+  if (T* found = example.GetObject().template GetComponent<T>()) return *found;
+  throw Engine::NullReference(Engine::Format("{0} on \"{1}\" found no {2} on its object.",
+                                             Engine::ShortTypeName(typeid(example)), example.GetObject().Name(),
+                                             Engine::ShortTypeName(typeid(T))));
+}
+
+} // namespace
+
+void MouseDragObject::OnFrame() {
+  if (!Engine::Input::IsKeyDown(Engine::Input::Key::Space)) return;
+  auto& effect = Needed<Engine::SquashAndStretch>(*this);
+  effect.SetStretchEnabled(!effect.StretchEnabled());
+}
+
+void BouncingObjectSpawner::OnStart() {
+  for (int ball = 0; ball < count; ++ball)
+    Engine::Instantiate(*BouncingBall);
+}
+
+void BouncingObject::OnStart() {
+  m_direction = s_direction;
+  s_direction = -s_direction;
+  ++s_count;
+  Reset();
+  GetObject().SetPosition({chance.Range(-14.0f, 14.0f), chance.Range(3.0f, 5.0f), chance.Range(-6.0f, 1.0f)});
+}
+
+void BouncingObject::Reset() {
+  Engine::Object& object = GetObject();
+  object.SetPosition({m_direction * 14.0f, chance.Range(3.0f, 5.0f), chance.Range(-6.0f, 1.0f)});
+  m_scale = chance.Range(0.3f, 1.0f);
+  object.SetLocalScale(Engine::Vec3(m_scale));
+  Needed<Engine::RigidBody2D>(*this).SetVelocity({-m_direction * chance.Range(6.0f, 8.0f), chance.Range(-1.0f, 3.0f)});
+  m_life = s_count * 0.3f;
+}
+
+void BouncingObject::OnFrame() {
+  m_life -= Engine::Time::DeltaTime();
+  if (m_life < 1) GetObject().SetLocalScale(Engine::Vec3(m_scale * m_life));
+  if (m_life < 0) Reset();
+  if (Engine::Input::IsKeyDown(Engine::Input::Key::Space)) {
+    auto& effect = Needed<Engine::SquashAndStretch>(*this);
+    effect.SetSquashEnabled(!effect.SquashEnabled());
+    effect.SetStretchEnabled(effect.SquashEnabled());
   }
 }
 

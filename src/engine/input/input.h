@@ -10,7 +10,7 @@
 /// Positions are screen pixels from the bottom left. Main thread only.
 namespace Engine::Input {
 
-enum class Key { Escape, Enter, Backspace, Delete, Tab, Left, Right, Up, Down, Home, End, Shift, Control, F1 };
+enum class Key { Escape, Enter, Backspace, Delete, Tab, Space, Left, Right, Up, Down, Home, End, Shift, Control, F1 };
 
 enum class Phase { Began, Moved, Stationary, Ended, Cancelled };
 

@@ -7,7 +7,8 @@
 
 namespace Engine {
 
-/// A 2D shape on its object, in the object's x-y plane, for point queries. Registered while active and enabled.
+/// A 2D shape on its object, in the object's x-y plane, for point queries and for bodies to bounce off. Registered
+/// while active and enabled.
 class Collider2D : public Component {
 public:
   static void Describe(Type<Collider2D>& type) { type.Field("offset", &Collider2D::offset); }
@@ -19,6 +20,8 @@ public:
 
   /// Whether the world point lies inside the shape (on its edge counts).
   bool OverlapsPoint(Vec2 world) const;
+  /// The world point of the shape's outline nearest to the world point, whether that lies inside or out.
+  Vec2 NearestOnOutline(Vec2 world) const;
 
   /// The live colliders, in the order in which they were made.
   static std::vector<Collider2D*> All();
@@ -29,6 +32,8 @@ protected:
 
   /// Whether a point of the object's space, relative to the offset, lies inside.
   virtual bool ContainsLocal(Vec2 point) const = 0;
+  /// The point of the outline nearest to a point of the object's space, both relative to the offset.
+  virtual Vec2 NearestLocalOnOutline(Vec2 point) const = 0;
 
 private:
   Vec2 offset{0};
@@ -44,6 +49,7 @@ public:
 
 protected:
   bool ContainsLocal(Vec2 point) const override;
+  Vec2 NearestLocalOnOutline(Vec2 point) const override;
 
 private:
   Vec2 size{1, 1};
@@ -61,6 +67,7 @@ public:
 
 protected:
   bool ContainsLocal(Vec2 point) const override;
+  Vec2 NearestLocalOnOutline(Vec2 point) const override;
 
 private:
   float radius = 0.5f;

@@ -2,13 +2,18 @@
 # The town's tutorials after the first level, and a reward that outlives the game: the first task's tutorial leads to
 # the pier, the look-around hand draws under a menu opened over it, a drag toward the harbour's edge brings Elliot's
 # remark, and the game ends while the pier's reward screen waits for its claim. The next launch has the reward in the
-# saved game and on the HUD, and offers no second claim. With the backend no run logs an error.
+# saved game and on the HUD, and offers no second claim. With the backend no run logs an error. Pictures of the hand
+# under the settings and of the waiting reward go to the folder that JOURNEY_SHOTS names.
 source "$(dirname "$0")/journey.sh"
 start_backend
 
 goals=HUD_bottom/Bar/Tasks
 first_row=TaskRow/Card/Go
 confirm=DesignSpotMenu/Sheet/Confirm
+
+# A picture only when asked for: drawing it loads the software renderer, whose drivers the leak checker cannot name
+# once they are unloaded.
+shot() { [ -n "${JOURNEY_SHOTS-}" ] && echo "shot $JOURNEY_SHOTS/$1.png"; true; }
 
 # check PAIR...: each "name":value pair is in the saved game.
 check() {
@@ -48,7 +53,7 @@ until "Drag to look around" 6
 tap MainMenu/Settings
 until "Licences" 2
 wait 1
-shot $work/hand_under_settings.png
+$(shot hand_under_settings)
 back
 wait 1
 drag 270 700 270 300
@@ -64,7 +69,7 @@ wait 1
 tap $goals
 until "Claim" 8
 wait 1
-shot $work/claim_waiting.png
+$(shot claim_waiting)
 quit
 PLAY
 } | play tutorials -- --seed 1
@@ -87,5 +92,4 @@ quit
 PLAY
 grep -q '"Claim"' "$work/next.txt" && { echo "the pier's reward is offered again" >&2; exit 1; }
 check '"cash":600,' '"quay/clear_pier":3,'
-[ -n "${SHOTS_DIR-}" ] && cp "$work"/*.png "$SHOTS_DIR"/
 echo "town tutorials journey passed"

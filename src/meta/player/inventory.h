@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// Counts by currency id. Every accessor first adds the id with 0 when it is missing; counts have no floor.
 class BaseInventory : public std::map<std::string, int> {
@@ -55,4 +57,7 @@ public:
   Engine::Event<> livesUpdate;
 
   std::map<std::string, int> pendingQuantitiesByIdentifier;
+  /// For each reward paid in but not yet claimed, the amounts by currency that the pending quantities hold back for
+  /// it. Not saved, like the pending quantities.
+  std::map<std::string, std::vector<std::pair<std::string, int>>> prepaidRewards;
 };

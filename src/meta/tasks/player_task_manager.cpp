@@ -125,6 +125,7 @@ bool PlayerTaskManager::StartTask(PlayerTask* task) {
   RecordFunnelStep(LoggingUtil::CreateFunnelStepEventForTask(id, LoggingUtil::START_EVENT_TYPE));
   currentPlayerTask = task;
   currentActionIdx = task->actions.empty() ? -1 : 0;
+  _costHeldBack = 0;
 
   if (task->cost <= 0) {
     DismissMenuToStartTask();
@@ -144,7 +145,7 @@ bool PlayerTaskManager::StartTask(PlayerTask* task) {
                                       !hudIcon   ? "the HUD's display"
                                       : !doobers ? "the icon manager"
                                                  : "its row in the goals menu"));
-    Player::instance->inventory.ModifyPendingQuantity(currency, task->cost);
+    HoldBackCost(currency, task->cost);
     DismissMenuToStartTask();
     return true;
   }
@@ -158,7 +159,12 @@ bool PlayerTaskManager::StartTask(PlayerTask* task) {
 
 Engine::Routine PlayerTaskManager::RaisePendingQuantity(std::string currencyID, int amount) {
   co_await Engine::Seconds{0.25f};
+  HoldBackCost(currencyID, amount);
+}
+
+void PlayerTaskManager::HoldBackCost(const std::string& currencyID, int amount) {
   Player::instance->inventory.ModifyPendingQuantity(currencyID, amount);
+  _costHeldBack += amount;
 }
 
 void PlayerTaskManager::DismissMenuToStartTask() {
@@ -234,6 +240,14 @@ void PlayerTaskManager::FinishTask(PlayerTask* task) {
     return;
   }
   Player::instance->SetPlayerTaskProgress(id, PlayerTask::TaskState::PendingFinished);
+  // The finish lowers the pending quantity by the cost it spends. A task that began without holding its cost back
+  // (the debug jump) holds it back now, or the lowering would leave a pending quantity below nothing and the HUD
+  // would show more than the player has.
+  if (Inventory& inventory = Player::instance->inventory;
+      _costHeldBack < task->cost && inventory.CanAfford(task->CostCurrency(), task->cost)) {
+    inventory.ModifyPendingQuantity(task->CostCurrency(), task->cost - _costHeldBack);
+  }
+  _costHeldBack = 0;
   task->FinishTask();
   currentPlayerTask = nullptr;
   currentActionIdx = -1;
@@ -258,6 +272,7 @@ void PlayerTaskManager::JumpToTask(const std::string& taskID) {
   OnTaskStart();
   currentPlayerTask = task;
   currentActionIdx = 0;
+  _costHeldBack = 0;
   PerformTaskAction();
 }
 

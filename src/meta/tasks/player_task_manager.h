@@ -76,8 +76,11 @@ private:
   /// After the goals menu's hide: the current action, once.
   void OnGoalsMenuHidden();
   Engine::Routine RaisePendingQuantity(std::string currencyID, int amount);
+  void HoldBackCost(const std::string& currencyID, int amount);
   Engine::Routine RecomputeSetsWhenLoaded();
 
   std::vector<Engine::Ref<PlayerTaskSet>> _listOfSortedTaskSets;
   Engine::HandlerId _menuHidden{};
+  /// How much of the current task's cost the pending quantity holds back, which its finish lowers again.
+  int _costHeldBack = 0;
 };

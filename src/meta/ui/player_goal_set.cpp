@@ -8,10 +8,12 @@
 #include "meta/tasks/player_task.h"
 #include "meta/tasks/player_task_manager.h"
 #include "meta/ui/player_goals_menu.h"
+#include "meta/ui/prepaid_rewards.h"
 #include "meta/ui/reward_screen.h"
 #include "shell/app_interface.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -30,6 +32,13 @@ void PlayerGoalSet::OnDestroy() {
   // A section that goes before its rewards were shown lets the menu go on.
   while (_heldRewards > 0)
     Release();
+  // Nor will their screens come: the HUD shows the rewards, which the inventory has.
+  for (const std::string& reward : std::exchange(_prepaid, {}))
+    PrepaidRewards::ReleaseAll(reward);
+}
+
+bool PlayerGoalSet::PassOn(const std::string& reward) {
+  return std::erase(_prepaid, reward) > 0;
 }
 
 void PlayerGoalSet::SetBar(float value) {
@@ -120,10 +129,8 @@ bool PlayerGoalSet::ExistTaskItem(const PlayerTaskItem& taskItem) const {
 
 void PlayerGoalSet::RemoveListItem(PlayerTaskItem& taskItem) {
   const Engine::Ref<PlayerTask> task = taskItem.task;
-  if (taskItem.IsHiding()) {
-    taskItem.HandOverReward();
-    ++_heldRewards;
-  }
+  if (taskItem.IsHiding()) ++_heldRewards;
+  std::ranges::move(taskItem.HandOverReward(), std::back_inserter(_prepaid));
   std::erase_if(_listItems, [&](const Engine::Ref<PlayerTaskItem>& item) { return item.Get() == &taskItem; });
   Engine::Destroy(&taskItem.GetObject());
   ReloadTaskList(true);
@@ -133,14 +140,19 @@ void PlayerGoalSet::RemoveListItem(PlayerTaskItem& taskItem) {
 
 Engine::Routine PlayerGoalSet::ShowRewardWhenBarIsFull(Engine::Ref<PlayerTask> task) {
   co_await Engine::Until{[this] { return BarIsFull(); }};
+  RewardScreen* screen = nullptr;
   if (task && !task->rewardContainers.empty() && taskRewardScreenTemplate && Menu()) {
     const Engine::Ref<Engine::Object> screenObject =
         Engine::Instantiate(*taskRewardScreenTemplate, Menu()->GetObject().Parent());
-    if (RewardScreen* screen = screenObject->GetComponentInChildren<RewardScreen>(true)) {
+    screen = screenObject->GetComponentInChildren<RewardScreen>(true);
+    if (screen) {
       screen->SetAwards(*task);
       screen->TriggerTaskRewardShow(task->TaskID(), playerTaskSetID);
     }
   }
+  // The screen, or for want of one the HUD at once, shows what was paid in at the row's hide.
+  if (task && PassOn(PrepaidRewards::ForTask(task->TaskID())) && !screen)
+    PrepaidRewards::ReleaseAll(PrepaidRewards::ForTask(task->TaskID()));
   Release();
 }
 
@@ -160,7 +172,10 @@ Engine::Routine PlayerGoalSet::RemoveGoalSetAfterProgressBarFull() {
   co_await Engine::Until{[this] { return BarIsFull(); }};
   // Released before the section goes: its destruction would release it anyway, and the goal reward comes next.
   Release();
-  if (Menu()) Menu()->RemoveGoalSet(*this);
+  if (!Menu()) co_return;
+  // The menu shows the set's reward, paid in at the last row's hide.
+  PassOn(PrepaidRewards::ForSet(playerTaskSetID));
+  Menu()->RemoveGoalSet(*this);
 }
 
 void PlayerGoalSet::Release() {

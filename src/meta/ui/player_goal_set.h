@@ -75,10 +75,14 @@ private:
   Engine::Routine ShowRewardWhenBarIsFull(Engine::Ref<PlayerTask> task);
   Engine::Routine RemoveGoalSetAfterProgressBarFull();
   void Release();
+  /// Gives up the reward held back from the HUD, to whoever shows it; false when the section did not hold it.
+  bool PassOn(const std::string& reward);
 
   std::vector<Engine::Ref<PlayerTaskItem>> _listItems;
   std::vector<Engine::Ref<Engine::Object>> _smallGifts;
   Engine::Ref<PlayerTask> _selectedItem;
   Engine::Ref<PlayerGoalsMenu> _menu;
   int _heldRewards = 0;
+  /// The keys of the rewards paid in at its rows' hides that no screen shows yet.
+  std::vector<std::string> _prepaid;
 };

@@ -6,6 +6,7 @@
 #include "meta/tasks/player_task.h"
 #include "meta/tasks/player_task_manager.h"
 #include "meta/ui/player_goal_set.h"
+#include "meta/ui/prepaid_rewards.h"
 #include "meta/ui/reward_screen.h"
 #include "shell/app_interface.h"
 #include "shell/menus/app_menu_manager.h"
@@ -86,10 +87,17 @@ void PlayerGoalsMenu::RemoveGoalSet(PlayerGoalSet& goalSet) {
 
   const auto& manager = AppInterface::Instance().PlayerTaskManager;
   PlayerTaskSet* set = manager ? manager->GetPlayerTaskSetByID(setID) : nullptr;
-  if (!set || set->rewardContainers.empty() || !goalRewardScreenTemplate) return;
-  const Engine::Ref<Engine::Object> screenObject = Engine::Instantiate(*goalRewardScreenTemplate, GetObject().Parent());
-  RewardScreen* screen = screenObject->GetComponentInChildren<RewardScreen>(true);
-  if (!screen) return;
+  RewardScreen* screen = nullptr;
+  if (set && !set->rewardContainers.empty() && goalRewardScreenTemplate) {
+    const Engine::Ref<Engine::Object> screenObject =
+        Engine::Instantiate(*goalRewardScreenTemplate, GetObject().Parent());
+    screen = screenObject->GetComponentInChildren<RewardScreen>(true);
+  }
+  // Without a screen the HUD shows at once the reward that was paid in at the last row's hide.
+  if (!screen) {
+    PrepaidRewards::ReleaseAll(PrepaidRewards::ForSet(setID));
+    return;
+  }
   screen->SetAwards(*set);
   screen->TriggerGoalRewardShow(setID);
   TriggerTaskListItemAnimation();

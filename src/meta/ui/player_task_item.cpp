@@ -6,6 +6,7 @@
 #include "meta/tasks/player_task_manager.h"
 #include "meta/ui/player_goal_set.h"
 #include "meta/ui/player_goals_menu.h"
+#include "meta/ui/prepaid_rewards.h"
 #include "meta/ui/reward_container.h"
 #include "shell/app_interface.h"
 #include "shell/menus/app_menu_manager.h"
@@ -43,6 +44,9 @@ void PlayerTaskItem::OnDestroy() {
     _holdsReward = false;
     if (PlayerGoalsMenu* menu = Menu()) menu->ReleaseForReward();
   }
+  // Its reward screens will not come: the HUD shows the rewards, which the inventory has.
+  for (const std::string& reward : std::exchange(_prepaid, {}))
+    PrepaidRewards::ReleaseAll(reward);
 }
 
 void PlayerTaskItem::OnCreate() {
@@ -103,13 +107,32 @@ void PlayerTaskItem::TriggerHideAnimation() {
     auto* animator = item->GetComponent<Engine::Animator>();
     if (!animator) continue;
     animator->SetTrigger(hideTrigger);
-    Player::instance->SetPlayerTaskProgress(item->task->TaskID(), PlayerTask::TaskState::Finished);
-    if (manager) manager->UpdatePlayerTaskSetProgress(item->task->taskSetID);
+    PlayerTask& finished = *item->task;
+    const std::string& setID = finished.taskSetID;
+    const bool setWasFinished =
+        Player::instance->GetPlayerTaskSetProgress(setID) == PlayerTaskSet::TaskSetState::Finished;
+    Player::instance->SetPlayerTaskProgress(finished.TaskID(), PlayerTask::TaskState::Finished);
+    if (manager) manager->UpdatePlayerTaskSetProgress(setID);
+    // The rewards go into the inventory with the task's state, so that the same save carries both; the HUD shows them
+    // when they are claimed.
+    item->Prepay(PrepaidRewards::ForTask(finished.TaskID()), finished.rewardContainers);
+    const PlayerTaskSet* set = manager ? manager->GetPlayerTaskSetByID(setID) : nullptr;
+    if (set && !setWasFinished &&
+        Player::instance->GetPlayerTaskSetProgress(setID) == PlayerTaskSet::TaskSetState::Finished) {
+      item->Prepay(PrepaidRewards::ForSet(setID), set->rewardContainers);
+    }
     if (menu && !item->_holdsReward) {
       item->_holdsReward = true;
       menu->HoldForReward();
     }
   }
+}
+
+void PlayerTaskItem::Prepay(const std::string& reward,
+                            const std::vector<Engine::Ref<ItemRewardContainer>>& containers) {
+  if (containers.empty()) return;
+  PrepaidRewards::Pay(reward, containers);
+  _prepaid.push_back(reward);
 }
 
 void PlayerTaskItem::OnHideAnimationComplete() {

@@ -6,6 +6,10 @@
 #include "engine/ui/label.h"
 #include "meta/tasks/player_task.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class PlayerGoalsMenu;
 
 /// One task's row in the goals menu: its icon, text and cost ("GO" for a free one), with a badge when it can be paid.
@@ -39,8 +43,11 @@ public:
 
   /// Its hide has started and its reward is not yet on its way.
   bool IsHiding() const { return _holdsReward; }
-  /// The section takes over the wait for the reward.
-  void HandOverReward() { _holdsReward = false; }
+  /// The section takes over the wait for the reward, and the rewards paid in at the hide that the HUD holds back.
+  std::vector<std::string> HandOverReward() {
+    _holdsReward = false;
+    return std::exchange(_prepaid, {});
+  }
 
   Engine::Ref<Engine::Image> taskImage;
   Engine::Ref<Engine::Label> taskDescription;
@@ -57,7 +64,10 @@ protected:
 
 private:
   PlayerGoalsMenu* Menu() const { return _menu.Get(); }
+  void Prepay(const std::string& reward, const std::vector<Engine::Ref<ItemRewardContainer>>& containers);
 
   Engine::Ref<PlayerGoalsMenu> _menu;
   bool _holdsReward = false;
+  /// The keys of the rewards paid in at its hide.
+  std::vector<std::string> _prepaid;
 };

@@ -4,6 +4,7 @@
 #include "engine/scene/loader.h"
 #include "meta/player/player.h"
 #include "meta/tasks/player_task.h"
+#include "meta/ui/prepaid_rewards.h"
 #include "services/analytics/data_logging_manager.h"
 #include "services/analytics/logging_util.h"
 #include "shell/app_interface.h"
@@ -103,6 +104,13 @@ void RewardScreen::LeaveShow() {
 
 void RewardScreen::OnDestroy() {
   LeaveShow();
+  // A screen that goes unclaimed leaves the reward, which the inventory has, to the HUD.
+  PrepaidRewards::ReleaseAll(PrepaidKey());
+}
+
+std::string RewardScreen::PrepaidKey() const {
+  return _rewardScreenType == RewardScreenType::TaskReward ? PrepaidRewards::ForTask(_playerTaskID)
+                                                           : PrepaidRewards::ForSet(_playerTaskSetID);
 }
 
 void RewardScreen::ToggleObjectList(const std::vector<Engine::Ref<Engine::Object>>& objects, bool toBeActive) {
@@ -147,7 +155,8 @@ void RewardScreen::OnHideAnimationCompleted() {
 }
 
 void RewardScreen::ClaimRewards(const std::string& currency, int quantity) {
-  Player::instance->inventory.AddCurrency(currency, quantity);
+  // A reward paid in when its task's row hid is only shown now; any other is paid now.
+  if (!PrepaidRewards::Release(PrepaidKey(), currency)) Player::instance->inventory.AddCurrency(currency, quantity);
   const bool task = _rewardScreenType == RewardScreenType::TaskReward;
   if (const auto& logging = AppInterface::Instance().DataLoggingManager) {
     logging->RecordCurrencyChangeEvent(

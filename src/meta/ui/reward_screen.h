@@ -91,6 +91,8 @@ protected:
   void OnDestroy() override;
 
 private:
+  /// The key under which the reward was paid in ahead of its claim.
+  std::string PrepaidKey() const;
   void Fill(const std::vector<Engine::Ref<ItemRewardContainer>>& containers, RewardScreenType type);
   /// Shows the screen now, or once the screens already on show have been claimed.
   void ShowInTurn(RewardScreenType shown);

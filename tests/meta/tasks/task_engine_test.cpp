@@ -241,7 +241,11 @@ TEST_F(TaskEngineTest, ADesignStepWithoutItsSpotLetsTheTaskGoOn) {
 }
 
 TEST_F(TaskEngineTest, AJumpFinishesEveryEarlierTaskAndPlaysTheOneNamed) {
+  Player::instance->inventory.SetStars(5);
   manager->JumpToTask("market/stall");
+  // The jump held nothing back for the stall's three stars, so its finish leaves no pending quantity below nothing.
+  EXPECT_EQ(Player::instance->inventory.Stars(), 2);
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("star"), 2);
   EXPECT_EQ(State("harbour/crates"), PlayerTask::TaskState::Finished);
   EXPECT_EQ(State("harbour/sweep"), PlayerTask::TaskState::Finished);
   EXPECT_EQ(State("market/stall"), PlayerTask::TaskState::PendingFinished) << "its one step passed";

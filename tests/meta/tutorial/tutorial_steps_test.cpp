@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/loader.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/anchored_rect.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -228,6 +229,25 @@ TEST_F(TutorialSteps, TheHandFadesInDragsAndFadesOutWithItsLabelShownOnlyWhileIt
   Frame();
   EXPECT_FALSE(hand.root->IsActiveSelf());
   EXPECT_FALSE(step.isActive);
+}
+
+TEST_F(TutorialSteps, TheHandDrawsUnderTheTownsMenusAndTheArrowAndBubbleOverThem) {
+  // The menu stack's canvas as the main scene has it.
+  const Engine::Canvas* menusCanvas = nullptr;
+  for (const auto& root : Engine::Scenes::Load("Main", Engine::LoadMode::Additive).Roots()) {
+    if (root->Name() == "GameMenuRoot") menusCanvas = root->GetComponent<Engine::Canvas>();
+  }
+  ASSERT_NE(menusCanvas, nullptr);
+  const auto orderOf = [](const Engine::Object& object) {
+    const Engine::Canvas* own = object.GetComponentInParent<Engine::Canvas>();
+    while (own && !own->IsRoot() && !own->overrideSorting)
+      own = own->GetObject().Parent() ? own->GetObject().Parent()->GetComponentInParent<Engine::Canvas>() : nullptr;
+    return own ? own->sortingOrder : 0;
+  };
+  const int menus = menusCanvas->sortingOrder;
+  EXPECT_LT(orderOf(UITutorialDragHand::instance->GetObject()), menus);
+  EXPECT_GT(orderOf(UITutorialArrow::instance->GetObject()), menus);
+  EXPECT_GT(orderOf(UISpeech::instance->GetObject()), menus);
 }
 
 TEST_F(TutorialSteps, TheBubbleTypesOutItsTextAndTheSecondTapContinues) {

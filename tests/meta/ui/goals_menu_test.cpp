@@ -151,6 +151,9 @@ TEST_F(GoalsMenuTest, AFinishedTaskLeavesTheMenuAndPaysItsRewardOnce) {
   menus->ShowPlayerGoalsMenu();
   Seconds(1.2f);
   EXPECT_EQ(StateOf("quay/clear_pier"), State::Finished);
+  // The same save carries the finished task and its reward, which the HUD shows only at the claim.
+  EXPECT_EQ(Player::instance->inventory.Cash(), 50);
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("cash"), 0);
   PlayerGoalsMenu* menu = menus->playerGoalsMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->IsAwaitingReward());
@@ -169,6 +172,7 @@ TEST_F(GoalsMenuTest, AFinishedTaskLeavesTheMenuAndPaysItsRewardOnce) {
   screen->TriggerRewardHide();
   screen->TriggerRewardHide();
   EXPECT_EQ(Player::instance->inventory.Cash(), 50);
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("cash"), 50);
   Seconds(0.1f);
   EXPECT_EQ(Engine::FindComponent<RewardScreen>(), nullptr);
 
@@ -225,6 +229,34 @@ TEST_F(GoalsMenuTest, ASetsLastRowBringsItsTasksRewardAndThenTheSetsOneAtATime) 
   EXPECT_EQ(Player::instance->inventory.Gems(), 2);
   EXPECT_EQ(Player::instance->inventory.Stars(), 2);
   EXPECT_EQ(Player::instance->inventory.Cash(), 100);
+  for (const char* currency : {"gem", "star", "cash"})
+    EXPECT_EQ(Player::instance->inventory.VisibleQuantity(currency), Player::instance->inventory.GetCurrency(currency));
+}
+
+TEST_F(GoalsMenuTest, ARewardIsPaidInWhenItsRowHidesAndOnlyShownWhenClaimed) {
+  for (const char* id : {"quay/clear_pier", "quay/fix_bench", "quay/greet_ferryman"})
+    Player::instance->SetPlayerTaskProgress(id, State::Finished);
+  Player::instance->SetPlayerTaskProgress("quay/patch_boat", State::PendingFinished);
+  Player::instance->inventory.SetStars(0);
+  Player::instance->inventory.SetGems(0);
+  menus->ShowPlayerGoalsMenu();
+  Seconds(1.2f);
+  ASSERT_EQ(StateOf("quay/patch_boat"), State::Finished);
+  // A game that ends now keeps the boat's two gems and the quay's two stars: the counts that are saved have them.
+  EXPECT_EQ(Player::instance->inventory.Gems(), 2);
+  EXPECT_EQ(Player::instance->inventory.Stars(), 2);
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("gem"), 0);
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("star"), 0);
+
+  // Screens that go unclaimed leave the rewards to the HUD, and nothing is paid twice.
+  Seconds(4);
+  ASSERT_NE(Engine::FindComponent<RewardScreen>(), nullptr);
+  for (RewardScreen* screen : Engine::FindComponents<RewardScreen>())
+    Engine::Destroy(&screen->GetObject());
+  Seconds(0.1f);
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("gem"), 2);
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("star"), 2);
+  EXPECT_EQ(Player::instance->inventory.Gems(), 2);
 }
 
 TEST_F(GoalsMenuTest, WithEveryGoalDoneTheMenuSaysSoInsteadOfShowingAnEmptyList) {

@@ -286,7 +286,7 @@ void ExecutionStepQueue::Execute(const std::shared_ptr<ExecutionInfo>& execution
   _runningExecutionInfoToTasks[execution.get()] = task;
   task.WhenDone([self] {
     Engine::Pool::Post([self] {
-      if (ExecutionStepQueue* queue = self.Get()) queue->ProcessSteps(true);
+      if (ExecutionStepQueue* queue = self.Get()) queue->TaskExecutionComplete();
     });
   });
 }

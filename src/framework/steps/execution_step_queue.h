@@ -47,6 +47,8 @@ public:
   void StartExecution(Util::StartExecutionArgs startExecutionArgs, const RunnerFactory& runnerKind);
 
   void ProcessSteps(bool onlyBackgroundThread);
+  /// What the end of each pool task calls: processing that starts no main-thread step.
+  void TaskExecutionComplete() { ProcessSteps(true); }
   void PauseExecution();
   void ResumeExecution();
 

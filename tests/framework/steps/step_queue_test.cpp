@@ -306,6 +306,19 @@ TEST_F(LifeCycleTest, BackgroundAndResumeWaitForStartUpThenRunInOrder) {
   EXPECT_THAT(log.TakeErrors(), ElementsAre("Cannot Startup more than once."));
 }
 
+TEST_F(LifeCycleTest, APoolStepMayFinishTheRunWhileTheMainThreadAsksAboutIt) {
+  std::atomic<bool> gate = false;
+  TestStep& pooled = Step("pooled");
+  pooled.mainThread = false;
+  pooled.gate = &gate;
+  LifeCycleManager& manager = Manager();
+  EXPECT_TRUE(manager.IsExecutingStartupQueue());
+  gate = true;
+  while (manager.IsExecutingStartupQueue())
+    std::this_thread::yield();
+  EXPECT_EQ(startup->CurrentState(), ExecutionStepQueue::State::Finished);
+}
+
 TEST_F(LifeCycleTest, ASecondManagerRunsNothing) {
   Step("once");
   Manager();

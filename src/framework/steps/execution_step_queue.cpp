@@ -71,6 +71,12 @@ ExecutionStepQueue::State ExecutionStepQueue::CurrentState() const {
   return _currentState;
 }
 
+std::optional<std::string> ExecutionStepQueue::RunningExecutionName() const {
+  const std::lock_guard lock(_executionsLock);
+  if (!StartExecutionArgs) return std::nullopt;
+  return StartExecutionArgs->Name;
+}
+
 void ExecutionStepQueue::OnFrame() {
   ProcessSteps(false);
 }
@@ -158,8 +164,12 @@ void ExecutionStepQueue::StartExecution(Util::StartExecutionArgs args, const Run
                                    Engine::Text::Join(missingTypes, ", "));
   }
 
-  StartExecutionArgs = args;
-  LatestStartExecutionArgs = args;
+  {
+    // Under the lock, since the processing at the end of a pool step reads the options and clears them.
+    const std::lock_guard lock(_executionsLock);
+    StartExecutionArgs = args;
+    LatestStartExecutionArgs = args;
+  }
   {
     const std::lock_guard lock(_changedEventsLock);
     _pendingStepQueueStateChangedEvents.clear();
@@ -205,7 +215,11 @@ void ExecutionStepQueue::ProcessSteps(bool onlyBackgroundThread) {
   if (state == State::Running) {
     const auto started = std::chrono::steady_clock::now();
     while (CurrentState() == State::Running) {
-      const Util::StartExecutionArgs& options = *LatestStartExecutionArgs;
+      // A copy, which a new run started meanwhile on the main thread cannot change under this pass.
+      const Util::StartExecutionArgs options = [this] {
+        const std::lock_guard lock(_executionsLock);
+        return *LatestStartExecutionArgs;
+      }();
       bool progress = false;
       ProcessCompletedSteps();
       while (TakeStep(ExecutionStartRunThread::BackgroundThread, options.MaxConcurrentBackgroundThreadExecutions)) {
@@ -286,7 +300,7 @@ void ExecutionStepQueue::Execute(const std::shared_ptr<ExecutionInfo>& execution
   _runningExecutionInfoToTasks[execution.get()] = task;
   task.WhenDone([self] {
     Engine::Pool::Post([self] {
-      if (ExecutionStepQueue* queue = self.Get()) queue->ProcessSteps(true);
+      if (ExecutionStepQueue* queue = self.Get()) queue->TaskExecutionComplete();
     });
   });
 }

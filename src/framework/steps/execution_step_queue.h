@@ -33,10 +33,14 @@ public:
 
   State CurrentState() const;
 
-  /// The options of the run in progress; none once it has finished.
+  /// The options of the run in progress; none once it has finished. The end of a pool step may clear it on its own
+  /// thread: off the processing itself, ask `RunningExecutionName` instead.
   std::optional<Util::StartExecutionArgs> StartExecutionArgs;
-  /// The options of the latest run, kept after it finishes.
+  /// The options of the latest run, kept after it finishes. Written on the main thread only.
   std::optional<Util::StartExecutionArgs> LatestStartExecutionArgs;
+
+  /// The name of the run in progress; none once it has finished. Safe beside pool steps that finish the run.
+  std::optional<std::string> RunningExecutionName() const;
 
   /// Starts a run with a runner of kind R for each step. A run that cannot start logs why (wrong options, no steps)
   /// or throws `InvalidOperation` (a cycle, a missing dependency).
@@ -47,6 +51,8 @@ public:
   void StartExecution(Util::StartExecutionArgs startExecutionArgs, const RunnerFactory& runnerKind);
 
   void ProcessSteps(bool onlyBackgroundThread);
+  /// What the end of each pool task calls: processing that starts no main-thread step.
+  void TaskExecutionComplete() { ProcessSteps(true); }
   void PauseExecution();
   void ResumeExecution();
 

@@ -25,8 +25,17 @@ void ExecutionStepQueueManager::ProcessActions() {
     _actionsQueue.erase(_actionsQueue.begin());
     _startExecutionActionsList.erase(_startExecutionActionsList.begin());
     RunningExecutionStepQueue = action.Queue;
-    // A queue whose start was refused keeps its state, and holds the manager until that state is Finished.
-    if (ExecutionStepQueue* queue = action.Queue.Get()) start(*queue, std::move(action.StartExecutionArgs));
+    ExecutionStepQueue* queue = action.Queue.Get();
+    if (!queue) continue;
+    // A queue whose start was refused by its own checks is still Ready and would hold the manager for ever; one
+    // that reached Running keeps it, also when one of its steps threw.
+    try {
+      start(*queue, std::move(action.StartExecutionArgs));
+    } catch (...) {
+      if (queue->CurrentState() == ExecutionStepQueue::State::Ready) RunningExecutionStepQueue = nullptr;
+      throw;
+    }
+    if (queue->CurrentState() == ExecutionStepQueue::State::Ready) RunningExecutionStepQueue = nullptr;
   }
 }
 

@@ -49,7 +49,7 @@ double LifeCycleManager::StartupDuration() const {
 bool LifeCycleManager::IsExecuting(std::string_view name) const {
   if (!_executionStepQueueManager) return false;
   const ExecutionStepQueue* queue = _executionStepQueueManager->RunningExecutionStepQueue.Get();
-  return queue && queue->StartExecutionArgs && queue->StartExecutionArgs->Name == name;
+  return queue && queue->RunningExecutionName() == name;
 }
 
 void LifeCycleManager::OnPause(bool paused) {

@@ -1,6 +1,9 @@
 #include "framework/ui/menu_manager.h"
 
+#include "engine/core/scope_exit.h"
 #include "engine/input/input.h"
+
+#include <utility>
 
 namespace Quillbrook::UI {
 
@@ -81,16 +84,19 @@ IMenu* MenuManager::Add(IMenu* menu) {
     _menuOperationsQueue.push_back({menu, MenuOperationAction::MenuPendingAddingToStack, true});
     return menu;
   }
-  _isModifyingStack = true;
-  _menuStateStack.emplace_back(menu);
-  menu->SetMenuManager(this);
-  UpdateVisibility();
-  UpdateInteractability();
-  menu->MenuAddedToMenuManager(*this);
-  menu->MenuDidBecomeTopMenu();
-  RaiseChanged(TopMenuChanged);
-  RaiseChanged(MenuManagerChanged);
-  _isModifyingStack = false;
+  {
+    // Cleared however the block is left: a menu whose callback throws must not leave every later edit queued.
+    _isModifyingStack = true;
+    const Engine::ScopeExit modified([this] { _isModifyingStack = false; });
+    _menuStateStack.emplace_back(menu);
+    menu->SetMenuManager(this);
+    UpdateVisibility();
+    UpdateInteractability();
+    menu->MenuAddedToMenuManager(*this);
+    menu->MenuDidBecomeTopMenu();
+    RaiseChanged(TopMenuChanged);
+    RaiseChanged(MenuManagerChanged);
+  }
   RunDeferredOperations();
   return menu;
 }
@@ -132,26 +138,28 @@ void MenuManager::Remove(const Ref<IMenu>& menu, bool destroy) {
     Engine::Log::Error("Trying to remove {0} which isn't in the stack", live ? Describe(live) : std::string("menu"));
     return;
   }
-  _isModifyingStack = true;
-  const bool wasTop = found == _menuStateStack.rbegin();
-  _menuStateStack.erase(std::next(found).base());
-  if (live) live->MenuRemovedFromMenuManager(*this);
-  UpdateVisibility();
-  UpdateInteractability();
-  if (wasTop && !_menuStateStack.empty()) {
-    if (IMenu* top = _menuStateStack.back().Menu.Get()) top->MenuDidBecomeTopMenu();
-  }
-  if (live) {
-    live->SetMenuManager(nullptr);
-    if (destroy) {
-      Engine::Object& object = live->sceneObject();
-      if (InternalResourceCache().IsInstanceRegistered(object)) InternalResourceCache().DeregisterInstance(object);
-      Engine::Destroy(&object);
+  {
+    _isModifyingStack = true;
+    const Engine::ScopeExit modified([this] { _isModifyingStack = false; });
+    const bool wasTop = found == _menuStateStack.rbegin();
+    _menuStateStack.erase(std::next(found).base());
+    if (live) live->MenuRemovedFromMenuManager(*this);
+    UpdateVisibility();
+    UpdateInteractability();
+    if (wasTop && !_menuStateStack.empty()) {
+      if (IMenu* top = _menuStateStack.back().Menu.Get()) top->MenuDidBecomeTopMenu();
     }
+    if (live) {
+      live->SetMenuManager(nullptr);
+      if (destroy) {
+        Engine::Object& object = live->sceneObject();
+        if (InternalResourceCache().IsInstanceRegistered(object)) InternalResourceCache().DeregisterInstance(object);
+        Engine::Destroy(&object);
+      }
+    }
+    if (wasTop) RaiseChanged(TopMenuChanged);
+    RaiseChanged(MenuManagerChanged);
   }
-  if (wasTop) RaiseChanged(TopMenuChanged);
-  RaiseChanged(MenuManagerChanged);
-  _isModifyingStack = false;
   RunDeferredOperations();
 }
 
@@ -219,15 +227,16 @@ void MenuManager::CheckIntegrity() {
 }
 
 void MenuManager::HandleBackKey() {
-  const bool wasModifying = _isModifyingStack;
-  _isModifyingStack = true;
   bool handled = false;
-  const std::vector<MenuState> stack = _menuStateStack;
-  for (auto state = stack.rbegin(); state != stack.rend() && !handled; ++state) {
-    if (!state->IsInteractable || !state->IsVisible) continue;
-    if (IMenu* menu = state->Menu.Get()) handled = menu->HandleAndroidBackNavigation();
+  {
+    const bool wasModifying = std::exchange(_isModifyingStack, true);
+    const Engine::ScopeExit restored([this, wasModifying] { _isModifyingStack = wasModifying; });
+    const std::vector<MenuState> stack = _menuStateStack;
+    for (auto state = stack.rbegin(); state != stack.rend() && !handled; ++state) {
+      if (!state->IsInteractable || !state->IsVisible) continue;
+      if (IMenu* menu = state->Menu.Get()) handled = menu->HandleAndroidBackNavigation();
+    }
   }
-  _isModifyingStack = wasModifying;
   if (!handled) Engine::Log::Error("No menus were able to handle the android back button action.");
   RunDeferredOperations();
 }

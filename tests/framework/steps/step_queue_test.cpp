@@ -230,6 +230,29 @@ TEST_F(StepQueueTest, RunsInReverseAndOnlyWhatRanLastTime) {
   EXPECT_THAT(ran, ElementsAre("a", "b", "other"));
 }
 
+TEST_F(StepQueueTest, TheManagerLetsGoOfAQueueThatRefusedToStart) {
+  auto& manager = Engine::CreateObject("Manager")->AddComponent<ExecutionStepQueueManager>();
+  auto& empty = Engine::CreateObject("Empty")->AddComponent<ExecutionStepQueue>();
+  auto& broken = Engine::CreateObject("Broken")->AddComponent<ExecutionStepQueue>();
+  TestStep& outside = Engine::CreateObject("outside")->AddComponent<TestStep>();
+  TestStep& needy = Step("needy", {&outside});
+  broken.ExecutionSteps = {&needy};
+  queue->ExecutionSteps.clear();
+  Step("after");
+
+  manager.EnqueueStartExecution<StartupStepRunner>(empty, Unlimited(), true);
+  EXPECT_THAT(log.TakeErrors(), ElementsAre("No execution steps to run."));
+  EXPECT_FALSE(manager.RunningExecutionStepQueue);
+  manager.EnqueueStartExecution<StartupStepRunner>(broken, Unlimited(), false);
+  manager.EnqueueStartExecution<StartupStepRunner>(*queue, Unlimited(), false);
+  Engine::Loop::Frame(0.016f);
+  EXPECT_THAT(log.TakeErrors(), ElementsAre(HasSubstr("aren't listed in execution queue steps list.")));
+  EXPECT_FALSE(manager.RunningExecutionStepQueue);
+  Engine::Loop::Frame(0.016f);
+  EXPECT_THAT(ran, ElementsAre("after"));
+  EXPECT_FALSE(manager.IsEvaluatingQueue());
+}
+
 class LifeCycleTest : public StepQueueTest {
 protected:
   LifeCycleTest() {
@@ -281,6 +304,19 @@ TEST_F(LifeCycleTest, BackgroundAndResumeWaitForStartUpThenRunInOrder) {
   EXPECT_THAT(ran.back(), "slow backgrounded") << "with nothing else running, inside the pause callback";
   manager.Startup();
   EXPECT_THAT(log.TakeErrors(), ElementsAre("Cannot Startup more than once."));
+}
+
+TEST_F(LifeCycleTest, APoolStepMayFinishTheRunWhileTheMainThreadAsksAboutIt) {
+  std::atomic<bool> gate = false;
+  TestStep& pooled = Step("pooled");
+  pooled.mainThread = false;
+  pooled.gate = &gate;
+  LifeCycleManager& manager = Manager();
+  EXPECT_TRUE(manager.IsExecutingStartupQueue());
+  gate = true;
+  while (manager.IsExecutingStartupQueue())
+    std::this_thread::yield();
+  EXPECT_EQ(startup->CurrentState(), ExecutionStepQueue::State::Finished);
 }
 
 TEST_F(LifeCycleTest, ASecondManagerRunsNothing) {

@@ -133,6 +133,18 @@ TEST_F(MenuStackTest, EditsFromInsideACallbackWaitTheirTurn) {
                                  "Second enabled", "First disabled", "Second added", "Second top"));
 }
 
+TEST_F(MenuStackTest, AMenuThatThrowsFromItsCallbackLeavesTheStackWorking) {
+  NotingMenu& broken = Menu("Broken");
+  broken.onTop = [] { throw std::runtime_error("the menu broke"); };
+  EXPECT_THROW(stack->AddMenu(&broken), std::runtime_error);
+  NotingMenu& next = Menu("Next");
+  stack->AddMenu(&next);
+  EXPECT_TRUE(stack->IsTopMenu(&next)) << "an add after the failure is made, not queued for ever";
+  stack->RemoveMenu(&next, false);
+  EXPECT_THAT(stack->MenuStack(), ElementsAre(&broken));
+  log.TakeErrors();
+}
+
 TEST_F(MenuStackTest, TemplatesAreLoadedOnceAndReleasedWhenNoInstanceLives) {
   NotingMenu* one = stack->CreateAndAddMenuFromResource<NotingMenu>("Prefabs/Menus/Alert");
   NotingMenu* two = stack->CreateAndAddMenuFromResource<NotingMenu>("Prefabs/Menus/Alert");

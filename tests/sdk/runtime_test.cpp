@@ -1,3 +1,4 @@
+#include "engine/core/scope_exit.h"
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/config/client_config.h"
@@ -295,6 +296,10 @@ TEST(SdkUtils, EncodeAndFormatAsTheWireExpects) {
 }
 
 TEST(Metrics, RecordMisuseAndPrintOnOneLine) {
+  // An error carries the corrected time, as everything that the SDK stamps does.
+  OrvelConfigs::SetUtcNowSource([] { return Engine::Clock::TimePoint(); });
+  OrvelConfigs::SetManualClockCorrection(std::chrono::hours(24));
+  const Engine::ScopeExit restore([] { OrvelConfigs::Reset(); });
   RequestMetrics metrics;
   EXPECT_EQ(metrics.ToString(), "Metrics logging disabled");
   EXPECT_EQ(metrics.ToJSON(), "{ }");
@@ -305,6 +310,7 @@ TEST(Metrics, RecordMisuseAndPrintOnOneLine) {
   EXPECT_EQ(metrics.StopEvent(Metric::RetryPauseTime).ElapsedTicks(), 0);
   EXPECT_THAT(metrics.GetErrors(),
               testing::AllOf(testing::HasSubstr("Logged 3 metrics errors: "),
+                             testing::HasSubstr("1970-01-02T00:00:00.000Z - HttpRequestTime - "),
                              testing::HasSubstr("Starting multiple events for the same metric"),
                              testing::HasSubstr("Trying to stop event that has not been started")));
   metrics.AddProperty(Metric::StatusCode, "503");

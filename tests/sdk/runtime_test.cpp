@@ -411,10 +411,12 @@ TEST(Settings, ParseEnumerationsByNameIgnoringCase) {
 namespace {
 
 struct Recording : Orvel::TraceListener {
-  std::string Name() const override { return "recording"; }
+  explicit Recording(std::string name = "recording") : name(std::move(name)) {}
+  std::string Name() const override { return name; }
   void Trace(Orvel::TraceEventType type, int, const std::string& message) override {
     lines.push_back(std::to_string(int(type)) + " " + message);
   }
+  std::string name;
   std::vector<std::string> lines;
 };
 
@@ -426,6 +428,10 @@ TEST_F(SdkLog, SinksFollowTheLoggingSettingsAtOnce) {
   using Orvel::Runtime::Logger;
   const auto listener = std::make_shared<Recording>();
   OrvelConfigs::AddTraceListener("Orvel", listener);
+  // A source whose only listener is the default one is passed over; one with others keeps its default one too.
+  const auto lone = std::make_shared<Recording>("Default"), beside = std::make_shared<Recording>("Default");
+  OrvelConfigs::AddTraceListener("Orvel.Runtime", lone);
+  OrvelConfigs::AddTraceListener("Orvel", beside);
   const auto logger = Logger::GetLogger(typeid(Orvel::Runtime::RetryPolicy));
   testing::internal::CaptureStdout();
   logger->InfoFormat("silent {0}", 1);
@@ -439,6 +445,8 @@ TEST_F(SdkLog, SinksFollowTheLoggingSettingsAtOnce) {
   EXPECT_THAT(console, testing::HasSubstr("|ERROR|failed --> Engine.IoError: disk\n"));
   EXPECT_THAT(console, testing::Not(testing::HasSubstr("silent")));
   EXPECT_THAT(listener->lines, testing::ElementsAre("8 loud 2", testing::StartsWith("2 failed")));
+  EXPECT_EQ(beside->lines, listener->lines);
+  EXPECT_TRUE(lone->lines.empty());
   EXPECT_THROW(OrvelConfigs::AddTraceListener("", listener), Engine::ArgumentError);
 }
 

@@ -9,6 +9,7 @@
 #include "sdk/runtime/util/sdk_utils.h"
 #include "sdk_fixture.h"
 
+#include <csignal>
 #include <latch>
 
 namespace {
@@ -379,6 +380,14 @@ TEST(SdkUtils, RunAProcessAndReadBothOfItsStreams) {
   EXPECT_EQ(result.ExitCode, 3);
   EXPECT_EQ(result.StandardOutput, "out");
   EXPECT_EQ(result.StandardError, "err");
+  // A signal that the waiting thread catches does not cut the output short.
+  struct sigaction caught{}, before{};
+  caught.sa_handler = [](int) {};
+  sigaction(SIGUSR1, &caught, &before);
+  const auto signalled =
+      Orvel::Util::OrvelSDKUtils::RunProcess("printf a; sleep 0.2; kill -USR1 $PPID; sleep 0.2; printf b");
+  sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_EQ(signalled.StandardOutput, "ab");
   EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsAbsolutePath("/etc"));
   EXPECT_FALSE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:\\x"));
   EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:x"));

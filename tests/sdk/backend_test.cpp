@@ -189,9 +189,9 @@ TEST_F(LocalBackend, FailuresItIsAskedForAreRetriedAndBadBodiesRefused) {
   EXPECT_EQ(Pauses().size(), 2u);
 
   Runtime::HttpClient raw({});
-  const auto post = [&](std::string body) {
+  const auto post = [&](std::string body, std::string path = "/quaywright/doActions") {
     return raw
-        .SendAsync({.Url = backend.Url() + "/quaywright/doActions",
+        .SendAsync({.Url = backend.Url() + path,
                     .Headers = {{"Content-Type", "application/json"}, {"X-Token", *OrvelConfigs::AuthToken()}},
                     .Body = std::move(body)},
                    {})
@@ -202,6 +202,9 @@ TEST_F(LocalBackend, FailuresItIsAskedForAreRetriedAndBadBodiesRefused) {
   EXPECT_EQ(post("[1]"), 400);
   EXPECT_EQ(post(R"({"action":"A","creationTimestamp":"t","deduplicationId":"d","inputs":["not json"]})"), 400);
   EXPECT_EQ(post(std::string(2u << 20, ' ')), 413);
+  // A refused batch leaves nothing behind, not even its good events.
+  EXPECT_EQ(post(R"({"events":[{"customEvent":{"name":"kept?"}},5],"os":"android"})", "/logging/events"), 400);
+  EXPECT_FALSE(Engine::Files::Read(folder.Path() / "events.jsonl"));
   const auto login =
       raw.SendAsync({.Url = backend.Url() + "/userid/login",
                      .Headers = {{"Content-Type", "application/json"}},

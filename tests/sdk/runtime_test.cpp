@@ -1,3 +1,4 @@
+#include "engine/core/scope_exit.h"
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/config/client_config.h"
@@ -9,6 +10,7 @@
 #include "sdk/runtime/util/sdk_utils.h"
 #include "sdk_fixture.h"
 
+#include <csignal>
 #include <latch>
 
 namespace {
@@ -296,6 +298,10 @@ TEST(SdkUtils, EncodeAndFormatAsTheWireExpects) {
 }
 
 TEST(Metrics, RecordMisuseAndPrintOnOneLine) {
+  // An error carries the corrected time, as everything that the SDK stamps does.
+  OrvelConfigs::SetUtcNowSource([] { return Engine::Clock::TimePoint(); });
+  OrvelConfigs::SetManualClockCorrection(std::chrono::hours(24));
+  const Engine::ScopeExit restore([] { OrvelConfigs::Reset(); });
   RequestMetrics metrics;
   EXPECT_EQ(metrics.ToString(), "Metrics logging disabled");
   EXPECT_EQ(metrics.ToJSON(), "{ }");
@@ -306,6 +312,7 @@ TEST(Metrics, RecordMisuseAndPrintOnOneLine) {
   EXPECT_EQ(metrics.StopEvent(Metric::RetryPauseTime).ElapsedTicks(), 0);
   EXPECT_THAT(metrics.GetErrors(),
               testing::AllOf(testing::HasSubstr("Logged 3 metrics errors: "),
+                             testing::HasSubstr("1970-01-02T00:00:00.000Z - HttpRequestTime - "),
                              testing::HasSubstr("Starting multiple events for the same metric"),
                              testing::HasSubstr("Trying to stop event that has not been started")));
   metrics.AddProperty(Metric::StatusCode, "503");
@@ -390,6 +397,14 @@ TEST(SdkUtils, RunAProcessAndReadBothOfItsStreams) {
   EXPECT_EQ(result.ExitCode, 3);
   EXPECT_EQ(result.StandardOutput, "out");
   EXPECT_EQ(result.StandardError, "err");
+  // A signal that the waiting thread catches does not cut the output short.
+  struct sigaction caught{}, before{};
+  caught.sa_handler = [](int) {};
+  sigaction(SIGUSR1, &caught, &before);
+  const auto signalled =
+      Orvel::Util::OrvelSDKUtils::RunProcess("printf a; sleep 0.2; kill -USR1 $PPID; sleep 0.2; printf b");
+  sigaction(SIGUSR1, &before, nullptr);
+  EXPECT_EQ(signalled.StandardOutput, "ab");
   EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsAbsolutePath("/etc"));
   EXPECT_FALSE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:\\x"));
   EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:x"));
@@ -422,10 +437,12 @@ TEST(Settings, ParseEnumerationsByNameIgnoringCase) {
 namespace {
 
 struct Recording : Orvel::TraceListener {
-  std::string Name() const override { return "recording"; }
+  explicit Recording(std::string name = "recording") : name(std::move(name)) {}
+  std::string Name() const override { return name; }
   void Trace(Orvel::TraceEventType type, int, const std::string& message) override {
     lines.push_back(std::to_string(int(type)) + " " + message);
   }
+  std::string name;
   std::vector<std::string> lines;
 };
 
@@ -437,6 +454,10 @@ TEST_F(SdkLog, SinksFollowTheLoggingSettingsAtOnce) {
   using Orvel::Runtime::Logger;
   const auto listener = std::make_shared<Recording>();
   OrvelConfigs::AddTraceListener("Orvel", listener);
+  // A source whose only listener is the default one is passed over; one with others keeps its default one too.
+  const auto lone = std::make_shared<Recording>("Default"), beside = std::make_shared<Recording>("Default");
+  OrvelConfigs::AddTraceListener("Orvel.Runtime", lone);
+  OrvelConfigs::AddTraceListener("Orvel", beside);
   const auto logger = Logger::GetLogger(typeid(Orvel::Runtime::RetryPolicy));
   testing::internal::CaptureStdout();
   logger->InfoFormat("silent {0}", 1);
@@ -450,6 +471,8 @@ TEST_F(SdkLog, SinksFollowTheLoggingSettingsAtOnce) {
   EXPECT_THAT(console, testing::HasSubstr("|ERROR|failed --> Engine.IoError: disk\n"));
   EXPECT_THAT(console, testing::Not(testing::HasSubstr("silent")));
   EXPECT_THAT(listener->lines, testing::ElementsAre("8 loud 2", testing::StartsWith("2 failed")));
+  EXPECT_EQ(beside->lines, listener->lines);
+  EXPECT_TRUE(lone->lines.empty());
   EXPECT_THROW(OrvelConfigs::AddTraceListener("", listener), Engine::ArgumentError);
 }
 

@@ -16,13 +16,17 @@ Engine::Json LogEvents(Context& context, Call& call) {
     throw ServiceError(400, "BadRequestException", "\"events\" is to be a list.");
   }
   const auto os = Text(call, "os").value_or("");
+  if (events == call.body.end()) return Engine::Json::object();
+  // A batch is taken whole or refused whole: the client drops a refused one.
+  if (!std::ranges::all_of(*events, [](const Engine::Json& event) { return event.is_object(); })) {
+    throw ServiceError(400, "BadRequestException", "Each event is to be an object.");
+  }
   const auto received = UtcText();
   static std::mutex fileMutex;
   const std::lock_guard lock(fileMutex);
   std::ofstream file(context.events, std::ios::app);
-  if (events != call.body.end()) {
+  context.database.Transaction([&] {
     for (const auto& event : *events) {
-      if (!event.is_object()) throw ServiceError(400, "BadRequestException", "Each event is to be an object.");
       std::vector<std::string> kinds;
       for (const auto& [kind, value] : event.items())
         kinds.push_back(kind);
@@ -30,9 +34,10 @@ Engine::Json LogEvents(Context& context, Call& call) {
       const auto body = Engine::WriteJson(event);
       context.database.Execute("INSERT INTO events (uid, received, os, kind, body) VALUES (?, ?, ?, ?, ?)",
                                {*call.uid, received, os, kind, body});
-      file << Engine::WriteJson({{"received", received}, {"uid", *call.uid}, {"os", os}, {"event", event}}) << "\n";
     }
-  }
+  });
+  for (const auto& event : *events)
+    file << Engine::WriteJson({{"received", received}, {"uid", *call.uid}, {"os", os}, {"event", event}}) << "\n";
   return Engine::Json::object();
 }
 

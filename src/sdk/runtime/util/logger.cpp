@@ -49,9 +49,11 @@ public:
     auto parts = Engine::Text::Split(this->declaringType, '.');
     for (size_t count = parts.size(); count > 0 && listeners.empty(); --count) {
       std::vector<std::string> prefix(parts.begin(), parts.begin() + ptrdiff_t(count));
+      // A source with nothing but the default listener is passed over; the first other one is kept whole.
       auto found = OrvelConfigs::TraceListeners(Engine::Text::Join(prefix, "."));
-      std::erase_if(found, [](const auto& listener) { return listener->Name() == "Default"; });
-      listeners = std::move(found);
+      if (std::ranges::any_of(found, [](const auto& listener) { return listener->Name() != "Default"; })) {
+        listeners = std::move(found);
+      }
     }
   }
 

@@ -5,6 +5,7 @@
 #include "engine/core/json.h"
 #include "engine/core/text.h"
 #include "sdk/runtime/config/orvel_configs.h"
+#include "sdk/runtime/util/sdk_utils.h"
 
 namespace Orvel {
 
@@ -56,7 +57,7 @@ int64_t RequestMetrics::Now() const {
 }
 
 void RequestMetrics::LogError(Metric metric, std::string message) {
-  errors.push_back({metric, std::move(message), OrvelConfigs::UtcNow()});
+  errors.push_back({metric, std::move(message), Util::OrvelSDKUtils::CorrectedUtcNow()});
 }
 
 RequestMetrics::TimingEvent RequestMetrics::StartEvent(Metric metric) {

@@ -415,6 +415,10 @@ TEST_F(ContentTest, ADownloadableSceneLoadsAndUnloadsByItsAddress) {
   EXPECT_NE(Engine::Scenes::Find("Pier"), nullptr);
   EXPECT_TRUE(loader.CanUnloadScene());
   loader.ToggleLoadScene();
+  EXPECT_FALSE(loader.CanLoadScene()) << "not while the scene is going away";
+  loader.ToggleLoadScene();
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
+              ElementsAre("Cannot load nor unload scene at the moment, wait until scene is fully loaded"));
   Engine::Loop::Frame(0.02f);
   EXPECT_EQ(Engine::Scenes::Find("Pier"), nullptr);
   EXPECT_TRUE(loader.CanLoadScene());

@@ -49,14 +49,16 @@ void LoadDLCScene::OnSceneLoaded(const std::shared_ptr<SceneHandle>& handle) {
 void LoadDLCScene::UnloadScene() {
   if (!CanUnloadScene()) return;
   const auto handle = _currentHandle;
-  handle->released = true;
   if (!handle->succeeded) {
+    handle->released = true;
     OnSceneUnloaded(false);
     return;
   }
+  handle->unloading = true;
   const auto self = Engine::Ref<LoadDLCScene>(this);
   const auto unloading = Engine::Scenes::UnloadAsync(handle->sceneName);
-  unloading.WhenDone([self, unloading](Engine::Scene*) {
+  unloading.WhenDone([self, handle, unloading](Engine::Scene*) {
+    handle->released = true;
     if (self) self->OnSceneUnloaded(unloading.Error().empty());
   });
 }

@@ -22,7 +22,7 @@ public:
   void UnloadScene();
 
   bool CanLoadScene() const { return !IsValid(); }
-  bool CanUnloadScene() const { return IsValid() && _currentHandle->done; }
+  bool CanUnloadScene() const { return IsValid() && _currentHandle->done && !_currentHandle->unloading; }
 
   std::string _address;
 
@@ -32,6 +32,8 @@ private:
     bool done = false;
     bool succeeded = false;
     bool released = false;
+    /// Released only once the unload is done, so that no new load starts on a scene still going away.
+    bool unloading = false;
     std::string sceneName;
   };
 

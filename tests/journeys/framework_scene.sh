@@ -86,9 +86,6 @@ grep -q '^"Account"$' "$work/screen1.txt" || { echo "the back key did not return
 
 # Labels in both locales: the test menu's title and test string follow the switch, and so do the pages opened after
 # it. Then the camera: a drag pans the town and pinches zoom it out and in, past their limits, whence it springs back.
-# Pictures of the camera's moves, only when asked for: drawing them loads the software renderer, whose drivers the
-# leak checker cannot name once they are unloaded.
-shot() { [ -n "${JOURNEY_SHOTS-}" ] && echo "shot $JOURNEY_SHOTS/$1.png"; true; }
 play scene -- --dev >"$work/locales.txt" <<PLAY
 $welcome
 tap Test

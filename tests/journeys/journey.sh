@@ -88,3 +88,11 @@ open_mail_link() {
   curl -sS --fail --cacert "$work/backend/ca.pem" "$link"
   echo
 }
+
+# shot NAME: the command that draws the screen into $JOURNEY_SHOTS/NAME.png, or nothing when JOURNEY_SHOTS is unset.
+# Pictures are taken only when asked for: drawing loads the software renderer, whose drivers the leak checker cannot
+# name once they are unloaded.
+shot() {
+  [ -n "${JOURNEY_SHOTS-}" ] && echo "shot $JOURNEY_SHOTS/$1.png"
+  true
+}

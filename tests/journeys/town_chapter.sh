@@ -96,10 +96,6 @@ count() {
   saved | grep -c "^$1" || true
 }
 
-# Pictures of the town before and after, only when asked for: drawing them loads the software renderer, whose drivers
-# the leak checker cannot name once they are unloaded.
-shot() { [ -n "${JOURNEY_SHOTS-}" ] && echo "shot $JOURNEY_SHOTS/$1.png"; true; }
-
 { first_launch; echo 'wait 2'; shot town_before; echo quit; } | play chapter
 expect "stars=0" "cash=500" "gems=0"
 

@@ -11,10 +11,6 @@ goals=HUD_bottom/Bar/Tasks
 first_row=TaskRow/Card/Go
 confirm=DesignSpotMenu/Sheet/Confirm
 
-# A picture only when asked for: drawing it loads the software renderer, whose drivers the leak checker cannot name
-# once they are unloaded.
-shot() { [ -n "${JOURNEY_SHOTS-}" ] && echo "shot $JOURNEY_SHOTS/$1.png"; true; }
-
 # check PAIR...: each "name":value pair is in the saved game.
 check() {
   local game

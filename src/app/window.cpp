@@ -107,7 +107,10 @@ void Window::Pump(Host& host) {
       if (event.button.button == SDL_BUTTON_LEFT) Input::PointerUp(parts->ToScreen(event.button.x, event.button.y));
       break;
     case SDL_MOUSEMOTION: Input::PointerMove(parts->ToScreen(event.motion.x, event.motion.y)); break;
-    case SDL_MOUSEWHEEL: Input::Pinch(event.wheel.preciseY * 40); break;
+    case SDL_MOUSEWHEEL:
+      Input::Wheel(event.wheel.preciseY);
+      Input::Pinch(event.wheel.preciseY * 40);
+      break;
     case SDL_KEYDOWN:
       if (const auto key = KeyOf(event.key.keysym.sym); key && !event.key.repeat) Input::KeyDown(*key);
       break;

@@ -1,5 +1,8 @@
 #include "engine/input/input.h"
 
+#include "engine/core/errors.h"
+#include "engine/core/format.h"
+
 #include <deque>
 #include <set>
 #include <variant>
@@ -22,9 +25,12 @@ struct Typed {
 struct PinchEvent {
   float amount;
 };
+struct WheelEvent {
+  float notches;
+};
 struct FocusLost {};
 
-using Happening = std::variant<Pointer, KeyEvent, Typed, PinchEvent, FocusLost>;
+using Happening = std::variant<Pointer, KeyEvent, Typed, PinchEvent, WheelEvent, FocusLost>;
 
 struct State {
   std::deque<Happening> queued;
@@ -33,6 +39,7 @@ struct State {
   std::set<Key> pressed;
   std::string typed;
   float pinch = 0;
+  float wheel = 0;
   bool pointerDown = false;
   Vec2 pointer{0};
 };
@@ -68,6 +75,11 @@ float PinchDelta() {
   return TheInput().pinch;
 }
 
+float GetAxis(std::string_view name) {
+  if (name == "Mouse ScrollWheel") return TheInput().wheel;
+  throw ArgumentError(Format("There is no input axis \"{0}\".", name));
+}
+
 void PointerDown(Vec2 position) {
   TheInput().queued.push_back(Pointer{Pointer::Kind::Down, position});
 }
@@ -96,6 +108,10 @@ void Pinch(float amount) {
   TheInput().queued.push_back(PinchEvent{amount});
 }
 
+void Wheel(float notches) {
+  TheInput().queued.push_back(WheelEvent{notches});
+}
+
 void LoseFocus() {
   TheInput().queued.push_back(FocusLost{});
 }
@@ -118,6 +134,7 @@ void BeginFrame() {
   state.pressed.clear();
   state.typed.clear();
   state.pinch = 0;
+  state.wheel = 0;
   bool began = false;
   bool ended = false;
   bool cancelled = false;
@@ -153,6 +170,8 @@ void BeginFrame() {
       state.typed += typed->text;
     } else if (const auto* pinch = std::get_if<PinchEvent>(&next)) {
       state.pinch += pinch->amount;
+    } else if (const auto* wheel = std::get_if<WheelEvent>(&next)) {
+      state.wheel += wheel->notches;
     } else if (std::holds_alternative<FocusLost>(next)) {
       // A touch that began or ended in this frame keeps its frame; the cancellation comes in the next.
       if (began || ended) break;

@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Touches and keys as a phone has them. The host feeds what happened; each frame's input stage turns that into the
@@ -35,6 +36,10 @@ const std::string& TypedText();
 /// How much a pinch widened during this frame (negative: narrowed), in pixels of distance between two fingers.
 float PinchDelta();
 
+/// A named axis of this frame: "Mouse ScrollWheel" is how far the mouse wheel turned, in notches, positive away
+/// from the user. Throws `ArgumentError` for any other name.
+float GetAxis(std::string_view name);
+
 // What the host feeds, in the order it happened.
 void PointerDown(Vec2 position);
 void PointerMove(Vec2 position);
@@ -43,6 +48,8 @@ void KeyDown(Key key);
 void KeyUp(Key key);
 void Type(std::string text);
 void Pinch(float amount);
+/// The mouse wheel, in notches; the host feeds it as a pinch too.
+void Wheel(float notches);
 /// The app lost focus: the next frame sees the touch that was down as cancelled, and no key held.
 void LoseFocus();
 

@@ -9,96 +9,92 @@ namespace Engine::Easing {
 
 namespace {
 
-using std::numbers::pi;
+// Every curve computes in 32-bit floats, as the values that it eases are floats.
+constexpr float pi = std::numbers::pi_v<float>;
 
 /// A curve and its slope, from 0 to 1.
 struct Curve {
-  double (*value)(double t);
-  double (*slope)(double t);
+  float (*value)(float t);
+  float (*slope)(float t);
 };
 
-constexpr double ln2 = naturalLogOf2;
+constexpr float ln2 = naturalLogOf2;
 
 template <int P>
-double Power(double x) {
-  double result = 1;
+float Power(float x) {
+  float result = 1;
   for (int i = 0; i < P; ++i)
     result *= x;
   return result;
 }
 
 template <int P>
-constexpr Curve powerIn{[](double t) { return Power<P>(t); }, [](double t) { return P * Power<P - 1>(t); }};
+constexpr Curve powerIn{[](float t) { return Power<P>(t); }, [](float t) { return P * Power<P - 1>(t); }};
 
 template <int P>
-constexpr Curve powerOut{[](double t) { return 1 - Power<P>(1 - t); },
-                         [](double t) { return P * Power<P - 1>(1 - t); }};
+constexpr Curve powerOut{[](float t) { return 1 - Power<P>(1 - t); }, [](float t) { return P * Power<P - 1>(1 - t); }};
 
 template <int P>
-constexpr Curve powerInOut{[](double t) { return t < 0.5 ? 0.5 * Power<P>(2 * t) : 1 - 0.5 * Power<P>(2 - 2 * t); },
-                           [](double t) { return P * Power<P - 1>(t < 0.5 ? 2 * t : 2 - 2 * t); }};
-
-double Exp2(double x) {
-  return std::exp2(x);
-}
+constexpr Curve powerInOut{[](float t) { return t < 0.5f ? 0.5f * Power<P>(2 * t) : 1 - 0.5f * Power<P>(2 - 2 * t); },
+                           [](float t) { return P * Power<P - 1>(t < 0.5f ? 2 * t : 2 - 2 * t); }};
 
 // Bounce: four falling arcs, the last ones lower.
-double OutBounce(double t) {
-  constexpr double k = 7.5625, d = 2.75;
+float OutBounce(float t) {
+  constexpr float k = 7.5625f, d = 2.75f;
   if (t < 1 / d) return k * t * t;
-  if (t < 2 / d) return k * (t - 1.5 / d) * (t - 1.5 / d) + 0.75;
-  if (t < 2.5 / d) return k * (t - 2.25 / d) * (t - 2.25 / d) + 0.9375;
-  return k * (t - 2.625 / d) * (t - 2.625 / d) + 0.984375;
+  if (t < 2 / d) return k * (t - 1.5f / d) * (t - 1.5f / d) + 0.75f;
+  if (t < 2.5f / d) return k * (t - 2.25f / d) * (t - 2.25f / d) + 0.9375f;
+  return k * (t - 2.625f / d) * (t - 2.625f / d) + 0.984375f;
 }
 
-double OutBounceSlope(double t) {
-  constexpr double k = 7.5625, d = 2.75;
+float OutBounceSlope(float t) {
+  constexpr float k = 7.5625f, d = 2.75f;
   if (t < 1 / d) return 2 * k * t;
-  if (t < 2 / d) return 2 * k * (t - 1.5 / d);
-  if (t < 2.5 / d) return 2 * k * (t - 2.25 / d);
-  return 2 * k * (t - 2.625 / d);
+  if (t < 2 / d) return 2 * k * (t - 1.5f / d);
+  if (t < 2.5f / d) return 2 * k * (t - 2.25f / d);
+  return 2 * k * (t - 2.625f / d);
 }
 
-constexpr double back = 1.70158;
-constexpr double backInOut = back * 1.525;
+constexpr float back = 1.70158f;
+constexpr float backInOut = back * 1.525f;
 
 // Elastic: period 0.3 and amplitude 1, in all three forms.
-constexpr double period = 0.3;
-constexpr double phase = period / 4;
-constexpr double omega = 2 * pi / period;
+constexpr float period = 0.3f;
+constexpr float phase = period / 4;
+constexpr float omega = 2 * pi / period;
 
-double InElasticArc(double u) {
-  return -Exp2(10 * u) * std::sin((u - phase) * omega);
+float InElasticArc(float u) {
+  return -std::exp2(10 * u) * std::sin((u - phase) * omega);
 }
 
-double InElasticArcSlope(double u) {
-  const double w = (u - phase) * omega;
-  return -Exp2(10 * u) * (10 * ln2 * std::sin(w) + omega * std::cos(w));
+float InElasticArcSlope(float u) {
+  const float w = (u - phase) * omega;
+  return -std::exp2(10 * u) * (10 * ln2 * std::sin(w) + omega * std::cos(w));
 }
 
-double OutElasticArc(double u) {
-  return Exp2(-10 * u) * std::sin((u - phase) * omega);
+float OutElasticArc(float u) {
+  return std::exp2(-10 * u) * std::sin((u - phase) * omega);
 }
 
-double OutElasticArcSlope(double u) {
-  const double w = (u - phase) * omega;
-  return Exp2(-10 * u) * (omega * std::cos(w) - 10 * ln2 * std::sin(w));
+float OutElasticArcSlope(float u) {
+  const float w = (u - phase) * omega;
+  return std::exp2(-10 * u) * (omega * std::cos(w) - 10 * ln2 * std::sin(w));
 }
 
-double SpringValue(double t) {
-  const double v = std::clamp(t, 0.0, 1.0);
-  return (std::sin(v * pi * (0.2 + 2.5 * v * v * v)) * std::pow(1 - v, 2.2) + v) * (1 + 1.2 * (1 - v));
+float SpringValue(float t) {
+  const float v = std::clamp(t, 0.0f, 1.0f);
+  return (std::sin(v * pi * (0.2f + 2.5f * v * v * v)) * std::pow(1 - v, 2.2f) + v) * (1 + 1.2f * (1 - v));
 }
 
-double SpringSlope(double t) {
+float SpringSlope(float t) {
   if (t <= 0 || t >= 1) return 0;
-  const double angle = pi * (0.2 * t + 2.5 * t * t * t * t);
-  const double angleSlope = pi * (0.2 + 10 * t * t * t);
-  const double fall = std::pow(1 - t, 2.2);
-  const double fallSlope = -2.2 * std::pow(1 - t, 1.2);
-  const double wave = std::sin(angle) * fall + t;
-  const double waveSlope = std::cos(angle) * angleSlope * fall + std::sin(angle) * fallSlope + 1;
-  return waveSlope * (2.2 - 1.2 * t) - 1.2 * wave;
+  const float angle = pi * (0.2f * t + 2.5f * t * t * t * t);
+  const float angleSlope = pi * (0.2f + 10 * t * t * t);
+  const float fall = std::pow(1 - t, 2.2f);
+  const float fallSlope = -2.2f * std::pow(1 - t, 1.2f);
+  const float wave = std::sin(angle) * fall + t;
+  const float waveSlope = std::cos(angle) * angleSlope * fall + std::sin(angle) * fallSlope + 1;
+  return waveSlope * (2.2f - 1.2f * t) - 1.2f * wave;
 }
 
 // In the order of the numbers of `Ease`.
@@ -115,53 +111,57 @@ const std::array<Curve, 32> curves{{
     powerIn<5>,
     powerOut<5>,
     powerInOut<5>,
-    {[](double t) { return 1 - std::cos(t * pi / 2); }, [](double t) { return pi / 2 * std::sin(t * pi / 2); }},
-    {[](double t) { return std::sin(t * pi / 2); }, [](double t) { return pi / 2 * std::cos(t * pi / 2); }},
-    {[](double t) { return -0.5 * (std::cos(pi * t) - 1); }, [](double t) { return pi / 2 * std::sin(pi * t); }},
-    {[](double t) { return t == 0 ? 0 : Exp2(10 * (t - 1)); }, [](double t) { return 10 * ln2 * Exp2(10 * (t - 1)); }},
-    {[](double t) { return t == 1 ? 1 : 1 - Exp2(-10 * t); }, [](double t) { return 10 * ln2 * Exp2(-10 * t); }},
-    {[](double t) {
+    {[](float t) { return 1 - std::cos(t * pi / 2); }, [](float t) { return pi / 2 * std::sin(t * pi / 2); }},
+    {[](float t) { return std::sin(t * pi / 2); }, [](float t) { return pi / 2 * std::cos(t * pi / 2); }},
+    {[](float t) { return -0.5f * (std::cos(pi * t) - 1); }, [](float t) { return pi / 2 * std::sin(pi * t); }},
+    {[](float t) { return t == 0 ? 0 : std::exp2(10 * (t - 1)); },
+     [](float t) { return 10 * ln2 * std::exp2(10 * (t - 1)); }},
+    {[](float t) { return t == 1 ? 1 : 1 - std::exp2(-10 * t); },
+     [](float t) { return 10 * ln2 * std::exp2(-10 * t); }},
+    {[](float t) {
        if (t == 0 || t == 1) return t;
-       return t < 0.5 ? 0.5 * Exp2(10 * (2 * t - 1)) : 0.5 * (2 - Exp2(-10 * (2 * t - 1)));
+       return t < 0.5f ? 0.5f * std::exp2(10 * (2 * t - 1)) : 0.5f * (2 - std::exp2(-10 * (2 * t - 1)));
      },
-     [](double t) { return 10 * ln2 * Exp2(t < 0.5 ? 10 * (2 * t - 1) : -10 * (2 * t - 1)); }},
-    {[](double t) { return 1 - std::sqrt(1 - t * t); }, [](double t) { return t / std::sqrt(1 - t * t); }},
-    {[](double t) { return std::sqrt(1 - (t - 1) * (t - 1)); },
-     [](double t) { return (1 - t) / std::sqrt(1 - (t - 1) * (t - 1)); }},
-    {[](double t) {
-       return t < 0.5 ? 0.5 * (1 - std::sqrt(1 - 4 * t * t)) : 0.5 * (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1);
+     [](float t) { return 10 * ln2 * std::exp2(t < 0.5f ? 10 * (2 * t - 1) : -10 * (2 * t - 1)); }},
+    // The circle's 1 - x^2 is written (1 - x)(1 + x), which keeps its digits in floats where x nears 1.
+    {[](float t) { return 1 - std::sqrt((1 - t) * (1 + t)); },
+     [](float t) { return t / std::sqrt((1 - t) * (1 + t)); }},
+    {[](float t) { return std::sqrt(t * (2 - t)); }, [](float t) { return (1 - t) / std::sqrt(t * (2 - t)); }},
+    {[](float t) {
+       return t < 0.5f ? 0.5f * (1 - std::sqrt((1 - 2 * t) * (1 + 2 * t)))
+                       : 0.5f * (std::sqrt((2 * t - 1) * (3 - 2 * t)) + 1);
      },
-     [](double t) {
-       const double x = t < 0.5 ? 2 * t : 2 * t - 2;
-       return (t < 0.5 ? x : -x) / std::sqrt(1 - x * x);
+     [](float t) {
+       return t < 0.5f ? 2 * t / std::sqrt((1 - 2 * t) * (1 + 2 * t))
+                       : (2 - 2 * t) / std::sqrt((2 * t - 1) * (3 - 2 * t));
      }},
-    {[](double t) { return t; }, [](double) { return 1.0; }},
+    {[](float t) { return t; }, [](float) { return 1.0f; }},
     {SpringValue, SpringSlope},
-    {[](double t) { return 1 - OutBounce(1 - t); }, [](double t) { return OutBounceSlope(1 - t); }},
+    {[](float t) { return 1 - OutBounce(1 - t); }, [](float t) { return OutBounceSlope(1 - t); }},
     {OutBounce, OutBounceSlope},
-    {[](double t) { return t < 0.5 ? 0.5 * (1 - OutBounce(1 - 2 * t)) : 0.5 * OutBounce(2 * t - 1) + 0.5; },
-     [](double t) { return t < 0.5 ? OutBounceSlope(1 - 2 * t) : OutBounceSlope(2 * t - 1); }},
-    {[](double t) { return t * t * ((back + 1) * t - back); },
-     [](double t) { return 3 * (back + 1) * t * t - 2 * back * t; }},
-    {[](double t) { return (t - 1) * (t - 1) * ((back + 1) * (t - 1) + back) + 1; },
-     [](double t) { return 3 * (back + 1) * (t - 1) * (t - 1) + 2 * back * (t - 1); }},
-    {[](double t) {
-       const double x = t < 0.5 ? 2 * t : 2 * t - 2;
-       return t < 0.5 ? 0.5 * x * x * ((backInOut + 1) * x - backInOut)
-                      : 0.5 * (x * x * ((backInOut + 1) * x + backInOut) + 2);
+    {[](float t) { return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * OutBounce(2 * t - 1) + 0.5f; },
+     [](float t) { return t < 0.5f ? OutBounceSlope(1 - 2 * t) : OutBounceSlope(2 * t - 1); }},
+    {[](float t) { return t * t * ((back + 1) * t - back); },
+     [](float t) { return 3 * (back + 1) * t * t - 2 * back * t; }},
+    {[](float t) { return (t - 1) * (t - 1) * ((back + 1) * (t - 1) + back) + 1; },
+     [](float t) { return 3 * (back + 1) * (t - 1) * (t - 1) + 2 * back * (t - 1); }},
+    {[](float t) {
+       const float x = t < 0.5f ? 2 * t : 2 * t - 2;
+       return t < 0.5f ? 0.5f * x * x * ((backInOut + 1) * x - backInOut)
+                       : 0.5f * (x * x * ((backInOut + 1) * x + backInOut) + 2);
      },
-     [](double t) {
-       const double x = t < 0.5 ? 2 * t : 2 * t - 2;
-       return 3 * (backInOut + 1) * x * x + (t < 0.5 ? -2 : 2) * backInOut * x;
+     [](float t) {
+       const float x = t < 0.5f ? 2 * t : 2 * t - 2;
+       return 3 * (backInOut + 1) * x * x + (t < 0.5f ? -2 : 2) * backInOut * x;
      }},
-    {[](double t) { return t == 0 || t == 1 ? t : InElasticArc(t - 1); },
-     [](double t) { return InElasticArcSlope(t - 1); }},
-    {[](double t) { return t == 0 || t == 1 ? t : OutElasticArc(t) + 1; }, OutElasticArcSlope},
-    {[](double t) {
+    {[](float t) { return t == 0 || t == 1 ? t : InElasticArc(t - 1); },
+     [](float t) { return InElasticArcSlope(t - 1); }},
+    {[](float t) { return t == 0 || t == 1 ? t : OutElasticArc(t) + 1; }, OutElasticArcSlope},
+    {[](float t) {
        if (t == 0 || t == 1) return t;
-       return t < 0.5 ? 0.5 * InElasticArc(2 * t - 1) : 0.5 * OutElasticArc(2 * t - 1) + 1;
+       return t < 0.5f ? 0.5f * InElasticArc(2 * t - 1) : 0.5f * OutElasticArc(2 * t - 1) + 1;
      },
-     [](double t) { return t < 0.5 ? InElasticArcSlope(2 * t - 1) : OutElasticArcSlope(2 * t - 1); }},
+     [](float t) { return t < 0.5f ? InElasticArcSlope(2 * t - 1) : OutElasticArcSlope(2 * t - 1); }},
 }};
 
 const Curve* Find(Ease ease) {
@@ -171,19 +171,19 @@ const Curve* Find(Ease ease) {
 
 template <Ease E>
 float Scaled(float start, float end, float value) {
-  return std::lerp(start, end, static_cast<float>(curves[static_cast<size_t>(E)].value(value)));
+  return std::lerp(start, end, curves[static_cast<size_t>(E)].value(value));
 }
 
 template <Ease E>
 float Slope(float start, float end, float value) {
-  return (end - start) * static_cast<float>(curves[static_cast<size_t>(E)].slope(value));
+  return (end - start) * curves[static_cast<size_t>(E)].slope(value);
 }
 
 } // namespace
 
 float Evaluate(Ease ease, float t) {
   const Curve* curve = Find(ease);
-  return curve ? static_cast<float>(curve->value(t)) : t;
+  return curve ? curve->value(t) : t;
 }
 
 #define ENGINE_DEFINE_EASE(name)                                                                                       \

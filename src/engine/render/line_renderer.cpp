@@ -4,11 +4,23 @@
 
 namespace Engine {
 
+namespace {
+
+Vec3 ViewForward(const View& view) {
+  return view.camera ? view.camera->Forward() : Vec3(0, 0, 1);
+}
+
+} // namespace
+
 void AddStrip(DrawItem& item, const std::vector<Vec3>& points, const std::vector<float>& widths,
               const std::vector<Color>& colors, const View& view) {
+  AddStrip(item, points, widths, colors, ViewForward(view));
+}
+
+void AddStrip(DrawItem& item, const std::vector<Vec3>& points, const std::vector<float>& widths,
+              const std::vector<Color>& colors, Vec3 forward) {
   const size_t count = points.size();
   if (count < 2) return;
-  const Vec3 forward = view.camera ? view.camera->Forward() : Vec3(0, 0, 1);
   const auto base = static_cast<uint32_t>(item.vertices.size());
   Vec3 lastSide{0, 1, 0};
   for (size_t index = 0; index < count; ++index) {
@@ -37,20 +49,25 @@ void LineRenderer::SetPosition(int index, Vec3 position) {
 
 void LineRenderer::Draw(DrawList& list, const View& view) const {
   if (positions.size() < 2) return;
-  std::vector<Vec3> points = positions;
-  if (!useWorldSpace) {
-    for (Vec3& point : points)
-      point = GetObject().TransformPoint(point);
-  }
   std::vector<float> widths;
   std::vector<Color> colors;
-  for (size_t index = 0; index < points.size(); ++index) {
-    const float along = static_cast<float>(index) / static_cast<float>(points.size() - 1);
+  for (size_t index = 0; index < positions.size(); ++index) {
+    const float along = static_cast<float>(index) / static_cast<float>(positions.size() - 1);
     widths.push_back(startWidth + (endWidth - startWidth) * along);
     colors.push_back(startColor + (endColor - startColor) * along);
   }
   DrawItem item = StartItem();
-  AddStrip(item, points, widths, colors, view);
+  if (useWorldSpace) {
+    AddStrip(item, positions, widths, colors, view);
+  } else {
+    // Laid out in the object's space, facing the view as the object sees it, then carried into the world: the
+    // object's scale reaches the width as well as the length.
+    const Mat4& toWorld = GetObject().WorldMatrix();
+    const Vec3 forward = Vec3(glm::inverse(toWorld) * Vec4(ViewForward(view), 0));
+    AddStrip(item, positions, widths, colors, forward);
+    for (Vertex& vertex : item.vertices)
+      vertex.position = Vec3(toWorld * Vec4(vertex.position, 1));
+  }
   list.Add(std::move(item));
 }
 

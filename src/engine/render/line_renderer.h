@@ -6,7 +6,10 @@
 
 namespace Engine {
 
-/// Draws a line through points, facing the camera, its width and colour going from the start to the end.
+/// Draws a line through points, facing the camera, its width and colour going from the start to the end. Its points
+/// are in the world, or in its object's space, where the object's scale widens the line too. A line on the screen
+/// overlay is drawn after every camera, among the canvases by sorting layer and order: the world under an overlay
+/// canvas is in screen pixels.
 class LineRenderer : public RenderComponent {
 public:
   static void Describe(Type<LineRenderer>& type) {
@@ -16,7 +19,8 @@ public:
         .Field("endWidth", &LineRenderer::endWidth)
         .Field("startColor", &LineRenderer::startColor)
         .Field("endColor", &LineRenderer::endColor)
-        .Field("useWorldSpace", &LineRenderer::useWorldSpace);
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("overlay", &LineRenderer::overlay);
   }
 
   int PositionCount() const { return static_cast<int>(positions.size()); }
@@ -42,6 +46,9 @@ public:
   bool UseWorldSpace() const { return useWorldSpace; }
   void SetUseWorldSpace(bool value) { useWorldSpace = value; }
 
+  /// On the screen overlay, in screen pixels, or drawn by the cameras.
+  bool IsOverlay() const override { return overlay; }
+  void SetOverlay(bool value) { overlay = value; }
   void Draw(DrawList& list, const View& view) const override;
 
 private:
@@ -51,10 +58,14 @@ private:
   Color startColor = Colors::white;
   Color endColor = Colors::white;
   bool useWorldSpace = true;
+  bool overlay = false;
 };
 
 /// Adds a strip through world points, `widths` and `colors` given point by point, facing the view.
 void AddStrip(DrawItem& item, const std::vector<Vec3>& points, const std::vector<float>& widths,
               const std::vector<Color>& colors, const View& view);
+/// The same, in any space, facing `forward` given in that space.
+void AddStrip(DrawItem& item, const std::vector<Vec3>& points, const std::vector<float>& widths,
+              const std::vector<Color>& colors, Vec3 forward);
 
 } // namespace Engine

@@ -10,6 +10,10 @@
 
 namespace Quillbrook::Util {
 
+bool ExecutionStepQueue::IsMainThread() {
+  return Engine::MainThread::IsCurrent();
+}
+
 namespace {
 
 using Engine::Ref;
@@ -209,7 +213,7 @@ void ExecutionStepQueue::StartExecution(Util::StartExecutionArgs args, const Run
 }
 
 void ExecutionStepQueue::ProcessSteps(bool onlyBackgroundThread) {
-  const bool mainThread = Engine::MainThread::IsCurrent();
+  const bool mainThread = IsMainThread();
   if (mainThread) DeliverPendingEvents();
   const State state = CurrentState();
   if (state == State::Running) {
@@ -326,7 +330,7 @@ void ExecutionStepQueue::ProcessCompletedSteps() {
     const std::lock_guard lock(_executionsLock);
     if (_currentState != State::Running && _currentState != State::Pausing) return;
     StepRef faultedStep;
-    if (Engine::MainThread::IsCurrent()) {
+    if (IsMainThread()) {
       for (const auto& [execution, task] : _runningExecutionInfoToTasks) {
         if (task.IsDone() && task.Failure()) {
           faulted = task.Failure();
@@ -396,7 +400,7 @@ void ExecutionStepQueue::SetState(State state) {
 }
 
 void ExecutionStepQueue::RaiseStepEvent(const StepStateChangedEventArgs& args) {
-  if (!Engine::MainThread::IsCurrent()) {
+  if (!IsMainThread()) {
     const std::lock_guard lock(_changedEventsLock);
     _pendingStepStateChangedEvents.push_back(args);
     return;
@@ -406,7 +410,7 @@ void ExecutionStepQueue::RaiseStepEvent(const StepStateChangedEventArgs& args) {
 }
 
 void ExecutionStepQueue::RaiseQueueEvent(const StepQueueStateChangedEventArgs& args) {
-  if (!Engine::MainThread::IsCurrent()) {
+  if (!IsMainThread()) {
     const std::lock_guard lock(_changedEventsLock);
     _pendingStepQueueStateChangedEvents.push_back(args);
     return;

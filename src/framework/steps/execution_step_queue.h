@@ -68,6 +68,9 @@ private:
   using StepRef = Engine::Ref<ExecutionStep>;
   using Dependencies = std::vector<std::pair<StepRef, std::vector<StepRef>>>;
 
+  /// Whether the caller runs on the engine's main thread.
+  static bool IsMainThread();
+
   void SetState(State state);
   void RaiseStepEvent(const StepStateChangedEventArgs& args);
   void RaiseQueueEvent(const StepQueueStateChangedEventArgs& args);

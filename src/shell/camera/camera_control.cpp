@@ -9,8 +9,9 @@
 void CameraControl::OnCreate() {
   Instance = this;
   if (!controlCam) return;
+  _transform = &controlCam->GetObject();
   cacheZoom = controlCam->OrthographicSize();
-  startPos = Transform().LocalPosition();
+  startPos = _transform->LocalPosition();
 }
 
 void CameraControl::OnEnable() {
@@ -34,18 +35,18 @@ void CameraControl::OnDisable() {
 }
 
 void CameraControl::SetCamera(Engine::Vec3, float zoom) {
-  if (!controlCam) return;
-  Transform().SetLocalPosition(startPos);
+  if (!controlCam || !_transform) return;
+  _transform->SetLocalPosition(startPos);
   controlCam->SetOrthographicSize(zoom);
-  if (boundingTest) boundingTest->SetLocalPosition(Transform().LocalPosition());
+  if (boundingTest) boundingTest->SetLocalPosition(_transform->LocalPosition());
 }
 
 void CameraControl::DraggingObject(Engine::Vec2 moveTo) {
-  if (!canControlCam || !controlCam) return;
+  if (!canControlCam || !_transform) return;
   const Engine::Vec2 m = moveTo * (-panningSpeed / 100);
   dragging = true;
   if (canMove) {
-    const Engine::Vec3 local = Transform().LocalPosition();
+    const Engine::Vec3 local = _transform->LocalPosition();
     Engine::Vec3 candidate{local.x - (cacheMove.x - m.x), local.y, local.z - (cacheMove.y - m.y)};
     if (boundingTest) boundingTest->SetLocalPosition(candidate);
     if (boundingTest && boundingArea && !boundingArea->IsWithinBounds(boundingTest->Position())) {
@@ -58,7 +59,7 @@ void CameraControl::DraggingObject(Engine::Vec2 moveTo) {
       cacheMove.z = -cacheMove.z * factor;
       candidate = local + Engine::Vec3(cacheMove.x, 0, cacheMove.y);
     }
-    Transform().SetLocalPosition(candidate);
+    _transform->SetLocalPosition(candidate);
   }
   cacheMove = {m.x, m.y, 0};
 }
@@ -87,32 +88,32 @@ void CameraControl::EndDrag() {
 }
 
 void CameraControl::OnFrame() {
-  if (dragging || !canControlCam || !controlCam) return;
+  if (dragging || !canControlCam || !controlCam || !_transform) return;
   const float t = std::clamp(Engine::Time::DeltaTime() * snapSpeed, 0.0f, 1.0f);
   const float size = controlCam->OrthographicSize();
   const float target = size > maxZoom ? maxZoom : size < minZoom ? minZoom : 0;
   if (target != 0) controlCam->SetOrthographicSize(size + (target - size) * t);
-  if (boundingArea && !boundingArea->IsWithinBounds(Transform().Position())) {
-    const Engine::Vec3 position = Transform().Position();
+  if (boundingArea && !boundingArea->IsWithinBounds(_transform->Position())) {
+    const Engine::Vec3 position = _transform->Position();
     const Engine::Vec2 edge = boundingArea->ClosestPolyEdgePoint(position.x, position.z);
-    Transform().SetPosition(
+    _transform->SetPosition(
         {position.x + (edge.x - position.x) * t, position.y, position.z + (edge.y - position.z) * t});
   }
 }
 
 Engine::Routine CameraControl::PanCameraTo(Engine::Vec3 position, float panTime) {
   if (panTime <= 0) {
-    Transform().SetLocalPosition(position);
+    _transform->SetLocalPosition(position);
     co_await Engine::NextFrame();
     co_return;
   }
-  Engine::Object* parent = Transform().Parent();
+  Engine::Object* parent = _transform->Parent();
   const Engine::Vec3 target = parent ? parent->InverseTransformPoint(position) : position;
   float elapsed = 0;
   while (elapsed < panTime) {
     const float t = std::clamp(elapsed / panTime, 0.0f, 1.0f);
-    const Engine::Vec3 current = Transform().LocalPosition();
-    Transform().SetLocalPosition(
+    const Engine::Vec3 current = _transform->LocalPosition();
+    _transform->SetLocalPosition(
         {current.x + (target.x - current.x) * t, current.y, current.z + (target.z - current.z) * t});
     co_await Engine::NextFrame();
     elapsed += Engine::Time::DeltaTime();

@@ -46,6 +46,8 @@ public:
   Engine::Ref<Engine::Object> boundingTest;
   Engine::Ref<BoundingArea> boundingArea;
 
+  /// The camera's object, which pans.
+  Engine::Ref<Engine::Object> _transform;
   Engine::Vec3 cacheMove{0};
   float cacheZoom = 0;
   bool canControlCam = true;
@@ -58,7 +60,4 @@ protected:
   void OnEnable() override;
   void OnDisable() override;
   void OnFrame() override;
-
-private:
-  Engine::Object& Transform() { return controlCam->GetObject(); }
 };

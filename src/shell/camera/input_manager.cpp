@@ -110,7 +110,7 @@ bool DesktopInput::OnDragEnd() {
 }
 
 float DesktopInput::OnZoom() {
-  zoom = Engine::Input::PinchDelta() / 100;
+  zoom = Engine::Input::GetAxis("Mouse ScrollWheel");
   return zoom;
 }
 

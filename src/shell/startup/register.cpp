@@ -20,6 +20,7 @@
 #include "shell/hud/top_hud.h"
 #include "shell/hud/ui_back_and_forth.h"
 #include "shell/hud/ui_currency_display.h"
+#include "shell/loading/drawline.h"
 #include "shell/loading/fade_manager.h"
 #include "shell/loading/loading_screen.h"
 #include "shell/loading/loading_screen_manager.h"
@@ -54,6 +55,7 @@ void RegisterShellTypes() {
   Engine::Types::Register<FadeManager>();
   Engine::Types::Register<LoadingScreen>();
   Engine::Types::Register<LoadingScreenManager>();
+  Engine::Types::Register<Drawline>();
   Engine::Types::Register<ConfigStep>();
   Engine::Types::Register<PersistenceStartupStep>();
   Engine::Types::Register<GameManager>();

@@ -1,3 +1,4 @@
+#include "engine/core/errors.h"
 #include "engine/input/input.h"
 
 #include <gmock/gmock.h>
@@ -41,6 +42,17 @@ TEST(Input, ADragMovesAndStands) {
   Input::Cancel();
   Input::BeginFrame();
   EXPECT_TRUE(Input::Touches().empty());
+}
+
+TEST(Input, TheWheelIsAnAxisOfItsFrameAlone) {
+  Input::Wheel(1);
+  Input::Wheel(0.5f);
+  Input::BeginFrame();
+  EXPECT_EQ(Input::GetAxis("Mouse ScrollWheel"), 1.5f);
+  EXPECT_EQ(Input::PinchDelta(), 0) << "the host feeds the pinch of its own accord";
+  Input::BeginFrame();
+  EXPECT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0);
+  EXPECT_THROW(Input::GetAxis("Horizontal"), ArgumentError);
 }
 
 TEST(Input, LosingFocusCancelsTheTouchInTheNextFrameAndReleasesKeys) {

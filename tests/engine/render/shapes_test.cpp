@@ -90,6 +90,35 @@ TEST_F(GlRenderTest, ALineHasItsWidthAndItsColoursFromStartToEnd) {
   EXPECT_EQ(At(frame, 21, 0), "#000000FF");
 }
 
+TEST_F(GlRenderTest, ALineInItsObjectsSpaceWidensWithItAndOneOnTheOverlayDrawsAfterTheCameras) {
+  Ref<Object> scaled = CreateObject("Scaled");
+  scaled->SetLocalPosition({0, -8, 0});
+  scaled->SetLocalScale({4, 4, 4});
+  auto& line = scaled->AddComponent<LineRenderer>();
+  line.SetUseWorldSpace(false);
+  line.SetPositions({{-4, 0, 0}, {4, 0, 0}});
+  line.SetWidth(1.5f, 1.5f);
+  line.SetColors({1, 0, 0, 1}, {1, 0, 0, 1});
+
+  // Its points are screen pixels from the bottom left: the middle column, over the red line.
+  Ref<Object> onTop = CreateObject("OnTop");
+  auto& overlay = onTop->AddComponent<LineRenderer>();
+  overlay.SetOverlay(true);
+  overlay.SetPositions({{32, 0, 0}, {32, 64, 0}});
+  overlay.SetWidth(2, 2);
+  overlay.SetColors({0, 1, 0, 1}, {0, 1, 0, 1});
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -8, -8 + 2.5f), "#FF0000FF") << "six units wide";
+  EXPECT_EQ(At(frame, -8, -8 - 2.5f), "#FF0000FF");
+  EXPECT_EQ(At(frame, -8, -8 + 3.5f), "#000000FF");
+  EXPECT_EQ(At(frame, 15.5f, -8), "#FF0000FF") << "32 units long";
+  EXPECT_EQ(At(frame, 16.5f, -8), "#000000FF");
+  EXPECT_EQ(At(frame, 0.5f, -8), "#00FF00FF");
+  EXPECT_EQ(At(frame, 0.5f, 20), "#00FF00FF");
+  EXPECT_EQ(At(frame, 1.5f, 20), "#000000FF");
+}
+
 class EffectsTest : public RenderTest {
 protected:
   static void Frames(int count, float seconds = 0.1f) {

@@ -172,7 +172,7 @@ public:
         throw Engine::InvalidOperation(
             "Paginator has already been consumed and cannot be reused. Please create a new instance.");
       }
-      Runtime::SetUserAgentAdditionOnRequest(*paginator.request);
+      Runtime::PaginatorUtils::SetUserAgentAdditionOnRequest(*paginator.request);
       next = paginator.request->NextToken;
     } else if (!next) {
       co_return false;

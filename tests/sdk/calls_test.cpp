@@ -481,4 +481,15 @@ TEST_F(Calls, ABodyGivenAsAStreamIsSentFromWhereItStoodOnEveryAttempt) {
   }
 }
 
+TEST_F(Calls, AnInnermostHandlerThatLeavesNoAnswerFailsTheCall) {
+  struct Silent : Runtime::PipelineHandler {
+    Engine::Task<> InvokeAsync(std::shared_ptr<Runtime::ExecutionContext>) override { co_return; }
+  };
+  client->Pipeline().ReplaceHandler<HttpHandler>(std::make_shared<Silent>());
+  const auto failure = FailureOf(client->DoActionsAsync(SomeAction()));
+  const auto* error = Engine::ErrorAs<Runtime::OrvelServiceException>(failure);
+  ASSERT_TRUE(error) << Engine::DescribeError(failure);
+  EXPECT_STREQ(error->what(), "The Web Response for a successful request is null!");
+}
+
 } // namespace

@@ -1,10 +1,14 @@
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/errors/exceptions.h"
+#include "sdk/runtime/http/http_handler.h"
+#include "sdk/runtime/http/transport.h"
 #include "sdk/runtime/util/sdk_utils.h"
 #include "sdk_fixture.h"
 
 #include <brotli/encode.h>
 #include <zlib.h>
+
+#include <sstream>
 
 namespace {
 
@@ -441,6 +445,51 @@ TEST_F(Calls, ManyClientsCallAtOnceWhileSomeCallsAreCancelledAndClientsDropped) 
   EXPECT_EQ(done + cancelled, 48);
   EXPECT_GE(done, 24);
   EXPECT_EQ(marshalledHere, 48) << "a call runs on its caller's thread up to its first wait";
+}
+
+} // namespace
+
+namespace {
+
+using Orvel::Runtime::DefaultRequest;
+using Orvel::Runtime::HttpClient;
+using Orvel::Runtime::HttpHandler;
+
+TEST_F(Calls, ABodyGivenAsAStreamIsSentFromWhereItStoodOnEveryAttempt) {
+  server.Script(2, ScriptedServer::Answer(200, "{}"));
+  const Runtime::OrvelWebServiceRequest original;
+  DefaultRequest request(original, "quaywright");
+  request.Endpoint = Runtime::Uri::Parse(server.Url());
+  request.ResourcePath = "/upload";
+  request.MarshallerVersion = 2;
+  request.Headers["Content-Type"] = "application/octet-stream";
+  auto stream = std::make_shared<std::istringstream>("skip:the body");
+  stream->seekg(5);
+  request.ContentStream = stream;
+  ASSERT_TRUE(request.HasRequestBody());
+
+  HttpClient http({});
+  for (int attempt = 0; attempt < 2; ++attempt)
+    http.SendAsync(HttpHandler::CreateRequestMessage(request), {}).Get();
+
+  const auto sent = server.Requests();
+  ASSERT_EQ(sent.size(), 2u);
+  for (const auto& one : sent) {
+    EXPECT_EQ(one.body, "the body");
+    EXPECT_EQ(one.headers.at("Content-Length"), "8");
+    EXPECT_EQ(one.headers.at("Content-Type"), "application/octet-stream");
+  }
+}
+
+TEST_F(Calls, AnInnermostHandlerThatLeavesNoAnswerFailsTheCall) {
+  struct Silent : Runtime::PipelineHandler {
+    Engine::Task<> InvokeAsync(std::shared_ptr<Runtime::ExecutionContext>) override { co_return; }
+  };
+  client->Pipeline().ReplaceHandler<HttpHandler>(std::make_shared<Silent>());
+  const auto failure = FailureOf(client->DoActionsAsync(SomeAction()));
+  const auto* error = Engine::ErrorAs<Runtime::OrvelServiceException>(failure);
+  ASSERT_TRUE(error) << Engine::DescribeError(failure);
+  EXPECT_STREQ(error->what(), "The Web Response for a successful request is null!");
 }
 
 } // namespace

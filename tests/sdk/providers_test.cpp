@@ -2,6 +2,7 @@
 #include "engine/async/pool.h"
 #include "engine/core/text.h"
 #include "sdk/clients/logging/logging_client.h"
+#include "sdk/runtime/credentials/account_store.h"
 #include "sdk/runtime/credentials/container_credentials.h"
 #include "sdk/runtime/credentials/credentials_factory.h"
 #include "sdk/runtime/credentials/environment_credentials.h"

@@ -3,12 +3,16 @@
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/config/client_config.h"
 #include "sdk/runtime/errors/exceptions.h"
+#include "sdk/runtime/http/transfer_queue.h"
 #include "sdk/runtime/http/transport.h"
 #include "sdk/runtime/util/background_invoker.h"
 #include "sdk/runtime/util/hashing.h"
 #include "sdk/runtime/util/lru_cache.h"
 #include "sdk/runtime/util/sdk_utils.h"
 #include "sdk_fixture.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <latch>
@@ -406,8 +410,55 @@ TEST(SdkUtils, RunAProcessAndReadBothOfItsStreams) {
   sigaction(SIGUSR1, &before, nullptr);
   EXPECT_EQ(signalled.StandardOutput, "ab");
   EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsAbsolutePath("/etc"));
+  EXPECT_FALSE(Orvel::Util::OrvelSDKUtils::IsAbsolutePath("etc"));
   EXPECT_FALSE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:\\x"));
   EXPECT_TRUE(Orvel::Util::OrvelSDKUtils::IsPartiallyQualifiedForWindows("C:x"));
+}
+
+TEST(Transport, ATransferCancelledBeforeTheTransportTookItIsNeverStarted) {
+  TransferQueue<int> queue;
+  const auto kept = std::make_shared<int>(1), dropped = std::make_shared<int>(2);
+  queue.Start(kept);
+  queue.Start(dropped);
+  queue.Cancel(dropped);
+  // The transport takes the cancellations before it would start what came in the same turn.
+  EXPECT_THAT(queue.TakeCancelled(), testing::ElementsAre(dropped));
+  EXPECT_THAT(queue.TakeStarting(), testing::ElementsAre(kept));
+  // One cancelled after it was started is still handed over, for the transport to stop.
+  queue.Cancel(kept);
+  EXPECT_THAT(queue.TakeCancelled(), testing::ElementsAre(kept));
+  EXPECT_TRUE(queue.TakeStarting().empty());
+}
+
+/// The descriptors below `limit` that are free.
+int FreeDescriptorsBelow(int limit) {
+  int free = 0;
+  for (int fd = 0; fd < limit; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0) ++free;
+  }
+  return free;
+}
+
+TEST(SdkUtils, AProcessWhosePipesCannotAllBeMadeLeavesNoDescriptorOpen) {
+  // Room for one pipe and a half: the first pair is made, the second cannot be.
+  int limit = 0;
+  while (FreeDescriptorsBelow(limit) < 3)
+    ++limit;
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit tight = before;
+  tight.rlim_cur = rlim_t(limit);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  bool failed = false;
+  try {
+    Orvel::Util::OrvelSDKUtils::RunProcess("true");
+  } catch (const Engine::IoError&) {
+    failed = true;
+  }
+  const int free = FreeDescriptorsBelow(limit);
+  setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(free, 3);
 }
 
 } // namespace

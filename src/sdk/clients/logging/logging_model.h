@@ -132,9 +132,9 @@ struct PlayerIdentifierEvent {
   static constexpr auto Members = std::tuple(
       Field("adid", &PlayerIdentifierEvent::Adid), Field("androidId", &PlayerIdentifierEvent::AndroidId),
       Field("asid", &PlayerIdentifierEvent::Asid), Field("clientEpoch", &PlayerIdentifierEvent::ClientEpoch),
-      Field("encryptedFacebookId", &PlayerIdentifierEvent::EncryptedSocialLoginId),
+      Field("encryptedFacebookId", &PlayerIdentifierEvent::EncryptedSocialLoginId, "EncryptedSocialLoginId"),
       Field("extra", &PlayerIdentifierEvent::Extra),
-      Field("fbAttributionId", &PlayerIdentifierEvent::SocialLoginAttributionId),
+      Field("fbAttributionId", &PlayerIdentifierEvent::SocialLoginAttributionId, "SocialLoginAttributionId"),
       Field("hwUdid", &PlayerIdentifierEvent::HwUdid), Field("iosVendorId", &PlayerIdentifierEvent::IosVendorId),
       Field("sessionId", &PlayerIdentifierEvent::SessionId));
 };

@@ -1,5 +1,6 @@
 #include "sdk/clients/quaywright/quaywright_client.h"
 
+#include "sdk/runtime/client/paginated_resource_info.h"
 #include "sdk/runtime/transform/operation.h"
 #include "sdk/runtime/transform/string_utils.h"
 
@@ -66,6 +67,19 @@ OrvelQuaywrightClient::OrvelQuaywrightClient(std::optional<std::string> serverVe
 const Runtime::IServiceMetadata& OrvelQuaywrightClient::ServiceMetadata() const {
   static const OrvelQuaywrightMetadata metadata;
   return metadata;
+}
+
+std::span<const Runtime::OperationInfo> OrvelQuaywrightClient::Operations() const {
+  using Runtime::Operation;
+  static const std::vector<Runtime::OperationInfo> operations = {
+      Operation<CreateSnapshotRequest, CreateSnapshotResponse>("CreateSnapshot"),
+      Operation<DeleteSnapshotRequest, DeleteSnapshotResponse>("DeleteSnapshot"),
+      Operation<DescribeSnapshotRequest, DescribeSnapshotResponse>("DescribeSnapshot"),
+      Operation<DoActionsRequest, DoActionsResponse>("DoActions"),
+      Operation<ListSnapshotsRequest, ListSnapshotsResponse>("ListSnapshots"),
+      Operation<LoadSnapshotRequest, LoadSnapshotResponse>("LoadSnapshot"),
+  };
+  return operations;
 }
 
 std::shared_ptr<Runtime::AbstractOrvelSigner> OrvelQuaywrightClient::CreateSigner() const {
@@ -158,7 +172,7 @@ public:
         throw Engine::InvalidOperation(
             "Paginator has already been consumed and cannot be reused. Please create a new instance.");
       }
-      Runtime::SetUserAgentAdditionOnRequest(*paginator.request);
+      Runtime::PaginatorUtils::SetUserAgentAdditionOnRequest(*paginator.request);
       next = paginator.request->NextToken;
     } else if (!next) {
       co_return false;

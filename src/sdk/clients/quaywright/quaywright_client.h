@@ -85,6 +85,7 @@ public:
   OrvelQuaywrightClient(std::optional<std::string> serverVersion, std::optional<std::string> appId);
 
   const Runtime::IServiceMetadata& ServiceMetadata() const override;
+  std::span<const Runtime::OperationInfo> Operations() const override;
 
   Result<Model::CreateSnapshotResponse> CreateSnapshotAsync(Model::CreateSnapshotRequest request,
                                                             std::stop_token stop = {}) override;

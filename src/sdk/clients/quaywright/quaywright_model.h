@@ -11,7 +11,7 @@
 #include <vector>
 
 /// The wire format of the data service "2021-01-15": every record states its members once, in the order of their
-/// keys, and is written, read and tested from that table.
+/// keys, and is written, read and tested from that table. A request states its properties the same way.
 namespace Orvel::Quaywright {
 
 using Runtime::Field;
@@ -122,24 +122,32 @@ struct LoadSnapshotPayload {
 
 struct DoActionsRequest : OrvelQuaywrightRequest {
   std::optional<DoActionsPayload> Payload;
+  static constexpr auto Properties = std::tuple(Field("Payload", &DoActionsRequest::Payload));
 };
 struct CreateSnapshotRequest : OrvelQuaywrightRequest {
   std::optional<CreateSnapshotPayload> Payload;
+  static constexpr auto Properties = std::tuple(Field("Payload", &CreateSnapshotRequest::Payload));
 };
 struct DeleteSnapshotRequest : OrvelQuaywrightRequest {
   std::optional<DeleteSnapshotPayload> Payload;
+  static constexpr auto Properties = std::tuple(Field("Payload", &DeleteSnapshotRequest::Payload));
 };
 struct DescribeSnapshotRequest : OrvelQuaywrightRequest {
   std::optional<DescribeSnapshotPayload> Payload;
+  static constexpr auto Properties = std::tuple(Field("Payload", &DescribeSnapshotRequest::Payload));
 };
 struct LoadSnapshotRequest : OrvelQuaywrightRequest {
   std::optional<LoadSnapshotPayload> Payload;
+  static constexpr auto Properties = std::tuple(Field("Payload", &LoadSnapshotRequest::Payload));
 };
 /// Its `Amount` and `NextToken` go in the query string.
 struct ListSnapshotsRequest : OrvelQuaywrightRequest {
   std::optional<int32_t> Amount;
   Text NextToken;
   std::optional<ListSnapshotsPayload> Payload;
+  static constexpr auto Properties =
+      std::tuple(Field("Amount", &ListSnapshotsRequest::Amount), Field("NextToken", &ListSnapshotsRequest::NextToken),
+                 Field("Payload", &ListSnapshotsRequest::Payload));
 };
 
 struct DoActionsResponse : Runtime::OrvelWebServiceResponse {

@@ -116,6 +116,9 @@ struct Marker {
   std::optional<std::string> NextToken;
 };
 
+template <class U>
+class PaginationEnumerator;
+
 /// A blocking sequence of items fetched page by page: the fetcher takes the token of the page (none for the first).
 template <class U>
 class PaginatedResource {
@@ -124,52 +127,63 @@ public:
 
   explicit PaginatedResource(Fetcher fetcher) : fetcher(std::move(fetcher)) {}
 
-  class Enumerator {
-  public:
-    explicit Enumerator(const PaginatedResource& resource) : resource(&resource) {}
-
-    bool MoveNext() {
-      ++position;
-      while (position == int(spot.Data.size())) {
-        if (started && spot.NextToken.value_or("").empty()) {
-          spot = {};
-          position = -1;
-        } else {
-          spot = resource->fetcher(spot.NextToken);
-          position = 0;
-          started = true;
-        }
-      }
-      return position != -1;
-    }
-
-    const U& Current() const {
-      if (position < 0) throw Engine::InvalidOperation("The enumerator has no current item.");
-      return spot.Data[size_t(position)];
-    }
-
-    void Reset() {
-      position = -1;
-      spot = {};
-      started = false;
-    }
-
-  private:
-    const PaginatedResource* resource;
-    int position = -1;
-    Marker<U> spot;
-    bool started = false;
-  };
-
-  Enumerator GetEnumerator() const { return Enumerator(*this); }
+  /// A new enumerator, which fetches nothing until it is moved. It must not outlive the resource.
+  PaginationEnumerator<U> GetEnumerator() const { return PaginationEnumerator<U>(*this); }
 
 private:
+  friend class PaginationEnumerator<U>;
   Fetcher fetcher;
 };
+
+/// Steps through a `PaginatedResource`, fetching the next page whenever one runs out, until a page without a token.
+template <class U>
+class PaginationEnumerator {
+public:
+  explicit PaginationEnumerator(const PaginatedResource<U>& resource) : paginatedResource(&resource) {}
+
+  /// False once the sequence is exhausted, and from then on without fetching, until `Reset`.
+  bool MoveNext() {
+    ++position;
+    while (position == int(currentSpot.Data.size())) {
+      if (started && currentSpot.NextToken.value_or("").empty()) {
+        currentSpot = {};
+        position = -1;
+      } else {
+        currentSpot = paginatedResource->fetcher(currentSpot.NextToken);
+        position = 0;
+        started = true;
+      }
+    }
+    return position != -1;
+  }
+
+  /// Throws `Engine::InvalidOperation` when no item is current.
+  const U& Current() const {
+    if (position < 0) throw Engine::InvalidOperation("The enumerator has no current item.");
+    return currentSpot.Data[size_t(position)];
+  }
+
+  /// Back to the start: the next `MoveNext` fetches the first page again.
+  void Reset() {
+    position = -1;
+    currentSpot = {};
+    started = false;
+  }
+
+private:
+  const PaginatedResource<U>* paginatedResource;
+  int position = -1;
+  Marker<U> currentSpot; ///< blank (no items, no token) before the first page and once exhausted
+  bool started = false;
+};
+
+namespace PaginatorUtils {
 
 /// Marks a request as sent by a paginator, in its user agent.
 inline void SetUserAgentAdditionOnRequest(OrvelWebServiceRequest& request) {
   request.UserAgentAddition = " Paginator";
 }
+
+} // namespace PaginatorUtils
 
 } // namespace Orvel::Runtime

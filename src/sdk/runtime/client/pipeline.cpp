@@ -232,7 +232,9 @@ Engine::Task<> Unmarshaller::InvokeAsync(std::shared_ptr<ExecutionContext> conte
   co_await CallInner(context).Anywhere();
   auto& call = context->RequestContext;
   const auto http = context->ResponseContext.HttpResponse;
-  if (!http || !http->IsSuccessStatusCode()) co_return;
+  // Without an answer there is nothing to read, and the call must not pass for one that succeeded.
+  if (!http) throw OrvelServiceException("The Web Response for a successful request is null!");
+  if (!http->IsSuccessStatusCode()) co_return;
 
   auto processing = call.Metrics.StartEvent(Metric::ResponseProcessingTime);
   const auto& config = *call.ClientConfig;

@@ -37,8 +37,24 @@ std::vector<std::pair<std::string, std::optional<std::string>>> ParameterCollect
   return pairs;
 }
 
-std::optional<std::string> DefaultRequest::ComputeContentStreamHash() const {
+std::optional<int64_t> DefaultRequest::RewindContentStream() {
   if (!ContentStream) return std::nullopt;
+  std::istream& stream = *ContentStream;
+  stream.clear();
+  if (!OriginalStreamPosition) OriginalStreamPosition = stream.tellg();
+  const auto start = *OriginalStreamPosition;
+  if (start == std::istream::pos_type(-1)) return std::nullopt;
+  stream.seekg(0, std::ios::end);
+  const auto end = stream.tellg();
+  stream.clear();
+  stream.seekg(start);
+  if (end == std::istream::pos_type(-1) || !stream) return std::nullopt;
+  return int64_t(end - start);
+}
+
+std::optional<std::string> DefaultRequest::ComputeContentStreamHash() {
+  if (!ContentStream) return std::nullopt;
+  RewindContentStream();
   std::istream& stream = *ContentStream;
   stream.clear();
   const auto start = stream.tellg();

@@ -96,8 +96,10 @@ public:
   std::optional<Uri> Endpoint;
   std::optional<std::string> ResourcePath;
   std::optional<std::string> Content;
-  /// A body too large to hold as text, read from where it stands when signed.
+  /// A body too large to hold as text, read from where it stands when signed and when sent.
   std::shared_ptr<std::istream> ContentStream;
+  /// Where the content stream stood before the first attempt; every attempt sends it from there.
+  std::optional<std::istream::pos_type> OriginalStreamPosition;
   std::string HttpMethod = "POST";
   int MarshallerVersion = 1;
   bool SetContentFromParameters = false;
@@ -123,12 +125,16 @@ public:
   std::string GetHeaderValue(std::string_view name) const;
 
   bool MayContainRequestBody() const { return HttpMethod == "POST" || HttpMethod == "PUT" || HttpMethod == "PATCH"; }
-  bool HasRequestBody() const { return MayContainRequestBody() && (Content || !Parameters.empty()); }
+  bool HasRequestBody() const { return MayContainRequestBody() && (ContentStream || Content || !Parameters.empty()); }
   bool IsRequestStreamRewindable() const { return true; }
 
-  /// Lower-case hex of the SHA-256 of the content stream from where it stands to its end; the stream is put back
-  /// there afterwards. Nothing without a stream, or for one that cannot be read again.
-  std::optional<std::string> ComputeContentStreamHash() const;
+  /// Puts the content stream back where it stood before the first attempt (noting that place on the first call), and
+  /// gives the length from there to its end; none when the stream cannot be measured.
+  std::optional<int64_t> RewindContentStream();
+
+  /// Lower-case hex of the SHA-256 of the content stream from where it stood before the first attempt to its end;
+  /// the stream is put back there afterwards. Nothing without a stream, or for one that cannot be read again.
+  std::optional<std::string> ComputeContentStreamHash();
 
 private:
   const OrvelWebServiceRequest* originalRequest;

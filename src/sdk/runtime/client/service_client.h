@@ -5,6 +5,7 @@
 #include "sdk/runtime/auth/credentials.h"
 #include "sdk/runtime/auth/signer.h"
 #include "sdk/runtime/client/contexts.h"
+#include "sdk/runtime/client/operation_info.h"
 #include "sdk/runtime/client/pipeline.h"
 #include "sdk/runtime/config/client_config.h"
 #include "sdk/runtime/util/logger.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
 #include <stop_token>
 
 namespace Orvel::Runtime {
@@ -41,6 +43,8 @@ public:
 
   virtual const IServiceMetadata& ServiceMetadata() const;
   virtual bool SupportResponseLogging() const { return true; }
+  /// The operations of the client, by name, for those who name them in text.
+  virtual std::span<const OperationInfo> Operations() const { return {}; }
 
   Engine::Event<const OrvelServiceClient&, PreRequestEventArgs&> BeforeMarshallingEvent;
   Engine::Event<const OrvelServiceClient&, WebServiceRequestEventArgs&> BeforeRequestEvent;

@@ -2,8 +2,7 @@
 
 #include "engine/core/text.h"
 #include "sdk/runtime/http/web_response.h"
-
-#include <pugixml.hpp>
+#include "sdk/runtime/transform/xml_unmarshaller_context.h"
 
 namespace Orvel::Runtime {
 
@@ -31,28 +30,36 @@ ErrorType ParseErrorType(std::string_view text) {
   return ErrorType::Unknown;
 }
 
-ErrorResponse UnmarshallXml(const std::string& body) {
+} // namespace
+
+ErrorResponse UnmarshallErrorResponse(XmlUnmarshallerContext& context) {
   ErrorResponse error;
-  pugi::xml_document document;
-  if (document.load_string(body.c_str())) {
-    for (const auto& found : document.select_nodes("//Error/Type"))
-      error.Type = ParseErrorType(found.node().text().get());
-    for (const auto& found : document.select_nodes("//Error/Code"))
-      error.Code = found.node().text().get();
-    for (const auto& found : document.select_nodes("//Error/Message"))
-      error.Message = found.node().text().get();
-    for (const auto& found : document.select_nodes("//RequestId"))
-      error.RequestId = found.node().text().get();
+  try {
+    while (context.Read()) {
+      if (!context.IsStartElement()) continue;
+      if (context.TestExpression("Error/Type")) {
+        error.Type = ParseErrorType(context.ReadText().value_or(""));
+      } else if (context.TestExpression("Error/Code")) {
+        error.Code = context.ReadText();
+      } else if (context.TestExpression("Error/Message")) {
+        error.Message = context.ReadText();
+      } else if (context.TestExpression("RequestId")) {
+        error.RequestId = context.ReadText();
+      }
+    }
+  } catch (const Engine::FormatError&) {
+    // A malformed body ends the reading; what was read so far stands.
   }
-  FillMissingMessage(error, body);
+  FillMissingMessage(error, context.ResponseBody());
   return error;
 }
 
-} // namespace
-
 ErrorResponse UnmarshallErrorResponse(JsonUnmarshallerContext& context) {
   const std::string& body = context.ResponseBody();
-  if (context.Peek() == '<') return UnmarshallXml(context.RawBody());
+  if (context.Peek() == '<') {
+    XmlUnmarshallerContext xml(context.RawBody(), false, context.WebResponseData(), true);
+    return UnmarshallErrorResponse(xml);
+  }
 
   std::optional<std::string> type, message, code;
   try {

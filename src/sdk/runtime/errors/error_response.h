@@ -9,6 +9,8 @@
 
 namespace Orvel::Runtime {
 
+class XmlUnmarshallerContext;
+
 /// An error answer, parsed.
 struct ErrorResponse {
   ErrorType Type = ErrorType::Unknown;
@@ -21,6 +23,8 @@ struct ErrorResponse {
 
 /// Reads an error body ("__type", "message", "code", or an XML body) and the error headers.
 ErrorResponse UnmarshallErrorResponse(JsonUnmarshallerContext& context);
+/// Reads an XML error body: "Error/Type", "Error/Code", "Error/Message" and "RequestId".
+ErrorResponse UnmarshallErrorResponse(XmlUnmarshallerContext& context);
 
 /// Makes the exception of one error code from a parsed error.
 using ErrorFactory = std::function<std::exception_ptr(const ErrorResponse&)>;

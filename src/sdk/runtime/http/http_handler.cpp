@@ -18,7 +18,7 @@ HttpRequestMessage HttpHandler::CreateRequestMessage(DefaultRequest& request) {
   message.Url = OrvelServiceClient::ComposeUrl(request);
   message.Method = request.HttpMethod;
   if (request.MayContainRequestBody()) {
-    if (request.SetContentFromParameters || !request.Content) {
+    if (request.SetContentFromParameters || (!request.Content && !request.ContentStream)) {
       if (!request.UseQueryString()) {
         request.Content = Util::OrvelSDKUtils::GetParametersAsString(request);
         request.SetContentFromParameters = true;
@@ -26,11 +26,20 @@ HttpRequestMessage HttpHandler::CreateRequestMessage(DefaultRequest& request) {
         request.Content = std::string();
       }
     }
-    request.Headers["Content-Length"] = std::to_string(request.Content->size());
+    if (request.Content) {
+      request.Headers["Content-Length"] = std::to_string(request.Content->size());
+      message.Body = request.Content;
+    } else {
+      const auto length = request.RewindContentStream();
+      if (length && !request.Headers.contains("Content-Length"))
+        request.Headers["Content-Length"] = std::to_string(*length);
+      message.BodyStream = request.ContentStream;
+      if (const auto declared = Engine::Text::ParseNumber<int64_t>(request.GetHeaderValue("Content-Length")))
+        message.BodyStreamLength = declared;
+    }
     if (!request.Headers.contains("Content-Type")) {
       throw Engine::InvalidOperation("A request with a body needs a \"Content-Type\" header.");
     }
-    message.Body = request.Content;
   }
   for (const auto& [name, value] : request.Headers) {
     if (HoldsLineBreak(name) || HoldsLineBreak(value)) {

@@ -4,10 +4,10 @@
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/http/http_client_factory.h"
+#include "sdk/runtime/http/transfer_queue.h"
 
 #include <curl/curl.h>
 
-#include <deque>
 #include <map>
 #include <shared_mutex>
 #include <thread>
@@ -29,6 +29,7 @@ struct Transfer {
   std::vector<std::pair<std::string, std::string>> received;
   std::string body;
   bool tooLarge = false;
+  std::istream::pos_type streamStart = -1; ///< where a body stream stood, for a redirect that sends it again
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -61,6 +62,22 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+size_t OnRead(char* data, size_t size, size_t count, void* user) {
+  auto& stream = *static_cast<Transfer*>(user)->request.BodyStream;
+  stream.read(data, std::streamsize(size * count));
+  if (stream.bad()) return CURL_READFUNC_ABORT;
+  return size_t(stream.gcount());
+}
+
+int OnSeek(void* user, curl_off_t offset, int origin) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (origin != SEEK_SET || transfer.streamStart == std::istream::pos_type(-1)) return CURL_SEEKFUNC_CANTSEEK;
+  auto& stream = *transfer.request.BodyStream;
+  stream.clear();
+  stream.seekg(transfer.streamStart + std::streamoff(offset));
+  return stream ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+}
+
 WebExceptionStatus StatusOf(CURLcode code) {
   switch (code) {
   case CURLE_COULDNT_RESOLVE_HOST:
@@ -91,18 +108,12 @@ public:
   }
 
   void Start(std::shared_ptr<Transfer> transfer) {
-    {
-      const std::lock_guard lock(mutex);
-      starting.push_back(std::move(transfer));
-    }
+    queue.Start(std::move(transfer));
     curl_multi_wakeup(multi);
   }
 
   void Cancel(const std::shared_ptr<Transfer>& transfer) {
-    {
-      const std::lock_guard lock(mutex);
-      cancelling.push_back(transfer);
-    }
+    queue.Cancel(transfer);
     curl_multi_wakeup(multi);
   }
 
@@ -128,12 +139,7 @@ private:
   }
 
   void AddStarting() {
-    std::deque<std::shared_ptr<Transfer>> batch;
-    {
-      const std::lock_guard lock(mutex);
-      batch.swap(starting);
-    }
-    for (auto& transfer : batch) {
+    for (auto& transfer : queue.TakeStarting()) {
       if (Configure(*transfer) && curl_multi_add_handle(multi, transfer->easy) == CURLM_OK) {
         active.emplace(transfer->easy, std::move(transfer));
       } else {
@@ -144,12 +150,7 @@ private:
   }
 
   void DropCancelled() {
-    std::vector<std::shared_ptr<Transfer>> batch;
-    {
-      const std::lock_guard lock(mutex);
-      batch.swap(cancelling);
-    }
-    for (const auto& transfer : batch) {
+    for (const auto& transfer : queue.TakeCancelled()) {
       if (active.erase(transfer->easy) != 0) curl_multi_remove_handle(multi, transfer->easy);
       transfer->source.SetCancelled();
     }
@@ -210,7 +211,16 @@ private:
     } else {
       curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.Method.c_str());
     }
-    if (request.Body || request.Method == "POST") {
+    if (request.BodyStream) {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      if (request.Method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.Method.c_str());
+      curl_easy_setopt(easy, CURLOPT_READFUNCTION, OnRead);
+      curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);
+      transfer.streamStart = request.BodyStream->tellg();
+      curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, OnSeek);
+      curl_easy_setopt(easy, CURLOPT_SEEKDATA, &transfer);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.BodyStreamLength.value_or(-1)));
+    } else if (request.Body || request.Method == "POST") {
       const auto& body = request.Body ? *request.Body : std::string();
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
       curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
@@ -231,9 +241,7 @@ private:
   }
 
   CURLM* multi = nullptr;
-  std::mutex mutex;
-  std::deque<std::shared_ptr<Transfer>> starting;
-  std::vector<std::shared_ptr<Transfer>> cancelling;
+  TransferQueue<Transfer> queue;
   std::map<CURL*, std::shared_ptr<Transfer>> active; // Only the transport thread touches it.
 };
 

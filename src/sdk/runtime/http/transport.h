@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -21,6 +22,10 @@ struct HttpRequestMessage {
   /// In order; a header is sent as given, so the caller checks values first.
   std::vector<std::pair<std::string, std::string>> Headers;
   std::optional<std::string> Body;
+  /// A body read from where the stream stands to its end while it is sent, in place of `Body`. Its length when
+  /// known; otherwise it goes out in chunks.
+  std::shared_ptr<std::istream> BodyStream;
+  std::optional<int64_t> BodyStreamLength;
 };
 
 /// What one HTTP client is set up with.

@@ -2,12 +2,9 @@
 
 #include "engine/core/enum_names.h"
 #include "engine/core/format.h"
-#include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/exceptions.h"
-#include "sdk/runtime/http/web_response.h"
 
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 namespace Orvel::Runtime {
 
@@ -78,18 +75,7 @@ private:
 
 JsonUnmarshallerContext::JsonUnmarshallerContext(std::string body, bool maintainResponseBody,
                                                  std::shared_ptr<IWebResponseData> response, bool isException)
-    : raw(std::move(body)), response(std::move(response)), isException(isException) {
-  if (isException) {
-    kept = raw;
-  } else if (maintainResponseBody) {
-    kept = raw.substr(0, size_t(std::max(0, OrvelConfigs::LoggingSettings().LogResponsesSizeLimit)));
-  }
-  if (this->response && this->response->GetHeaderValue("Content-Encoding").empty()) {
-    const auto declared = Engine::Text::ParseNumber<int64_t>(this->response->GetHeaderValue("Content-Length"));
-    if (declared && *declared == this->response->ContentLength()) {
-      announcedCrc = Engine::Text::ParseNumber<uint32_t>(this->response->GetHeaderValue("x-orvel-crc32"));
-    }
-  }
+    : UnmarshallerContext(std::move(body), maintainResponseBody, std::move(response), isException) {
   Tokenize();
 }
 
@@ -97,7 +83,7 @@ JsonUnmarshallerContext::~JsonUnmarshallerContext() = default;
 
 void JsonUnmarshallerContext::Tokenize() {
   TokenCollector collector;
-  nlohmann::json::sax_parse(raw, &collector, nlohmann::json::input_format_t::json, false);
+  nlohmann::json::sax_parse(RawBody(), &collector, nlohmann::json::input_format_t::json, false);
   for (auto& item : collector.items)
     tokens.push_back({item.kind, std::move(item.text)});
   if (!collector.fault.empty()) fault = std::make_exception_ptr(Engine::FormatError(collector.fault));
@@ -110,7 +96,7 @@ bool JsonUnmarshallerContext::Read() {
   }
   if (position >= tokens.size()) {
     current.reset();
-    if (fault && !raw.empty()) std::rethrow_exception(fault);
+    if (fault && !RawBody().empty()) std::rethrow_exception(fault);
     return false;
   }
   current = tokens[position].kind;
@@ -127,7 +113,7 @@ bool JsonUnmarshallerContext::Peek(JsonToken token) {
 }
 
 int JsonUnmarshallerContext::Peek() const {
-  for (const char c : raw) {
+  for (const char c : RawBody()) {
     if (!std::isspace(static_cast<unsigned char>(c))) return static_cast<unsigned char>(c);
   }
   return -1;
@@ -182,27 +168,6 @@ std::optional<std::string> JsonUnmarshallerContext::ReadText() const {
 JsonToken JsonUnmarshallerContext::CurrentTokenType() const {
   if (!current) throw Engine::InvalidOperation("The reader has no current token.");
   return *current;
-}
-
-bool JsonUnmarshallerContext::TestExpression(std::string_view expression) const {
-  return expression == "." || std::string_view(path).ends_with(expression);
-}
-
-bool JsonUnmarshallerContext::TestExpression(std::string_view expression, int startingDepth) const {
-  if (expression == ".") return true;
-  int target = startingDepth;
-  if (!expression.starts_with('@')) target += int(std::ranges::count(expression, '/'));
-  return target == depth && path.size() > expression.size() && path[path.size() - expression.size() - 1] == '/' &&
-         std::string_view(path).ends_with(expression);
-}
-
-void JsonUnmarshallerContext::ValidateCRC32IfAvailable() const {
-  if (!announcedCrc) return;
-  const auto computed = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(raw.data()), uInt(raw.size())));
-  if (computed != *announcedCrc) {
-    throw Engine::IoError(
-        "CRC value returned with response does not match the computed CRC value for the returned response body.");
-  }
 }
 
 } // namespace Orvel::Runtime

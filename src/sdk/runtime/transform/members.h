@@ -31,11 +31,14 @@ template <class Record, class Value>
 struct MemberField {
   std::string_view key;
   Value Record::* field;
+  /// The member's name as a property, where it is not the key in capitals without dashes.
+  std::string_view property = {};
 };
 
 template <class Record, class Value>
-constexpr MemberField<Record, Value> Field(std::string_view key, Value Record::* field) {
-  return {key, field};
+constexpr MemberField<Record, Value> Field(std::string_view key, Value Record::* field,
+                                           std::string_view property = {}) {
+  return {key, field, property};
 }
 
 template <class T>

@@ -46,6 +46,25 @@ std::exception_ptr JsonResponseUnmarshaller::UnmarshallException(JsonUnmarshalle
   return exception;
 }
 
+namespace {
+
+JsonUnmarshallerContext& AsJson(UnmarshallerContext& context) {
+  auto* json = dynamic_cast<JsonUnmarshallerContext*>(&context);
+  if (!json) throw Engine::InvalidOperation("Unsupported UnmarshallerContext");
+  return *json;
+}
+
+} // namespace
+
+std::shared_ptr<OrvelWebServiceResponse> JsonResponseUnmarshaller::Unmarshall(UnmarshallerContext& context) const {
+  return Unmarshall(AsJson(context));
+}
+
+std::exception_ptr JsonResponseUnmarshaller::UnmarshallException(UnmarshallerContext& context, std::exception_ptr inner,
+                                                                 int statusCode) const {
+  return UnmarshallException(AsJson(context), std::move(inner), statusCode);
+}
+
 bool JsonResponseUnmarshaller::ShouldReadEntireResponse(const IWebResponseData& response, bool readEntireResponse) {
   return readEntireResponse && response.ContentType() != std::optional<std::string>("application/octet-stream");
 }

@@ -28,6 +28,11 @@ public:
   std::exception_ptr UnmarshallException(JsonUnmarshallerContext& context, std::exception_ptr inner,
                                          int statusCode) const;
 
+  /// The same for any context; the answers of these services are JSON, so another kind of context fails with
+  /// `Engine::InvalidOperation`.
+  std::shared_ptr<OrvelWebServiceResponse> Unmarshall(UnmarshallerContext& context) const;
+  std::exception_ptr UnmarshallException(UnmarshallerContext& context, std::exception_ptr inner, int statusCode) const;
+
   /// Whether the pipeline keeps the body for logging.
   static bool ShouldReadEntireResponse(const IWebResponseData& response, bool readEntireResponse);
 

@@ -3,6 +3,7 @@
 #include "engine/core/format.h"
 #include "engine/core/text.h"
 #include "sdk/runtime/client/request.h"
+#include "sdk/runtime/config/client_config.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/config/region_endpoint.h"
 #include "sdk/runtime/errors/exceptions.h"
@@ -221,6 +222,14 @@ std::string GetFormattedTimestampISO8601(int minutesFromNow) {
   return FormatIso8601(CorrectedUtcNow() + std::chrono::minutes(minutesFromNow));
 }
 
+std::string GetFormattedTimestampISO8601(Engine::Clock::TimePoint time) {
+  return FormatIso8601(time);
+}
+
+std::string GetFormattedTimestampISO8601(const Runtime::ClientConfig& config) {
+  return FormatIso8601(config.CorrectedUtcNow());
+}
+
 std::string GetFormattedTimestampRFC822(int minutesFromNow) {
   return FormatGmt(CorrectedUtcNow() + std::chrono::minutes(minutesFromNow));
 }
@@ -234,7 +243,7 @@ int64_t ConvertTimeSpanToMilliseconds(std::chrono::nanoseconds span) {
 }
 
 int GetConnectionLimit(std::optional<int> configured) {
-  return configured.value_or(50);
+  return configured.value_or(DefaultConnectionLimit);
 }
 
 bool IsPathSeparator(char c) {

@@ -7,13 +7,19 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <istream>
+#include <locale>
 #include <map>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Orvel::Runtime {
+class ClientConfig;
 class DefaultRequest;
 struct Uri;
 } // namespace Orvel::Runtime
@@ -33,6 +39,9 @@ inline constexpr std::string_view EncodedSlash = "%2F";
 inline constexpr std::string_view QueueServiceSigningName = "msq";
 /// The host label of the storage service.
 inline constexpr std::string_view StorageServiceLabel = "blob";
+inline constexpr int DefaultBufferSize = 8192;
+inline constexpr int DefaultConnectionLimit = 50;
+inline constexpr std::string_view UserAgentHeader = "User-Agent";
 
 /// Percent-encodes every byte outside the scheme's set (3986, or 1738 without "~"); with `path`, "/:'()!*[]$" stay.
 std::string UrlEncode(std::string_view data, bool path);
@@ -78,6 +87,10 @@ std::optional<Engine::Clock::TimePoint> ParseGmt(std::string_view text);
 std::optional<Engine::Clock::TimePoint> ParseIso8601Basic(std::string_view text);
 
 std::string GetFormattedTimestampISO8601(int minutesFromNow);
+/// The time's date and time to the millisecond, as it is given: nothing is converted.
+std::string GetFormattedTimestampISO8601(Engine::Clock::TimePoint time);
+/// The configuration's corrected now.
+std::string GetFormattedTimestampISO8601(const Runtime::ClientConfig& config);
 std::string GetFormattedTimestampRFC822(int minutesFromNow);
 /// 100-nanosecond ticks since 1970.
 int64_t GetTimeSpanInTicks(Engine::Clock::TimePoint time);
@@ -114,6 +127,14 @@ std::optional<std::string> GetExtension(const std::optional<std::string>& path);
 /// The texts separated by ", ".
 std::string Join(const std::vector<std::string>& texts);
 
+/// True for the same object or both absent, false when only one is absent, else whether the two are equal.
+template <class T>
+bool AreEqual(const T* a, const T* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  return *a == *b;
+}
+
 template <class Map>
 bool DictionariesAreEqual(const Map* a, const Map* b) {
   if (a == b) return true;
@@ -139,6 +160,12 @@ std::string CalculateStringToSignV2(const Runtime::ParameterCollection& paramete
 
 /// Blocks the calling thread, or runs the pause that a test put in its place.
 void Sleep(std::chrono::milliseconds duration);
+/// The same for the whole milliseconds of any span.
+template <class Rep, class Period>
+  requires(!std::is_same_v<std::chrono::duration<Rep, Period>, std::chrono::milliseconds>)
+void Sleep(std::chrono::duration<Rep, Period> span) {
+  Sleep(std::chrono::duration_cast<std::chrono::milliseconds>(span));
+}
 void SetSleep(std::function<void(std::chrono::milliseconds)> pause);
 
 /// Runs the action on the SDK's one background thread, after those dispatched before it.
@@ -155,6 +182,17 @@ std::string ExecuteHttpRequest(const std::string& url, const std::string& method
                                std::optional<std::chrono::milliseconds> timeout, std::optional<std::string> proxy,
                                const std::vector<std::pair<std::string, std::string>>& headers);
 
+/// The body of a GET, to be read as a stream; fails as `DownloadStringContent` does.
+std::unique_ptr<std::istream> OpenStream(const std::string& url, std::optional<std::string> proxy = std::nullopt);
+
+// Streams.
+
+/// A stream holding the text, at its start.
+std::stringstream GenerateMemoryStreamFromString(std::string_view text);
+/// Copies what is left of `source` into `destination`, `bufferSize` bytes at a time. Throws `Engine::ArgumentError`
+/// for a missing stream or a size below 1, and `Engine::IoError` when a stream fails.
+void CopyStream(std::istream* source, std::ostream* destination, int bufferSize = DefaultBufferSize);
+
 struct ProcessExecutionResult {
   int ExitCode = 0;
   std::string StandardOutput;
@@ -167,3 +205,11 @@ ProcessExecutionResult RunProcess(const std::string& command);
 Engine::Task<ProcessExecutionResult> RunProcessAsync(std::string command);
 
 } // namespace Orvel::Util::OrvelSDKUtils
+
+namespace Orvel::Util::InternalExtensions {
+
+/// The text in capitals by the rules of no particular language. Only the classic locale is accepted: any other
+/// throws `Engine::ArgumentError`, since its rules would differ.
+std::string ToUpper(std::string_view text, const std::locale& culture);
+
+} // namespace Orvel::Util::InternalExtensions

@@ -7,12 +7,15 @@
 #include "sdk/runtime/util/logger.h"
 #include "sdk/runtime/util/sdk_utils.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <locale>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace Orvel::Util::OrvelSDKUtils {
@@ -100,7 +103,7 @@ std::string ExecuteHttpRequest(const std::string& url, const std::string& method
   if (timeout && timeout->count() > 0) settings.Timeout = timeout;
   settings.Proxy = std::move(proxy);
   Runtime::HttpRequestMessage request{.Method = method, .Url = url, .Headers = headers};
-  request.Headers.emplace_back("User-Agent", BuildUserAgentString(""));
+  request.Headers.emplace_back(UserAgentHeader, BuildUserAgentString(""));
   if (!content.empty()) {
     request.Headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
     request.Body = content;
@@ -118,15 +121,57 @@ std::string DownloadStringContent(const std::string& url, std::optional<std::chr
   return ExecuteHttpRequest(url, "GET", "", timeout, std::move(proxy), {});
 }
 
+std::unique_ptr<std::istream> OpenStream(const std::string& url, std::optional<std::string> proxy) {
+  return std::make_unique<std::istringstream>(DownloadStringContent(url, std::nullopt, std::move(proxy)));
+}
+
+std::stringstream GenerateMemoryStreamFromString(std::string_view text) {
+  std::stringstream stream;
+  stream << text;
+  stream.flush();
+  stream.seekg(0);
+  return stream;
+}
+
+void CopyStream(std::istream* source, std::ostream* destination, int bufferSize) {
+  if (!source) throw Engine::ArgumentError("Value cannot be null. (Parameter 'source')");
+  if (!destination) throw Engine::ArgumentError("Value cannot be null. (Parameter 'destination')");
+  if (bufferSize <= 0) {
+    throw Engine::ArgumentError(
+        Engine::Format("Specified argument was out of the range of valid values. (Parameter 'bufferSize') Actual "
+                       "value was {0}.",
+                       bufferSize));
+  }
+  std::vector<char> buffer(static_cast<size_t>(bufferSize));
+  for (;;) {
+    source->read(buffer.data(), bufferSize);
+    const auto count = source->gcount();
+    if (count == 0) break;
+    if (!destination->write(buffer.data(), count)) throw Engine::IoError("The stream could not be written.");
+  }
+  if (source->bad()) throw Engine::IoError("The stream could not be read.");
+}
+
 ProcessExecutionResult RunProcess(const std::string& command) {
   Runtime::Logger::For<ProcessMarker>()->InfoFormat(
       "Starting a process with the following ProcessInfo: UseShellExecute - {0} RedirectStandardError - {1}, "
       "RedirectStandardOutput - {2}, CreateNoWindow - {3}",
       false, true, true, true);
+  // Close-on-exec, so that no child started elsewhere in the meantime holds a write end open and keeps the reads
+  // below waiting for it to end.
   int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) throw Engine::IoError("The process's pipes could not be made.");
+  if (pipe2(out, O_CLOEXEC) != 0) throw Engine::IoError("The process's pipes could not be made.");
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    throw Engine::IoError("The process's pipes could not be made.");
+  }
   const pid_t child = fork();
-  if (child < 0) throw Engine::IoError("The process could not be started.");
+  if (child < 0) {
+    for (const int fd : {out[0], out[1], err[0], err[1]})
+      close(fd);
+    throw Engine::IoError("The process could not be started.");
+  }
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
@@ -179,3 +224,27 @@ Engine::Task<ProcessExecutionResult> RunProcessAsync(std::string command) {
 }
 
 } // namespace Orvel::Util::OrvelSDKUtils
+
+namespace Orvel::Util::InternalExtensions {
+
+std::string ToUpper(std::string_view text, const std::locale& culture) {
+  if (culture != std::locale::classic()) {
+    throw Engine::ArgumentError("The extension method ToUpper only works for invariant culture");
+  }
+  // The classic locale knows only ASCII letters; the C library's Unicode locale has every letter's capital.
+  static const std::optional<std::locale> unicode = []() -> std::optional<std::locale> {
+    try {
+      return std::locale("C.UTF-8");
+    } catch (const std::runtime_error&) {
+      return std::nullopt;
+    }
+  }();
+  if (!unicode) return Engine::Text::ToUpper(text);
+  const auto& letters = std::use_facet<std::ctype<wchar_t>>(*unicode);
+  std::u32string codePoints = Engine::Text::Decode(text);
+  for (auto& c : codePoints)
+    c = char32_t(letters.toupper(wchar_t(c)));
+  return Engine::Text::Encode(codePoints);
+}
+
+} // namespace Orvel::Util::InternalExtensions

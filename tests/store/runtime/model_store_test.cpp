@@ -70,6 +70,15 @@ TEST_F(ModelStore, RowsAreKeyedByTableAndAnnouncedOnTheirTopic) {
                                           "ModelUpdateMessage-Inventory-u1-main=none"));
 }
 
+TEST_F(ModelStore, ARowThatCannotBeStoredIsNotReadBackEither) {
+  DataStore store;
+  store.SetModel("Inventory", "u1", "main", R"({"gem":1})");
+  store.Dispose(); // the table refuses every change from here on
+  EXPECT_THROW(store.SetModel("Inventory", "u1", "main", R"({"gem":2})"), Engine::Disposed);
+  EXPECT_THROW(store.SetModel("Inventory", "u1", "main", std::nullopt), Engine::Disposed);
+  EXPECT_EQ(store.GetModel("Inventory", "u1", "main")->ToJson(), R"({"gem":1})") << "the row as it is stored";
+}
+
 TEST_F(ModelStore, RowsOfTheTemporaryIdAreFoundUnderTheActualOneUntilDeleted) {
   DataStore store;
   store.SetModel("Inventory", "t1", "t1", R"({"uid":"t1","gem":3})");

@@ -192,6 +192,10 @@ DataManager::SendActionAsync(const ActionBatcher* batcher, std::string action, s
       _batcher->Flush();
     } catch (const Engine::TimeoutError&) {
       // The batch is queued ahead of this action, and goes on by itself.
+    } catch (...) {
+      // The batch's failure is its own: this action still goes.
+      Engine::Log::Error(Engine::Format("The batch sent ahead of the action {0} failed: {1}", action,
+                                        Engine::ErrorMessage(std::current_exception())));
     }
   }
   PendingAction pending(std::move(action), std::move(inputs), std::move(source));
@@ -277,17 +281,15 @@ void DataManager::SendActionLater(const std::string& action, const std::optional
                                   const std::string& source) {
   if (_disposed) return;
   auto counted = std::make_shared<InFlight>(*this);
+  // Off the script thread, which the pipeline calls. Nothing waits for the follow-up: its results go nowhere, and a
+  // failure is logged by its task.
   Engine::Pool::Post([this, counted, action, inputs, source] {
-    try {
-      std::vector<Engine::Json> list;
-      if (const std::optional<JsonData> parsed = Parsed(inputs); parsed && parsed->IsArray()) {
-        for (const JsonData& input : parsed->ToListEnumerable())
-          list.push_back(input.Token());
-      }
-      SendActionAsync(nullptr, action, std::move(list), source, false).WaitFor(std::chrono::hours(24 * 365));
-    } catch (...) {
-      // A follow-up's results and failures go nowhere.
+    std::vector<Engine::Json> list;
+    if (const std::optional<JsonData> parsed = Parsed(inputs); parsed && parsed->IsArray()) {
+      for (const JsonData& input : parsed->ToListEnumerable())
+        list.push_back(input.Token());
     }
+    SendActionAsync(nullptr, action, std::move(list), source, false);
   });
 }
 

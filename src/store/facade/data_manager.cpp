@@ -90,8 +90,10 @@ DataManager::DataManager(bool clearCurrentData) {
   locked = true;
   try {
     _batcher = std::make_unique<ActionBatcher>(this, 10, 1);
-    _actionQueue = std::make_unique<ActionQueue>(clearCurrentData);
-    _synchronizationManager = std::make_unique<Internal::SynchronizationManager>(this, clearCurrentData);
+    pendingEffects = PendingEffects::Make();
+    _actionQueue = std::make_unique<ActionQueue>(clearCurrentData, pendingEffects);
+    _synchronizationManager =
+        std::make_unique<Internal::SynchronizationManager>(this, clearCurrentData, pendingEffects);
     _callbackQueue = std::make_shared<CallbackQueue>();
     Internal::SynchronizationManager* synchronization = _synchronizationManager.get();
     _qwRuntime = std::make_unique<Internal::QWRuntime>(
@@ -224,6 +226,8 @@ Engine::Task<std::optional<ActionResults>> DataManager::RunOnline(PendingAction 
     throw Engine::Error("Action " + pending.Action + " returns results asynchronously, use DoActionAsync");
   }
 
+  // Until its local run has ended, the device's rows and the server's differ by this action.
+  const PendingEffects::Hold hold = needsLocalExecution ? pendingEffects->Begin() : PendingEffects::Hold();
   std::optional<JsonData> serverResults;
   if (hasServerResponse) {
     serverResults = (co_await _actionQueue->QueueActionAsync(pending, ordered, serverOnly).Anywhere()).second;

@@ -116,11 +116,12 @@ Failure Classify(const std::exception_ptr& error, std::exception_ptr& rejection)
 } // namespace
 
 struct ActionQueue::State {
-  explicit State(const ActionQueue* owner)
-      : owner(owner), _db(QWConfigs::DBFilePath.Value().value_or("GameState.db")),
+  State(const ActionQueue* owner, std::shared_ptr<PendingEffects> effects)
+      : owner(owner), effects(std::move(effects)), _db(QWConfigs::DBFilePath.Value().value_or("GameState.db")),
         _actionStore(_db.OpenTable<PendingAction>("PendingAction")) {}
 
   const ActionQueue* owner;
+  std::shared_ptr<PendingEffects> effects;
   DB::DataBase _db;
   DB::DataTable<PendingAction> _actionStore;
 
@@ -203,9 +204,10 @@ Engine::Task<std::optional<JsonData>> SendNow(std::shared_ptr<State> state, Pend
   }
 }
 
-/// One link of the ordered chain: it starts when the one before has ended, unless it is cancelled first.
+/// One link of the ordered chain: it starts when the one before has ended, unless it is cancelled first. The hold
+/// ends with it.
 Engine::Task<std::optional<JsonData>> Link(std::shared_ptr<State> state, Engine::AnyTask previous, PendingAction action,
-                                           std::stop_token stop) {
+                                           std::stop_token stop, PendingEffects::Hold) {
   // Made under the chain's lock: it goes on elsewhere at once.
   co_await Engine::ToPool();
   co_await EndOf(previous, stop).Anywhere();
@@ -223,7 +225,8 @@ Engine::Task<std::optional<JsonData>> Send(std::shared_ptr<State> state, Pending
     {
       const std::lock_guard lock(state->mutex);
       if (state->_disposed) throw Engine::Disposed("The action queue was used after it was disposed.");
-      link = Link(state, state->_workerTask, action, state->_cancellationTokenSource.get_token());
+      link = Link(state, state->_workerTask, action, state->_cancellationTokenSource.get_token(),
+                  state->effects ? state->effects->Begin() : PendingEffects::Hold());
       state->_workerTask = link;
     }
     co_return co_await link.Anywhere();
@@ -286,7 +289,8 @@ void HandlePush(const std::weak_ptr<State>& weak, const PubSub::Message& message
 
 } // namespace
 
-ActionQueue::ActionQueue(bool clearPendingActions) : state(std::make_shared<State>(this)) {
+ActionQueue::ActionQueue(bool clearPendingActions, std::shared_ptr<PendingEffects> effects)
+    : state(std::make_shared<State>(this, std::move(effects))) {
   if (clearPendingActions) state->_actionStore.DeleteAll();
   SharedQuaywrightClient::Get();
   UpdateQWClient();

@@ -4,6 +4,7 @@
 #include "engine/core/ref.h"
 #include "framework/core/message.h"
 #include "store/facade/pending_action.h"
+#include "store/facade/pending_effects.h"
 #include "store/runtime/json_data.h"
 
 #include <memory>
@@ -47,8 +48,8 @@ public:
 class ActionQueue : public IActionQueue, public Engine::Tracked {
 public:
   /// Opens the table of `QWConfigs::DBFilePath`, empties it if asked, listens for pushes and sends again what the
-  /// table holds for this player.
-  explicit ActionQueue(bool clearPendingActions);
+  /// table holds for this player. Each ordered send is held in `effects`, when given, until it has ended.
+  explicit ActionQueue(bool clearPendingActions, std::shared_ptr<PendingEffects> effects = nullptr);
   ActionQueue(const ActionQueue&) = delete;
   ~ActionQueue() override;
 

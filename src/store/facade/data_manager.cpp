@@ -90,8 +90,10 @@ DataManager::DataManager(bool clearCurrentData) {
   locked = true;
   try {
     _batcher = std::make_unique<ActionBatcher>(this, 10, 1);
-    _actionQueue = std::make_unique<ActionQueue>(clearCurrentData);
-    _synchronizationManager = std::make_unique<Internal::SynchronizationManager>(this, clearCurrentData);
+    pendingEffects = PendingEffects::Make();
+    _actionQueue = std::make_unique<ActionQueue>(clearCurrentData, pendingEffects);
+    _synchronizationManager =
+        std::make_unique<Internal::SynchronizationManager>(this, clearCurrentData, pendingEffects);
     _callbackQueue = std::make_shared<CallbackQueue>();
     Internal::SynchronizationManager* synchronization = _synchronizationManager.get();
     _qwRuntime = std::make_unique<Internal::QWRuntime>(
@@ -192,6 +194,10 @@ DataManager::SendActionAsync(const ActionBatcher* batcher, std::string action, s
       _batcher->Flush();
     } catch (const Engine::TimeoutError&) {
       // The batch is queued ahead of this action, and goes on by itself.
+    } catch (...) {
+      // The batch's failure is its own: this action still goes.
+      Engine::Log::Error(Engine::Format("The batch sent ahead of the action {0} failed: {1}", action,
+                                        Engine::ErrorMessage(std::current_exception())));
     }
   }
   PendingAction pending(std::move(action), std::move(inputs), std::move(source));
@@ -220,6 +226,8 @@ Engine::Task<std::optional<ActionResults>> DataManager::RunOnline(PendingAction 
     throw Engine::Error("Action " + pending.Action + " returns results asynchronously, use DoActionAsync");
   }
 
+  // Until its local run has ended, the device's rows and the server's differ by this action.
+  const PendingEffects::Hold hold = needsLocalExecution ? pendingEffects->Begin() : PendingEffects::Hold();
   std::optional<JsonData> serverResults;
   if (hasServerResponse) {
     serverResults = (co_await _actionQueue->QueueActionAsync(pending, ordered, serverOnly).Anywhere()).second;
@@ -277,17 +285,15 @@ void DataManager::SendActionLater(const std::string& action, const std::optional
                                   const std::string& source) {
   if (_disposed) return;
   auto counted = std::make_shared<InFlight>(*this);
+  // Off the script thread, which the pipeline calls. Nothing waits for the follow-up: its results go nowhere, and a
+  // failure is logged by its task.
   Engine::Pool::Post([this, counted, action, inputs, source] {
-    try {
-      std::vector<Engine::Json> list;
-      if (const std::optional<JsonData> parsed = Parsed(inputs); parsed && parsed->IsArray()) {
-        for (const JsonData& input : parsed->ToListEnumerable())
-          list.push_back(input.Token());
-      }
-      SendActionAsync(nullptr, action, std::move(list), source, false).WaitFor(std::chrono::hours(24 * 365));
-    } catch (...) {
-      // A follow-up's results and failures go nowhere.
+    std::vector<Engine::Json> list;
+    if (const std::optional<JsonData> parsed = Parsed(inputs); parsed && parsed->IsArray()) {
+      for (const JsonData& input : parsed->ToListEnumerable())
+        list.push_back(input.Token());
     }
+    SendActionAsync(nullptr, action, std::move(list), source, false);
   });
 }
 

@@ -17,6 +17,7 @@ namespace Quillbrook::Core::Quaywright {
 
 class IActionQueue;
 class PendingAction;
+class PendingEffects;
 namespace Internal {
 class QWRuntime;
 class SynchronizationManager;
@@ -127,6 +128,8 @@ private:
   /// Counts the pipelines under way, which the disposal waits for.
   struct InFlight;
 
+  /// The ordered actions on their way, which the fetches wait for.
+  std::shared_ptr<PendingEffects> pendingEffects;
   std::unique_ptr<IActionQueue> _actionQueue;
   std::unique_ptr<Internal::QWRuntime> _qwRuntime;
   std::unique_ptr<Internal::SynchronizationManager> _synchronizationManager;

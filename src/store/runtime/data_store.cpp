@@ -56,20 +56,21 @@ void DataStore::SetModel(const std::string& model, const std::string& id, const 
   {
     const std::lock_guard lock(mutex);
     const std::string key = GetStorageKey(model, id, sk);
+    // The table first: a write that fails leaves the cache as the table is.
     if (data) {
       value = JsonData::FromString(*data);
-      _dataCache.insert_or_assign(key, value);
       _dataBase.Set(key, *data);
+      _dataCache.insert_or_assign(key, value);
     } else {
-      _dataCache.erase(key);
       _dataBase.Remove(key);
+      _dataCache.erase(key);
       // The copy under the temporary id would otherwise be found again by the next read.
       if (QWConfigs::CanConvertId()) {
         const std::string fallback =
             GetStorageKey(model, QWConfigs::ConvertToFallbackUserId(id), QWConfigs::ConvertToFallbackUserId(sk));
         if (fallback != key) {
-          _dataCache.erase(fallback);
           _dataBase.Remove(fallback);
+          _dataCache.erase(fallback);
         }
       }
     }

@@ -5,6 +5,7 @@
 #include "framework/core/pub_sub_center.h"
 #include "services/chat/chat_notification_message.h"
 #include "store/facade/action_sender.h"
+#include "store/facade/pending_effects.h"
 #include "store/runtime/model_update_message.h"
 #include "store/runtime/server_push.h"
 
@@ -52,12 +53,15 @@ Engine::Task<T> Finished(auto work) {
 
 struct SynchronizationManager::Guard {
   explicit Guard(SynchronizationManager* manager) : manager(manager) {}
-  std::mutex mutex;
+  /// Recursive: a fetch started under it may end at once, and its follow-up takes it again.
+  std::recursive_mutex mutex;
   SynchronizationManager* manager;
 };
 
-SynchronizationManager::SynchronizationManager(IActionSender* actionSender, bool clearCurrentData)
-    : _dataStore(std::make_unique<DataStore>()), _actionSender(actionSender), guard(std::make_shared<Guard>(this)) {
+SynchronizationManager::SynchronizationManager(IActionSender* actionSender, bool clearCurrentData,
+                                               std::shared_ptr<PendingEffects> effects)
+    : _dataStore(std::make_unique<DataStore>()), _actionSender(actionSender), effects(std::move(effects)),
+      guard(std::make_shared<Guard>(this)) {
   if (clearCurrentData) _dataStore->Clear();
   for (const char* topic : {"quaywright-update", "quaywright-failure"}) {
     PubSub::PubSubCenter::Subscribe(this, topic,
@@ -100,19 +104,32 @@ void SynchronizationManager::StartSynchronization(const std::string& action, boo
     started = generation;
   }
   // Not under the lock: offline the whole fetch runs here, and its scripts read rows through this manager.
-  const Engine::Task<std::optional<JsonData>> run = _actionSender->DoActionAsync(action, std::nullopt);
-  Engine::TaskSource<> done;
-  {
-    const std::lock_guard lock(mutex);
-    if (started == generation) _syncActionTasks.insert_or_assign(action, done.GetTask());
+  const Engine::TaskSource<> done;
+  Fetch(action, started, done);
+  const std::lock_guard lock(mutex);
+  if (started == generation) _syncActionTasks.insert_or_assign(action, done.GetTask());
+}
+
+void SynchronizationManager::Fetch(const std::string& action, uint64_t started, Engine::TaskSource<> done) {
+  uint64_t quietMark = 0;
+  if (effects) {
+    const std::optional<uint64_t> quiet = effects->QuietMark();
+    if (!quiet) {
+      effects->Quiet().WhenDone([guard = guard, action, started, done] { FetchLater(guard, action, started, done); });
+      return;
+    }
+    quietMark = *quiet;
   }
-  run.WhenDone([guard = guard, run, done, started] {
+  const Engine::Task<std::optional<JsonData>> run = _actionSender->DoActionAsync(action, std::nullopt);
+  run.WhenDone([guard = guard, run, done, started, fetched = Fetched{action, quietMark}] {
     const std::lock_guard lock(guard->mutex);
-    if (!guard->manager) {
+    const std::exception_ptr failure = run.Failure();
+    // A fetch that comes too late, because the store is going, is called off.
+    if (!guard->manager || Engine::ErrorAs<Engine::Disposed>(failure)) {
       done.SetCancelled();
       return;
     }
-    if (const std::exception_ptr failure = run.Failure()) {
+    if (failure) {
       done.SetFailure(failure);
       return;
     }
@@ -122,7 +139,25 @@ void SynchronizationManager::StartSynchronization(const std::string& action, boo
       done.SetResult();
       return;
     }
-    guard->manager->OverwriteData(started, models->Token(), done);
+    guard->manager->OverwriteData(started, models->Token(), done, fetched);
+  });
+}
+
+void SynchronizationManager::FetchLater(const std::shared_ptr<Guard>& guard, std::string action, uint64_t started,
+                                        Engine::TaskSource<> done) {
+  Engine::Pool::Post([guard, action = std::move(action), started, done] {
+    const std::lock_guard lock(guard->mutex);
+    SynchronizationManager* manager = guard->manager;
+    bool current = false;
+    if (manager) {
+      const std::lock_guard managerLock(manager->mutex);
+      current = !manager->_disposed && manager->generation == started;
+    }
+    if (!current) {
+      done.SetCancelled();
+      return;
+    }
+    manager->Fetch(action, started, done);
   });
 }
 
@@ -194,13 +229,14 @@ Engine::Task<> SynchronizationManager::ResyncAllModelsAsync() {
   return Engine::WhenAll(std::move(running));
 }
 
-void SynchronizationManager::OverwriteData(uint64_t written, Engine::Json rows, Engine::TaskSource<> done) {
+void SynchronizationManager::OverwriteData(uint64_t written, Engine::Json rows, Engine::TaskSource<> done,
+                                           std::optional<Fetched> fetched) {
   const std::lock_guard lock(mutex);
   if (_disposed || written != generation) {
     done.SetCancelled();
     return;
   }
-  writes.push_back({written, std::move(rows), std::move(done)});
+  writes.push_back({written, std::move(rows), std::move(done), std::move(fetched)});
   if (writing) return;
   writing = true;
   Engine::Pool::Post([this] { DrainWrites(); });
@@ -219,13 +255,23 @@ void SynchronizationManager::DrainWrites() {
     lock.unlock();
     try {
       if (!write.rows.is_array()) throw Engine::FormatError("The rows to write must be a JSON array.");
-      for (const Engine::Json& row : write.rows) {
-        const JsonData element(row);
-        const std::optional<JsonData> data = element["data"];
-        _dataStore->SetModel(MemberText(element, "model"), MemberText(element, "id"), MemberText(element, "sk"),
-                             data ? std::optional(data->ToJson()) : std::nullopt);
+      const auto apply = [&] {
+        for (const Engine::Json& row : write.rows) {
+          const JsonData element(row);
+          const std::optional<JsonData> data = element["data"];
+          _dataStore->SetModel(MemberText(element, "model"), MemberText(element, "id"), MemberText(element, "sk"),
+                               data ? std::optional(data->ToJson()) : std::nullopt);
+        }
+      };
+      if (!write.fetched || !effects) {
+        apply();
+        write.done.SetResult();
+      } else if (effects->WriteIfStillQuiet(write.fetched->quietMark, apply)) {
+        write.done.SetResult();
+      } else {
+        // An action set out while the server answered, which may lack its effect: ask again once it has landed.
+        FetchLater(guard, write.fetched->action, write.generation, write.done);
       }
-      write.done.SetResult();
     } catch (...) {
       Engine::Log::Error(Engine::Format("Rows of the store could not be written: {0}",
                                         Engine::ErrorMessage(std::current_exception())));

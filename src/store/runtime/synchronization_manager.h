@@ -17,6 +17,7 @@
 
 namespace Quillbrook::Core::Quaywright {
 class IActionSender;
+class PendingEffects;
 } // namespace Quillbrook::Core::Quaywright
 
 namespace Quillbrook::Core::Quaywright::Internal {
@@ -25,10 +26,16 @@ namespace Quillbrook::Core::Quaywright::Internal {
 /// and writes of rows, and applies the server's pushes on "quaywright-update" and "quaywright-failure": overwrite
 /// everything, overwrite some rows, or fetch again the models whose server version is newer. Rows that fetches and
 /// pushes bring are written in the order they arrived, on a pool thread.
+///
+/// A fetch waits until no ordered action is on its way, and its answer is written only if none set out before it was:
+/// otherwise the server may have answered without that action's effect, which the device's rows already hold, and the
+/// fetch goes again once the actions have landed. So the rows never fall back behind the player's own actions, and
+/// still take the server's word once those have been taken or refused.
 class SynchronizationManager : public Engine::Tracked {
 public:
-  /// The sender runs the fetch actions and must outlive the manager.
-  SynchronizationManager(IActionSender* actionSender, bool clearCurrentData);
+  /// The sender runs the fetch actions and must outlive the manager. Without `effects`, fetches wait for nothing.
+  SynchronizationManager(IActionSender* actionSender, bool clearCurrentData,
+                         std::shared_ptr<PendingEffects> effects = nullptr);
   SynchronizationManager(const SynchronizationManager&) = delete;
   ~SynchronizationManager() override;
 
@@ -58,15 +65,27 @@ public:
   void HandleSynchronizationMessage(const PubSub::Message& message);
 
 private:
+  /// The fetch that brought a write, and the quiet moment at which it set out.
+  struct Fetched {
+    std::string action;
+    uint64_t quietMark;
+  };
+
   struct Write {
     uint64_t generation;
     Engine::Json rows;
     Engine::TaskSource<> done;
+    std::optional<Fetched> fetched;
   };
 
   struct Guard;
 
-  void OverwriteData(uint64_t generation, Engine::Json rows, Engine::TaskSource<> done);
+  /// Runs the fetch now if no ordered action is on its way, else once none is; `done` ends when its rows are written.
+  void Fetch(const std::string& action, uint64_t started, Engine::TaskSource<> done);
+  static void FetchLater(const std::shared_ptr<Guard>& guard, std::string action, uint64_t started,
+                         Engine::TaskSource<> done);
+  void OverwriteData(uint64_t generation, Engine::Json rows, Engine::TaskSource<> done,
+                     std::optional<Fetched> fetched = std::nullopt);
   void DropPendingWrites();
   void DrainWrites();
   void CheckModelVersions(const JsonData& versions);
@@ -74,6 +93,7 @@ private:
 
   std::unique_ptr<DataStore> _dataStore;
   IActionSender* _actionSender;
+  std::shared_ptr<PendingEffects> effects;
 
   std::mutex mutex; ///< guards the maps, the generation and `_disposed`
   std::map<std::string, Engine::Task<>> _syncActionTasks;

@@ -1,3 +1,4 @@
+#include "engine/async/pool.h"
 #include "engine/core/text.h"
 #include "store/facade/action_queue.h"
 #include "store/runtime/model_update_message.h"
@@ -313,6 +314,44 @@ TEST_F(Store, AClearCancelsTheActionsWaitingInLineAndLetsTheOneInFlightGoOn) {
   ASSERT_TRUE(inFlight.Get());
   EXPECT_EQ((*inFlight.Get())["items"]->Size(), 1);
   EXPECT_EQ(store.QueuedActionsCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Store, ADirectActionGoesAndRunsEvenWhenTheBatchSentAheadOfItFails) {
+  GoOnline();
+  DataManager& store = Open();
+  Settle();
+  // Online, an action that the scripts do not know has no kind, and fails before anything is sent.
+  store.DoAction("NoSuchAction", Engine::Json::object(), 10, 60);
+  store.DoAction("ChangeNameAction", Engine::Json{{"name", "Wren"}});
+  EXPECT_EQ((*store.GetModel("PlayerProfile", std::nullopt))["displayName"]->Token(), "Wren");
+  EXPECT_TRUE(PumpUntil([&] { return store.QueuedActionsCount() == 0; }));
+  EXPECT_THAT(runner->Actions(), testing::Contains("ChangeNameAction"));
+  EXPECT_THAT(runner->Actions(), testing::Not(testing::Contains("NoSuchAction")));
+  const auto errors = log.TakeErrors();
+  EXPECT_THAT(errors,
+              testing::Contains(testing::AllOf(HasSubstr("batch sent ahead of the action ChangeNameAction failed"),
+                                               HasSubstr("NoSuchAction"))));
+}
+
+TEST_F(Store, AFollowUpThatWaitsForTheServerHoldsNoThread) {
+  GoOnline();
+  DataManager& store = Open();
+  Settle();
+  backend->FailNext("/quaywright/doActions", 503, 1000);
+  store.DoAction("FollowUpTestAction", Engine::Json{{"amount", 3}});
+  ASSERT_TRUE(PumpUntil([&] { return RowsOf("DrawRandomRewardAction") == 1; }));
+  EXPECT_TRUE(Engine::Pool::WaitUntilIdle(2s)) << "the follow-up waits for the server on no thread";
+
+  // Once the server answers, the follow-up runs here with its seed.
+  backend->FailNext("/quaywright/doActions", 503, 1);
+  ASSERT_TRUE(PumpUntil([&] { return store.QueuedActionsCount() == 0; }, 30s));
+  EXPECT_THAT(runner->Actions(), testing::Contains("DrawRandomRewardAction"));
+  EXPECT_TRUE(PumpUntil([&] { return Items(store, uid, "a") + Items(store, uid, "b") + Items(store, uid, "c") == 3; }));
+  log.TakeErrors();
 }
 
 } // namespace

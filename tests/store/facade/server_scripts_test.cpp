@@ -17,10 +17,35 @@ using namespace std::chrono_literals;
 using Quillbrook::Core::Quaywright::DataManager;
 using Quillbrook::Core::Quaywright::QWConfigs;
 
+/// The game's scripts on the server, which first refuse an action given to `Fail` that many times with that status.
+class FlakyScripts : public Backend::ActionRunner {
+public:
+  Engine::Json Run(const Backend::ActionCall& call, Backend::Database& database) override {
+    {
+      const std::lock_guard lock(mutex);
+      if (auto failing = failures.find(call.action); failing != failures.end() && failing->second.second > 0) {
+        --failing->second.second;
+        throw Backend::ServiceError(failing->second.first, "InternalFailureException", "The test refused it.");
+      }
+    }
+    return scripts.Run(call, database);
+  }
+
+  void Fail(const std::string& action, int status, int times) {
+    const std::lock_guard lock(mutex);
+    failures[action] = {status, times};
+  }
+
+private:
+  std::mutex mutex;
+  std::map<std::string, std::pair<int, int>> failures; ///< action -> (status, times)
+  Backend::ScriptActionRunner scripts;
+};
+
 /// The store online against a backend that runs the game's own scripts over rows of its own.
 class ServerScripts : public Testing::StoreTest {
 protected:
-  ServerScripts() { serverActions = std::make_shared<Backend::ScriptActionRunner>(); }
+  ServerScripts() { serverActions = flaky; }
 
   ~ServerScripts() override {
     if (chat) {
@@ -81,6 +106,7 @@ protected:
   }
 
   Quillbrook::Core::Chat::ChatService* chat = nullptr;
+  std::shared_ptr<FlakyScripts> flaky = std::make_shared<FlakyScripts>();
 };
 
 TEST_F(ServerScripts, AnOnlineActionChangesTheServersRowsAsItsOwn) {
@@ -153,6 +179,66 @@ TEST_F(ServerScripts, AFetchBringsTheServersRowsToASecondDevice) {
                            other["account"]["token"]);
   EXPECT_EQ(Engine::ParseJson(answer["results"][0]["result"].get<std::string>()),
             (Engine::Json{{"models", Engine::Json::array()}}));
+}
+
+// The backend is down while the player acts; when it is back, the fetches of the next start must not show the
+// server's older rows over those that already hold the player's actions, also while the server refuses them for a
+// while. Once the actions have landed, the device has the server's rows.
+TEST_F(ServerScripts, AFetchAtTheNextStartDoesNotUndoTheActionsThatWaitedForTheBackend) {
+  GoOnline();
+  Open();
+  Settle();
+  store->DoAction("ChangeNameAction", Engine::Json{{"name", "Maren"}});
+  store->DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", 4}}}});
+  ASSERT_TRUE(PumpUntil([&] { return store->QueuedActionsCount() == 0; }));
+  Close();
+
+  backend.reset();
+  Open();
+  store->DoAction("ChangeNameAction", Engine::Json{{"name", "Wren"}});
+  store->DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", 3}}}});
+  Close();
+
+  flaky->Fail("ChangeNameAction", 503, 2);
+  GoOnline(false);
+  Open();
+  std::set<std::string> seen;
+  const auto shows = [&] {
+    const std::string name = DeviceRow("PlayerProfile")["displayName"].get<std::string>();
+    const int gems = DeviceRow("Inventory")["items"]["gem"].get<int>();
+    if (name != "Wren" || gems != 7) seen.insert(name + " with " + std::to_string(gems) + " gems");
+  };
+  const auto resync = store->ResyncAllModelsAsync();
+  EXPECT_TRUE(PumpUntil([&] {
+    shows();
+    return store->QueuedActionsCount() == 0 && resync.IsDone();
+  }));
+  resync.Get();
+  EXPECT_EQ(ServerRow("PlayerProfile")["displayName"], "Wren");
+  EXPECT_EQ(ServerRow("Inventory")["items"]["gem"], 7);
+  EXPECT_EQ(DeviceRow("PlayerProfile"), ServerRow("PlayerProfile"));
+  EXPECT_EQ(DeviceRow("Inventory"), ServerRow("Inventory"));
+  EXPECT_THAT(seen, testing::IsEmpty()) << "the device showed the server's older rows";
+  log.TakeErrors();
+}
+
+// A row that ran ahead of an action which the server then refused is set right by the next fetch.
+TEST_F(ServerScripts, AFetchAfterARefusedActionBringsTheServersRowBack) {
+  GoOnline();
+  Open();
+  Settle();
+  store->DoAction("ChangeNameAction", Engine::Json{{"name", "Maren"}});
+  ASSERT_TRUE(PumpUntil([&] { return store->QueuedActionsCount() == 0; }));
+  flaky->Fail("ChangeNameAction", 400, 1);
+  store->DoAction("ChangeNameAction", Engine::Json{{"name", "Zed"}});
+  EXPECT_EQ(DeviceRow("PlayerProfile")["displayName"], "Zed");
+  ASSERT_TRUE(PumpUntil([&] { return !log.TakeErrors().empty(); }));
+
+  const auto resync = store->ResyncAllModelsAsync();
+  ASSERT_TRUE(PumpUntil([&] { return resync.IsDone(); }));
+  resync.Get();
+  EXPECT_EQ(DeviceRow("PlayerProfile")["displayName"], "Maren");
+  EXPECT_EQ(DeviceRow("PlayerProfile"), ServerRow("PlayerProfile"));
 }
 
 TEST_F(ServerScripts, AServerOnlyActionCompletesByItsPushThroughTheChat) {

@@ -86,7 +86,8 @@ private:
 
 /// The game's scripts over a database in a fresh folder, with the player "t1" and offline; `GoOnline` starts the
 /// local backend in-process and logs in. Two actions of the tests' own run only on the server:
-/// "ServerOnlyTestAction" gives the player one "gift", and "FailingServerOnlyTestAction" always fails. The backend
+/// "ServerOnlyTestAction" gives the player one "gift", and "FailingServerOnlyTestAction" always fails; a third,
+/// "FollowUpTestAction" {"amount"}, queues a "DrawRandomRewardAction" of that amount as a follow-up. The backend
 /// answers through `runner` unless `serverActions` is set before `GoOnline`.
 class StoreTest : public testing::Test {
 public:
@@ -121,8 +122,15 @@ class ServerOnlyTestAction extends Action {
 class FailingServerOnlyTestAction extends Action {
   static executeOnlyOnServer = true;
 }
+class FollowUpTestAction extends Action {
+  static async apply({ store, uid, input }) {
+    store.runtime.JsQueueAction('DrawRandomRewardAction', JSON.stringify([{ amount: input.amount }]), uid);
+    return null;
+  }
+}
 module.exports.ServerOnlyTestAction = ServerOnlyTestAction;
 module.exports.FailingServerOnlyTestAction = FailingServerOnlyTestAction;
+module.exports.FollowUpTestAction = FollowUpTestAction;
 )";
     overlay.Write("QWScripts/actions/snapshots.js", text);
     Engine::Resources::Mount({built, overlay.Path()});

@@ -1,6 +1,7 @@
 #include "engine/async/pool.h"
 #include "framework/core/pub_sub_center.h"
 #include "store/facade/action_sender.h"
+#include "store/facade/pending_effects.h"
 #include "store/facade/qw_configs.h"
 #include "store/facade/store_fixture.h"
 #include "store/runtime/data_store.h"
@@ -68,6 +69,15 @@ TEST_F(ModelStore, RowsAreKeyedByTableAndAnnouncedOnTheirTopic) {
   EXPECT_FALSE(store.GetModel("Inventory", "u1", "main"));
   EXPECT_THAT(listener.heard, ElementsAre(R"(ModelUpdateMessage-Inventory-u1-main={"n":9007199254740993})",
                                           "ModelUpdateMessage-Inventory-u1-main=none"));
+}
+
+TEST_F(ModelStore, ARowThatCannotBeStoredIsNotReadBackEither) {
+  DataStore store;
+  store.SetModel("Inventory", "u1", "main", R"({"gem":1})");
+  store.Dispose(); // the table refuses every change from here on
+  EXPECT_THROW(store.SetModel("Inventory", "u1", "main", R"({"gem":2})"), Engine::Disposed);
+  EXPECT_THROW(store.SetModel("Inventory", "u1", "main", std::nullopt), Engine::Disposed);
+  EXPECT_EQ(store.GetModel("Inventory", "u1", "main")->ToJson(), R"({"gem":1})") << "the row as it is stored";
 }
 
 TEST_F(ModelStore, RowsOfTheTemporaryIdAreFoundUnderTheActualOneUntilDeleted) {
@@ -151,6 +161,52 @@ TEST_F(ModelStore, AFetchUnderWayIsNotStartedTwiceAndAClearDropsItsRows) {
       JsonData(Engine::Json{{"models", {{{"model", "Inventory"}, {"id", "u1"}, {"sk", "main"}, {"data", 1}}}}}));
   Engine::Pool::WaitUntilIdle(5s);
   EXPECT_FALSE(sync.GetModel("Inventory", "u1", "main")) << "a fetch from before the clear writes nothing";
+}
+
+TEST_F(ModelStore, AFetchWaitsForTheActionsOnTheirWayAndGoesAgainIfOneSetOutBeforeItsAnswer) {
+  const auto effects = PendingEffects::Make();
+  SynchronizationManager sync(&sender, false, effects);
+  const auto gems = [](int count) {
+    return Engine::Json::array({{{"model", "Inventory"}, {"id", "u1"}, {"sk", "main"}, {"data", {{"gem", count}}}}});
+  };
+
+  // An action on its way at the start: the fetch waits for it.
+  std::optional<PendingEffects::Hold> action = effects->Begin();
+  sender.rows["FetchInventoryAction"] = gems(1);
+  sync.StartSynchronization({"FetchInventoryAction"}, FetchMap());
+  const auto first = sync.ResyncAllModelsAsync();
+  EXPECT_TRUE(sender.runs.empty());
+  action.reset();
+  ASSERT_TRUE(PumpUntil([&] { return first.IsDone(); }));
+  EXPECT_THAT(sender.runs, ElementsAre("FetchInventoryAction")) << "the waiting fetch was not started twice";
+  EXPECT_EQ(sync.GetModel("Inventory", "u1", "main"), R"({"gem":1})");
+
+  // One that sets out while the server answers: that answer may lack it, so the fetch goes again once it has landed.
+  sender.held = true;
+  const auto second = sync.ResyncAllModelsAsync();
+  ASSERT_EQ(sender.pending.size(), 2u);
+  action = effects->Begin();
+  sender.pending[1].SetResult(JsonData(Engine::Json{{"models", gems(0)}}));
+  Engine::Pool::WaitUntilIdle(5s);
+  EXPECT_EQ(sync.GetModel("Inventory", "u1", "main"), R"({"gem":1})");
+  EXPECT_FALSE(second.IsDone());
+  sender.held = false;
+  sender.rows["FetchInventoryAction"] = gems(2);
+  action.reset();
+  ASSERT_TRUE(PumpUntil([&] { return second.IsDone(); }));
+  second.Get();
+  EXPECT_EQ(sender.runs.size(), 3u);
+  EXPECT_EQ(sync.GetModel("Inventory", "u1", "main"), R"({"gem":2})");
+
+  // A fetch that waits is dropped by a clear.
+  action = effects->Begin();
+  const auto third = sync.ResyncAllModelsAsync();
+  sync.Clear();
+  action.reset();
+  ASSERT_TRUE(PumpUntil([&] { return third.IsDone(); }));
+  Engine::Pool::WaitUntilIdle(5s);
+  EXPECT_EQ(sender.runs.size(), 3u);
+  EXPECT_FALSE(sync.GetModel("Inventory", "u1", "main"));
 }
 
 } // namespace

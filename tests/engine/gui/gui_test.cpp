@@ -91,6 +91,48 @@ TEST_F(GuiTest, AClickFiresOnceForTheFirstButtonUnderTheFinger) {
   EXPECT_EQ(elsewhere, 0);
 }
 
+TEST_F(GuiTest, OnlyAButtonThatWasUnderTheFingerWhenItWentDownIsClicked) {
+  bool drawn = false;
+  std::string text = "Late";
+  int clicks = 0;
+  painter->paint = [&] {
+    if (drawn && Engine::Gui::Button({{100, 100}, {200, 80}}, text)) ++clicks;
+  };
+  // Down where nothing is drawn, then the button appears under the finger: neither lifting the finger there, nor
+  // dragging it in from the side, clicks it.
+  Engine::Input::PointerDown(FromTop({150, 140}));
+  Frames(1);
+  drawn = true;
+  Frames(1);
+  Engine::Input::PointerUp(FromTop({150, 140}));
+  Frames(2);
+  EXPECT_EQ(clicks, 0);
+
+  drawn = false;
+  Engine::Input::PointerDown(FromTop({150, 400}));
+  Frames(1);
+  drawn = true;
+  Engine::Input::PointerMove(FromTop({150, 140}));
+  Frames(1);
+  Engine::Input::PointerUp(FromTop({150, 140}));
+  Frames(2);
+  EXPECT_EQ(clicks, 0);
+
+  // Down on one button that another replaces under the finger: the other is not clicked either.
+  Engine::Input::PointerDown(FromTop({150, 140}));
+  Frames(1);
+  text = "Replaced";
+  Frames(1);
+  Engine::Input::PointerUp(FromTop({150, 140}));
+  Frames(2);
+  EXPECT_EQ(clicks, 0);
+
+  // The next press and release on it clicks it once.
+  Tap({150, 140});
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(GuiTest, GroupsMoveAndClipWhatTheyHold) {
   painter->paint = [] {
     Engine::Gui::BeginGroup({{100, 200}, {50, 50}});

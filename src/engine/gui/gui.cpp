@@ -71,6 +71,7 @@ void ReadTouch() {
       gui.pressAt = at;
       gui.pressBegan = true;
       gui.pressedButton.reset();
+      gui.pressOnScrollView = false;
       gui.scrolled = false;
     }
     if (touch.phase == Input::Phase::Cancelled) {

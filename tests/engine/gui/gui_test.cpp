@@ -231,6 +231,20 @@ TEST_F(GuiTest, AScrollViewShowsItsContentThroughAWindowAndAFingerScrollsIt) {
   Engine::Input::PointerUp(FromTop({200, 100}));
   Frames(1);
   EXPECT_EQ(position.y, most);
+
+  // A finger that went down before the view was there does not drag it.
+  const auto paint = painter->paint;
+  painter->paint = nullptr;
+  position = Vec2(0);
+  Engine::Input::PointerDown(FromTop({200, 400}));
+  Frames(1);
+  painter->paint = paint;
+  Frames(1);
+  Engine::Input::PointerMove(FromTop({200, 300}));
+  Frames(1);
+  Engine::Input::PointerUp(FromTop({200, 300}));
+  Frames(1);
+  EXPECT_EQ(position.y, 0);
 }
 
 TEST_F(GuiTest, APassThatThrowsLeavesNothingOpenForTheNext) {

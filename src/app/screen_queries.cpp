@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/component.h"
 #include "engine/ui/anchored_rect.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/events.h"
 #include "engine/ui/label.h"
@@ -25,6 +26,8 @@ Engine::Rect ScreenArea() {
 std::optional<Engine::Rect> UiRectOf(const Engine::Object& object) {
   const auto* rect = object.GetComponent<Engine::AnchoredRect>();
   if (!rect || !object.IsActiveInHierarchy() || object.IsTemplate()) return std::nullopt;
+  // The outermost canvas draws what lies under it: switched off, it shows none of it.
+  if (const Engine::Canvas* canvas = Engine::Canvas::Of(object); canvas && !canvas->IsEnabled()) return std::nullopt;
   if (Engine::GroupStateOf(object).alpha <= 0.01f) return std::nullopt;
   const Engine::Rect onScreen = rect->ScreenRect().Intersection(ScreenArea());
   if (onScreen.IsEmpty()) return std::nullopt;

@@ -4,6 +4,9 @@
 #include "engine/render/camera.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/anchored_rect.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "engine/ui/world_raycaster.h"
 
 #include <gmock/gmock.h>
@@ -47,6 +50,29 @@ TEST(ScreenQueries, AWorldObjectIsOnScreenWhereATapReachesItsCollider) {
 
   cameraObject->GetComponent<WorldRaycaster>()->SetEnabled(false);
   EXPECT_FALSE(rectOf(*boat)) << "no camera takes taps";
+  Loop::Reset();
+}
+
+// A canvas that is switched off draws nothing: its labels cannot be read or tapped.
+TEST(ScreenQueries, TheLabelsOfASwitchedOffCanvasAreNotOnScreen) {
+  Screen::SetSize(540, 960);
+  Scenes::Create("Menus");
+  const Ref<Object> root = CreateObject("Canvas");
+  auto& canvas = root->AddComponent<Canvas>();
+  root->AddComponent<AnchoredRect>();
+  const Ref<Object> text = CreateObject("Text", root.Get());
+  text->AddComponent<AnchoredRect>().size = {200, 50};
+  text->AddComponent<Label>().text = "Hello";
+  Loop::Frame(0.016f);
+
+  const auto& queries = App::ScreenQueries::Current();
+  EXPECT_THAT(queries.visibleTexts(), testing::Contains("Hello"));
+  ASSERT_TRUE(queries.rectOf(*text));
+  canvas.SetEnabled(false);
+  Loop::Frame(0.016f);
+  EXPECT_THAT(queries.visibleTexts(), testing::Not(testing::Contains("Hello")));
+  EXPECT_FALSE(queries.rectOf(*text));
+  EXPECT_EQ(queries.objectWithText("Hello"), nullptr);
   Loop::Reset();
 }
 

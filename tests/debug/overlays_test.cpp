@@ -1,3 +1,4 @@
+#include "characters/content/object_info_manager.h"
 #include "debug/overlays/diagnostic_displays.h"
 #include "debug/overlays/dlc_info_view.h"
 #include "debug/overlays/execution_debug_gui.h"
@@ -195,9 +196,13 @@ TEST_F(OverlayTest, TheDiagnosticManagerTogglesBothDisplaysTogether) {
   EXPECT_TRUE(manager.MemoryDisplayComponent()->IsEnabled());
   Frames(200, 1.0f / 60);
   EXPECT_EQ(FPSDisplay::Text(manager.FPSDisplayComponent()->DeltaTime()), "60 fps 16.7 ms");
+  // The content tables' load time is the one that their manager measured.
+  ObjectInfoManager::Instance().loadTime = 12.5;
+  Frames(1);
+  ObjectInfoManager::Instance().loadTime = 0;
   const auto* memory = ShownWith("Graphics: ");
   ASSERT_NE(memory, nullptr);
-  EXPECT_THAT(memory->text, HasSubstr("mb \n csv_load_time: 0 ms"));
+  EXPECT_THAT(memory->text, HasSubstr("mb \n csv_load_time: 12.5 ms"));
   EXPECT_EQ(memory->rect, (Engine::Rect{{0, 960 - 115}, {540, 115}}));
   manager.ToggleMemoryDisplay();
   EXPECT_FALSE(manager.FPSDisplayComponent()->IsEnabled());

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/journey.sh"
 start_backend
 
-# The town: currencies, the clock, the displays, a task jump, the story skip, and hiding the menu.
+# The town: currencies, lives and the clock, the displays, a task jump, the story skip, and hiding the menu.
 { first_launch; cat <<'PLAY'
 wait 4
 tap "DEV"
@@ -19,9 +19,24 @@ tap "CASH"
 tap "-500"
 tap "-500"
 tap "+100"
+# Lives: more than the most is refused, and two lost start the refill timer, which the clock buttons run down: a
+# quarter of an hour off the first life's half hour, then both lives back.
+tap "DEBUG"
+tap "CURRENCY"
+tap "LIVES"
+tap "+5"
+tap "+1"
+until "Full" 1
+tap "-1"
+tap "-1"
 tap "DEBUG"
 tap "TIME"
+tap "+1 Min"
+tap "+5 Min"
+tap "+10 Min"
+until "13:5" 2
 tap "+1 Hour"
+until "Full" 2
 tap "+30 Min"
 tap "DEBUG"
 tap "MISC"
@@ -71,19 +86,25 @@ play town -- --dev <<'PLAY'
 until "Accept" 30
 quit
 PLAY
-# A level, from its preview scene: speed, coins, the displays, one move left, a refused and a loaded level number,
-# a restart, and an instant win.
+# A level, from its preview scene: every speed and coin button, the displays, one move left, a refused and a loaded
+# level number, a restart, and an instant win.
 play level --offline -- --dev --seed 1 --scene LevelPreview <<'PLAY'
 until "Your goals" 10
 wait 4
 tap "DEV"
 tap "TIME"
 tap "0.5x"
+tap "0.25x"
+tap "2x"
 tap "1x"
 tap "DEBUG"
 tap "CURRENCY"
+tap "+1"
+tap "+10"
 tap "+100"
+tap "-1"
 tap "-10"
+tap "-100"
 tap "DEBUG"
 tap "MISC"
 tap "Toggle Frame Rate"
@@ -128,4 +149,58 @@ tap "Auto Win"
 until "Level complete!" 20
 quit
 PLAY
+# From the town into a level, whose coin buttons change the player's cash; loading another level and restarting
+# unload the town, yet the level is still won and left without a crash, and the game saves and quits. With the town
+# gone the win's star has no bar to fly to, and the pause after it has no queues: the two errors that the run logs.
+{ first_launch; cat <<'PLAY'
+wait 1
+tap "Level"
+until "Your goals" 10
+wait 3
+autoplay
+until "Level complete!" 5
+wait 2
+tap "Next level"
+until "Your goals" 10
+wait 3
+tap "DEV"
+tap "CURRENCY"
+tap "+1"
+tap "+10"
+tap "+100"
+tap "+100"
+tap "-1"
+tap "-10"
+tap "-100"
+tap "DEBUG"
+tap "GAMEPLAY"
+tap "Load level"
+tap 270 428
+type 3
+tap "Confirm"
+until "Your goals" 10
+wait 3
+tap "DEV"
+tap "GAMEPLAY"
+tap "Restart"
+until "Your goals" 10
+wait 3
+tap "DEV"
+tap "GAMEPLAY"
+tap "Auto Win"
+until "Level complete!" 20
+wait 3
+tap "Back to town"
+wait 3
+quit
+PLAY
+} | play unloaded --errors-allowed -- --dev --seed 1
+log=$(ls "$work"/unloaded.*.log)
+if grep -E '^(error|exception)' "$log" | grep -vqE "the bar's star is missing|No BackgroundStepQueue"; then
+  echo "leaving the level without its town logged other errors:" >&2
+  grep -E '^(error|exception)' "$log" >&2
+  exit 1
+fi
+# 500 cash, and 50 for each of the two levels won; the coin buttons add 100 net.
+saved_game unloaded | grep -q '"cash":700,' || { echo "the coin buttons went wrong" >&2; saved_game unloaded >&2; exit 1; }
 echo "debug-menu journey passed"

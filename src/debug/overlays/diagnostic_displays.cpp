@@ -1,5 +1,6 @@
 #include "debug/overlays/diagnostic_displays.h"
 
+#include "characters/content/object_info_manager.h"
 #include "debug/overlays/memory_figures.h"
 #include "engine/core/screen.h"
 #include "engine/gui/gui.h"
@@ -48,7 +49,8 @@ void MemoryReadout::OnGui() {
 
 std::string MemoryDisplay::Text() const {
   const MemoryFigures figures = MemoryFigures::Now();
-  const double loadTime = ContentTablesLoadTime ? ContentTablesLoadTime() : 0.0;
+  // Asking for the content tables' manager makes one when there is none yet.
+  const double loadTime = ObjectInfoManager::Instance().loadTime;
   return fmt::format("Graphics: {}mb  System: {}mb  \n managed:{}mb heap: {}mb engine: {}mb \n csv_load_time: {} ms",
                      figures.graphicsMegabytes, figures.systemMegabytes, figures.allocatedBytes / 1000000,
                      figures.heapBytes / 1000000, figures.residentBytes / 1000000, loadTime);

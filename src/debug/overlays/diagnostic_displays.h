@@ -4,7 +4,6 @@
 #include "engine/render/texture.h"
 #include "engine/scene/type.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,9 +53,6 @@ protected:
 class MemoryDisplay : public Diagnostics::MemoryReadout {
 public:
   static void Describe(Engine::Type<MemoryDisplay>&) {}
-
-  /// The content tables' load time in milliseconds, given by the subsystem that loads them; 0 until they have loaded.
-  static inline std::function<double()> ContentTablesLoadTime;
 
   std::string Text() const override;
 };

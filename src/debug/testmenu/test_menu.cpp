@@ -4,7 +4,6 @@
 #include "engine/core/screen.h"
 #include "engine/core/type_name.h"
 #include "engine/gui/gui.h"
-#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "shell/app_interface.h"
 #include "shell/game_config.h"
@@ -49,24 +48,10 @@ float TestMenu::AutoSizedColumnWidth(const Engine::Rect& rect) const {
   return float(std::trunc(std::sqrt(double(perRow)))) * 24;
 }
 
-bool TestMenu::PressBeganOnPage(bool shown) {
-  const auto& touches = Engine::Input::Touches();
-  const auto primary = std::ranges::find(touches, 0, &Engine::Input::Touch::id);
-  if (primary == touches.end()) {
-    _pressBeganOnPage = false;
-  } else if (primary->phase == Engine::Input::Phase::Began) {
-    _pressBeganOnPage = shown;
-  }
-  return _pressBeganOnPage;
-}
-
 void TestMenu::OnGui() {
   const AppInterface* app = AppInterface::TryInstance();
   const bool enabled = app && app->Config && app->Config->AreTestMenusEnabled();
-  const bool shown = IsVisible && TestMenuObjects && TestMenuArea && enabled;
-  // A tap that closes the alert over this page ends on the page, which must not take it for a press of its own.
-  const bool pressable = PressBeganOnPage(shown);
-  if (!shown) return;
+  if (!IsVisible || !TestMenuObjects || !TestMenuArea || !enabled) return;
   if (!_backgroundTexture) {
     _backgroundTexture = std::make_shared<Engine::Texture>(1, 1, std::vector<uint8_t>{0, 0, 0, 255}, "black");
   }
@@ -114,7 +99,7 @@ void TestMenu::OnGui() {
       const std::string text = row.Name();
       if (!row.IsExecutableTest()) {
         Engine::GuiLayout::Label(text, label);
-      } else if (Engine::GuiLayout::Button(text, button) && pressable) {
+      } else if (Engine::GuiLayout::Button(text, button)) {
         row.ExecuteTest();
       }
     }

@@ -58,9 +58,6 @@ protected:
 
 private:
   float CanvasScale() const;
-  /// Whether the finger that is down went down while the page was shown.
-  bool PressBeganOnPage(bool shown);
 
   std::shared_ptr<const Engine::Texture> _backgroundTexture;
-  bool _pressBeganOnPage = false;
 };

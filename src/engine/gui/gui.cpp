@@ -62,16 +62,21 @@ void ReadTouch() {
   GuiState& gui = TheGui();
   gui.touching = false;
   gui.released = false;
+  gui.pressBegan = false;
   gui.touchDelta = Vec2(0);
   for (const Input::Touch& touch : Input::Touches()) {
     if (touch.id != 0) continue;
     const Vec2 at{touch.position.x, float(Screen::Height()) - touch.position.y};
     if (touch.phase == Input::Phase::Began) {
       gui.pressAt = at;
+      gui.pressBegan = true;
+      gui.pressedButton.reset();
+      gui.pressOnScrollView = false;
       gui.scrolled = false;
     }
     if (touch.phase == Input::Phase::Cancelled) {
       gui.pressAt.reset();
+      gui.pressedButton.reset();
       continue;
     }
     gui.touching = gui.pressAt.has_value();
@@ -110,7 +115,10 @@ void RunFrame() {
   std::swap(gui.shownList, gui.building);
   std::swap(gui.shown, gui.shownBuilding);
   std::swap(gui.blocking, gui.blockingBuilding);
-  if (gui.released || !gui.touching) gui.pressAt.reset();
+  if (gui.released || !gui.touching) {
+    gui.pressAt.reset();
+    gui.pressedButton.reset();
+  }
   gui.texts.DropUnused();
 }
 
@@ -150,6 +158,7 @@ void Install() {
     state.shown.clear();
     state.blocking.clear();
     state.pressAt.reset();
+    state.pressedButton.reset();
     state.texts.Clear();
   });
 }
@@ -246,8 +255,12 @@ bool DrawButton(const Rect& screenRect, std::string_view text, const GuiStyle& s
   GuiState& gui = TheGui();
   const std::optional<Rect> clip = gui.frames.back().clip;
   const Rect hittable = clip ? clip->Intersection(screenRect) : screenRect;
+  const bool under = gui.pressAt && hittable.Contains(*gui.pressAt);
+  // A press belongs to the button that was under the finger as it went down, so that one which comes to lie under a
+  // finger already down (a page that opens, a prompt that appears) is not clicked when the finger lifts.
+  if (gui.pressBegan && under && !gui.pressedButton) gui.pressedButton = std::string(text);
   const bool pressed =
-      gui.touching && gui.pressAt && !gui.scrolled && hittable.Contains(*gui.pressAt) && hittable.Contains(gui.touchAt);
+      gui.touching && under && !gui.scrolled && gui.pressedButton == text && hittable.Contains(gui.touchAt);
   if (!hittable.IsEmpty()) gui.blockingBuilding.push_back(hittable);
   const bool clicked = pressed && gui.released && !gui.clickTaken;
   if (clicked) gui.clickTaken = true;

@@ -11,7 +11,8 @@
 /// pass, and a button tells in the same call that it was clicked. Positions are screen pixels from the top left, a
 /// rectangle's `min` its top left corner. Each frame the GUI runs two passes over every `OnGui`: one that measures
 /// what the automatic layout holds, one that draws and takes touch 0. A click fires once, in the drawing pass, for
-/// the first button under a finger that went down and came up on it. What is drawn lies over everything else on the
+/// the first button under a finger that went down and came up on it; a button that was not under the finger as it
+/// went down takes nothing from that press. What is drawn lies over everything else on the
 /// screen, and is shown from the next frame on; its buttons and the groups with a background take the touches there
 /// from the canvases and the world below, while plain text and boxes let them through. Main thread only.
 namespace Engine::Gui {
@@ -34,7 +35,7 @@ void Box(const Rect& rect, std::string_view text, const GuiStyle& style);
 void Box(const Rect& rect, std::string_view text = {});
 void Label(const Rect& rect, std::string_view text, const GuiStyle& style);
 void Label(const Rect& rect, std::string_view text);
-/// True once, in the pass after a finger went down and came up on it.
+/// True once, in the pass after a finger went down on it and came up on it.
 bool Button(const Rect& rect, std::string_view text, const GuiStyle& style);
 bool Button(const Rect& rect, std::string_view text);
 

@@ -74,6 +74,12 @@ struct GuiState {
 
   // Touch 0, from the top left.
   std::optional<Vec2> pressAt;
+  /// The touch went down in this frame.
+  bool pressBegan = false;
+  /// The text of the first button under the finger when it went down: only that button can take the press.
+  std::optional<std::string> pressedButton;
+  /// The finger went down on a scroll view, which its drag may then move.
+  bool pressOnScrollView = false;
   Vec2 touchAt{0};
   Vec2 touchDelta{0};
   bool touching = false;

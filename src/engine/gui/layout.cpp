@@ -420,8 +420,11 @@ Vec2 BeginScrollView(Vec2 position, const GuiStyle& horizontalBar, const GuiStyl
   const float bar = scroll.showsBar ? scroll.barWidth : 0;
   const Rect window{view.min, {std::max(0.0f, view.size.x - bar), view.size.y}};
   const float most = std::max(0.0f, scroll.contentHeight - view.size.y);
-  // A finger that went down on the view drags the content; one that went down on the bar drags the bar.
-  if (gui.touching && gui.pressAt && view.Contains(*gui.pressAt) && gui.touchDelta != Vec2(0)) {
+  // A finger that went down on the view drags the content; one that went down on the bar drags the bar. One that was
+  // down before the view came under it drags neither.
+  const bool under = gui.pressAt && view.Contains(*gui.pressAt);
+  if (gui.pressBegan && under) gui.pressOnScrollView = true;
+  if (gui.touching && under && gui.pressOnScrollView && gui.touchDelta != Vec2(0)) {
     const bool onBar = scroll.showsBar && gui.pressAt->x >= window.Max().x;
     const float ratio = view.size.y > 0 ? scroll.contentHeight / view.size.y : 1;
     position.y += onBar ? gui.touchDelta.y * ratio : -gui.touchDelta.y;

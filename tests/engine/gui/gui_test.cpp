@@ -91,6 +91,48 @@ TEST_F(GuiTest, AClickFiresOnceForTheFirstButtonUnderTheFinger) {
   EXPECT_EQ(elsewhere, 0);
 }
 
+TEST_F(GuiTest, OnlyAButtonThatWasUnderTheFingerWhenItWentDownIsClicked) {
+  bool drawn = false;
+  std::string text = "Late";
+  int clicks = 0;
+  painter->paint = [&] {
+    if (drawn && Engine::Gui::Button({{100, 100}, {200, 80}}, text)) ++clicks;
+  };
+  // Down where nothing is drawn, then the button appears under the finger: neither lifting the finger there, nor
+  // dragging it in from the side, clicks it.
+  Engine::Input::PointerDown(FromTop({150, 140}));
+  Frames(1);
+  drawn = true;
+  Frames(1);
+  Engine::Input::PointerUp(FromTop({150, 140}));
+  Frames(2);
+  EXPECT_EQ(clicks, 0);
+
+  drawn = false;
+  Engine::Input::PointerDown(FromTop({150, 400}));
+  Frames(1);
+  drawn = true;
+  Engine::Input::PointerMove(FromTop({150, 140}));
+  Frames(1);
+  Engine::Input::PointerUp(FromTop({150, 140}));
+  Frames(2);
+  EXPECT_EQ(clicks, 0);
+
+  // Down on one button that another replaces under the finger: the other is not clicked either.
+  Engine::Input::PointerDown(FromTop({150, 140}));
+  Frames(1);
+  text = "Replaced";
+  Frames(1);
+  Engine::Input::PointerUp(FromTop({150, 140}));
+  Frames(2);
+  EXPECT_EQ(clicks, 0);
+
+  // The next press and release on it clicks it once.
+  Tap({150, 140});
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(GuiTest, GroupsMoveAndClipWhatTheyHold) {
   painter->paint = [] {
     Engine::Gui::BeginGroup({{100, 200}, {50, 50}});
@@ -189,6 +231,20 @@ TEST_F(GuiTest, AScrollViewShowsItsContentThroughAWindowAndAFingerScrollsIt) {
   Engine::Input::PointerUp(FromTop({200, 100}));
   Frames(1);
   EXPECT_EQ(position.y, most);
+
+  // A finger that went down before the view was there does not drag it.
+  const auto paint = painter->paint;
+  painter->paint = nullptr;
+  position = Vec2(0);
+  Engine::Input::PointerDown(FromTop({200, 400}));
+  Frames(1);
+  painter->paint = paint;
+  Frames(1);
+  Engine::Input::PointerMove(FromTop({200, 300}));
+  Frames(1);
+  Engine::Input::PointerUp(FromTop({200, 300}));
+  Frames(1);
+  EXPECT_EQ(position.y, 0);
 }
 
 TEST_F(GuiTest, APassThatThrowsLeavesNothingOpenForTheNext) {

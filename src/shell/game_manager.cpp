@@ -22,10 +22,13 @@ void GameManager::ToggleMainUI(bool show) {
   Engine::Object* game = canvas ? canvas->Find("Canvas_UI_game") : nullptr;
   if (!game) return;
   game->SetActive(show);
-  if (Engine::Object* top = Engine::FindObject("HUD_top")) {
+  // Bars told to show under a hidden canvas would count as visible, and tutorials that wait for them would start
+  // behind a story.
+  if (!show) return;
+  if (Engine::Object* top = game->Find("HUD_top")) {
     if (TopHud* hud = top->GetComponent<TopHud>()) hud->ShowHudOnStart();
   }
-  if (Engine::Object* bottom = Engine::FindObject("HUD_bottom")) {
+  if (Engine::Object* bottom = game->Find("HUD_bottom")) {
     if (BottomHud* hud = bottom->GetComponent<BottomHud>()) hud->ShowHudOnStartup();
   }
 }

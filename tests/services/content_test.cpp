@@ -353,6 +353,50 @@ TEST_F(ContentTest, TheHashFilesDecideWhenThePackageSeesNoUpdate) {
                Engine::InvalidOperation);
 }
 
+/// Hash-file requests that never answer, as when the game quits while they are out.
+class SilentWeb : public WebRequests::IWebRequest {
+public:
+  std::shared_ptr<WebRequests::WebOperation> ExecuteRequest(WebRequests::WebRequestMethod,
+                                                            const std::string&) override {
+    auto operation = std::make_shared<DLCOperation<std::shared_ptr<WebRequests::IWebResponse>>>();
+    operation->SetStatus(DLCOperationStatus::InProgress);
+    return operation;
+  }
+};
+
+/// Work of the asset package that never ends.
+class EndlessAssetOperation : public BaseAssetDLCOperation {
+protected:
+  DLCManagerState ProcessSuccessfulState(const AssetHandle&) override { return DLCManagerState::None; }
+  std::optional<AssetHandle> ExecuteOperation() override { return AssetHandle(); }
+};
+
+TEST_F(ContentTest, AnOperationThatNeverEndsIsFreedWithWhoeverHeldIt) {
+  content.Write("DLC/RemoteCatalogs.json", R"({"catalogs": []})");
+  manager->Configure(std::make_shared<Config::LocalDLCConfig>());
+
+  // The package's start-up answer is dropped, as the game's last frame drops what is still posted.
+  std::weak_ptr<IDLCOperation<DLCManagerState>> initialization = manager->Initialize();
+  manager.reset();
+  Engine::MainThread::DropPending();
+  EXPECT_TRUE(initialization.expired()) << "an initialization whose answer never came";
+
+  auto context = std::make_shared<DLCOperationContext>();
+  context->InspectResource("https://h/catalog_a.hash");
+  auto check = std::make_shared<CheckForUpdatesDLCOperation>(std::make_shared<SilentWeb>());
+  check->Start(context);
+  ASSERT_EQ(check->Status(), DLCOperationStatus::InProgress);
+  std::weak_ptr<CheckForUpdatesDLCOperation> waitingCheck = check;
+  check.reset();
+  EXPECT_TRUE(waitingCheck.expired()) << "a check waiting for its hash file";
+
+  auto endless = std::make_shared<EndlessAssetOperation>();
+  endless->CallExecuteOperation();
+  std::weak_ptr<EndlessAssetOperation> waitingAsset = endless;
+  endless.reset();
+  EXPECT_TRUE(waitingAsset.expired()) << "an operation waiting for the package";
+}
+
 TEST_F(ContentTest, ConfigurationsAreCheckedAndBuiltFromTheirRecords) {
   const Config::DLCConfigFactory factory;
   EXPECT_EQ(factory.CreateGoogleCloudStorageConfiguration(R"({"Platform": 1, "BucketName": "b", "Version": "1"})"),

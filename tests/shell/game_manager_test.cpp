@@ -2,6 +2,8 @@
 #include "match3/session/match3_manager.h"
 #include "meta/player/player.h"
 #include "shell/game_manager.h"
+#include "shell/hud/bottom_hud.h"
+#include "shell/hud/top_hud.h"
 #include "shell/startup/register.h"
 
 #include <gmock/gmock.h>
@@ -18,8 +20,12 @@ protected:
     Write("Config/PlayerConfig", R"({"initialCash": 250, "initialLives": 4, "firstLaunchStory": "Opening"})");
     Write("Prefabs/GameManager", R"({"name": "GameManager", "components": [
       {"type": "GameManager", "playerConfig": "Config/PlayerConfig"}]})");
-    Write("Scenes/Town",
-          R"({"objects": [{"name": "GameUICanvas_MainScene", "children": [{"name": "Canvas_UI_game"}]}]})");
+    // A second top bar of the same name lies outside the game canvas: only the canvas's own bars are the town's.
+    Write("Scenes/Town", R"({"objects": [
+      {"name": "Elsewhere", "children": [{"name": "HUD_top", "components": [{"type": "TopHud"}]}]},
+      {"name": "GameUICanvas_MainScene", "children": [{"name": "Canvas_UI_game", "active": false, "children": [
+        {"name": "HUD_top", "components": [{"type": "TopHud"}]},
+        {"name": "HUD_bottom", "components": [{"type": "BottomHud"}]}]}]}]})");
     Remount();
     Engine::Scenes::Load("Town");
   }
@@ -49,13 +55,26 @@ TEST_F(GameManagerTest, KeepsAPlayerThatExists) {
   EXPECT_EQ(Player::instance.get(), existing);
 }
 
-TEST_F(GameManagerTest, ShowsAndHidesTheGameCanvasAndReportsABarkNamedTwice) {
+TEST_F(GameManagerTest, ShowsTheGameCanvasWithItsBarsAndHidesItAndReportsABarkNamedTwice) {
   GameManager& manager = Make();
-  Engine::Object& canvas = *Engine::FindObject("GameUICanvas_MainScene/Canvas_UI_game");
-  manager.ToggleMainUI(false);
-  EXPECT_FALSE(canvas.IsActiveSelf());
+  Engine::Object& canvas = *Engine::FindObject("GameUICanvas_MainScene")->Find("Canvas_UI_game");
+  TopHud& top = *canvas.Find("HUD_top")->GetComponent<TopHud>();
+  BottomHud& bottom = *canvas.Find("HUD_bottom")->GetComponent<BottomHud>();
+  TopHud& other = *Engine::FindObject("Elsewhere/HUD_top")->GetComponent<TopHud>();
+
   manager.ToggleMainUI(true);
   EXPECT_TRUE(canvas.IsActiveSelf());
+  EXPECT_TRUE(top.IsVisible());
+  EXPECT_TRUE(bottom.IsVisible());
+  EXPECT_FALSE(other.IsVisible());
+
+  // Hidden behind a story, the bars do not count as showing.
+  top.Hide();
+  bottom.Hide();
+  manager.ToggleMainUI(false);
+  EXPECT_FALSE(canvas.IsActiveSelf());
+  EXPECT_FALSE(top.IsVisible());
+  EXPECT_FALSE(bottom.IsVisible());
 
   manager.AddCharacterBarkCheck("Wave");
   manager.AddCharacterBarkCheck("Nod");

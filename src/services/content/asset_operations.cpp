@@ -5,22 +5,6 @@
 
 namespace Quillbrook::DLC::Operations {
 
-namespace {
-
-AssetHandle Wrap(const Platform::Catalog::Operation<bool>& operation) {
-  AssetHandle handle;
-  operation.WhenDone([operation, handle] {
-    if (operation.Status() == Platform::Catalog::AsyncStatus::Succeeded) {
-      handle.Succeed({});
-    } else {
-      handle.Fail(operation.Error());
-    }
-  });
-  return handle;
-}
-
-} // namespace
-
 void BaseAssetDLCOperation::CallExecuteOperation() {
   if (Status() != DLCOperationStatus::None) throw Engine::InvalidOperation("Operation already started");
   auto handle = ExecuteOperation();
@@ -30,7 +14,14 @@ void BaseAssetDLCOperation::CallExecuteOperation() {
   }
   SetStatus(DLCOperationStatus::InProgress);
   _internalOperation = handle;
-  handle->WhenDone([self = shared_from_this(), handle = *handle] { self->OnOperationComplete(handle); });
+  // The package keeps its continuations until it is done, which it may never be when the game quits: they hold the
+  // operation weakly, so that it lives only as long as whoever waits for it.
+  handle->WhenDone([weak = weak_from_this()] {
+    const auto self = weak.lock();
+    if (!self || !self->_internalOperation) return;
+    const AssetHandle done = *self->_internalOperation;
+    self->OnOperationComplete(done);
+  });
 }
 
 void BaseAssetDLCOperation::OnOperationComplete(const AssetHandle& handle) {
@@ -55,7 +46,19 @@ std::optional<AssetHandle> InitializationDLCOperation::ExecuteOperation() {
     SetErrorMessage("The asset package was initialized before DLCManager.Initialize was called.");
     return std::nullopt;
   }
-  return Wrap(Platform::Catalog::Initialize());
+  _initialization = Platform::Catalog::Initialize();
+  AssetHandle handle;
+  _initialization->WhenDone(
+      [weak = std::weak_ptr(std::static_pointer_cast<InitializationDLCOperation>(shared_from_this())), handle] {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (self->_initialization->Status() == Platform::Catalog::AsyncStatus::Succeeded) {
+          handle.Succeed({});
+        } else {
+          handle.Fail(self->_initialization->Error());
+        }
+      });
+  return handle;
 }
 
 CheckForUpdatesDLCOperation::CheckForUpdatesDLCOperation(std::shared_ptr<WebRequests::IWebRequest> webRequest)
@@ -112,10 +115,13 @@ void CheckForUpdatesDLCOperation::ExecuteRequest(const std::shared_ptr<RequestCo
     OnRequestCompleted(*request, {});
     return;
   }
+  // The check holds its requests; a request holds the check only weakly, or one that never answers would keep both.
   auto subscription = std::make_shared<Engine::HandlerId>();
   *subscription = request->AddCompleted(std::function<void(WebRequests::WebOperation&)>(
-      [self = std::static_pointer_cast<CheckForUpdatesDLCOperation>(shared_from_this()),
-       subscription](WebRequests::WebOperation& done) { self->OnRequestCompleted(done, *subscription); }));
+      [weak = std::weak_ptr(std::static_pointer_cast<CheckForUpdatesDLCOperation>(shared_from_this())),
+       subscription](WebRequests::WebOperation& done) {
+        if (const auto self = weak.lock()) self->OnRequestCompleted(done, *subscription);
+      }));
 }
 
 void CheckForUpdatesDLCOperation::OnRequestCompleted(WebRequests::WebOperation& request,

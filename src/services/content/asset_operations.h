@@ -39,6 +39,9 @@ public:
 protected:
   DLCManagerState ProcessSuccessfulState(const AssetHandle&) override { return DLCManagerState::Initialized; }
   std::optional<AssetHandle> ExecuteOperation() override;
+
+private:
+  std::optional<Platform::Catalog::Operation<bool>> _initialization;
 };
 
 /// The package's own check, and when it sees no update, the catalogue hash files compared with their remote copies.

@@ -125,7 +125,7 @@ TestMenu* AppMenuManager::ShowQuaywrightMenu() {
 
 DesignSpotMenu* AppMenuManager::ShowDesignSpotMenu(DesignSpot& designSpot, bool showDesignSpotTabs) {
   HideDesignSpotMenu();
-  DesignSpotMenu* menu = _gameMenuManager->CreateAndAddMenuFromResource<DesignSpotMenu>(DesignSpotMenuTemplatePath);
+  DesignSpotMenu* menu = _gameMenuManager->CreateAndAddMenu<DesignSpotMenu>(DesignSpotMenuTemplate.Get(), {});
   if (!menu) return nullptr;
   _designSpotMenu = menu;
   menu->currentDesignSpot = &designSpot;

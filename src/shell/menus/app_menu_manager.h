@@ -23,7 +23,8 @@ public:
     type.Field("topHUDObjectName", &AppMenuManager::topHUDObjectName)
         .Field("PlayerGoalsMenuTemplate", &AppMenuManager::PlayerGoalsMenuTemplate)
         .Field("RefillLivesMenuTemplate", &AppMenuManager::RefillLivesMenuTemplate)
-        .Field("Match3PopupTemplate", &AppMenuManager::Match3PopupTemplate);
+        .Field("Match3PopupTemplate", &AppMenuManager::Match3PopupTemplate)
+        .Field("DesignSpotMenuTemplate", &AppMenuManager::DesignSpotMenuTemplate);
   }
 
   enum class MenuType {
@@ -45,7 +46,6 @@ public:
   static constexpr const char* UserAccountMenuTemplatePath = "Prefabs/Menus/UserAccountMenu";
   static constexpr const char* UserLoginMenuTemplatePath = "Prefabs/Menus/UserLoginMenu";
   static constexpr const char* GlobalMenuAndroidBackPath = "Prefabs/Menus/GlobalMenuAndroidBack";
-  static constexpr const char* DesignSpotMenuTemplatePath = "Prefabs/Town/DesignSpotMenu";
 
   void Initialize(Engine::Object& globalRoot, Engine::Object& gameRoot);
   void ClearMenuUnusedResourceCache();
@@ -104,6 +104,7 @@ public:
   Engine::Ref<Engine::Object> PlayerGoalsMenuTemplate;
   Engine::Ref<Engine::Object> RefillLivesMenuTemplate;
   Engine::Ref<Engine::Object> Match3PopupTemplate;
+  Engine::Ref<Engine::Object> DesignSpotMenuTemplate;
 
 private:
   Engine::Ref<Engine::Object> _globalMenuRoot;

@@ -207,7 +207,8 @@ TEST_F(TaskEngineTest, ADesignStepWaitsForTheConfirmedChoice) {
   AppInterface& app = AppInterface::Instance();
   const Engine::Ref<Engine::Object> global = Engine::CreateObject("GlobalMenuRoot");
   const Engine::Ref<Engine::Object> game = Engine::CreateObject("GameMenuRoot");
-  app.AppMenuManager = &Engine::CreateObject("AppMenuManager", &app.GetObject())->AddComponent<AppMenuManager>();
+  app.AppMenuManager = Engine::Instantiate(Engine::Templates::Load("Prefabs/Managers/AppMenuManager"), &app.GetObject())
+                           ->GetComponent<AppMenuManager>();
   app.AppMenuManager->Initialize(*global, *game);
   app.LocationManager = &Engine::CreateObject("LocationManager", &app.GetObject())->AddComponent<LocationManager>();
   const Engine::Ref<Engine::Object> town = Engine::CreateObject("Lighthouse");

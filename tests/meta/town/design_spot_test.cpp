@@ -19,6 +19,7 @@ protected:
     menus =
         &Engine::CreateObject("AppMenuManager", &AppInterface::Instance().GetObject())->AddComponent<AppMenuManager>();
     menus->Initialize(*global, *game);
+    menus->DesignSpotMenuTemplate = &Engine::Templates::Load("Prefabs/Town/DesignSpotMenu");
     AppInterface::Instance().AppMenuManager = menus;
     DesignSpotMenu::OnConfirmButtonTapped.Add([this] { ++confirms; });
   }

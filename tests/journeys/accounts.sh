@@ -77,7 +77,7 @@ tap "Support Code"
 until "Support Code: " 10
 PLAY
 
-# A forgotten password: the mail's link lets the next e-mail login set a new one, from a third folder.
+# A forgotten password: the mail's link leads to a page that sets a new one, and a third folder logs in with it.
 play third <<PLAY
 $(first_launch)
 tap Settings
@@ -91,7 +91,9 @@ tap Submit
 until "Please check your email for password resetting instructions." 10
 tap "OK"
 PLAY
-open_mail_link reset >/dev/null
+open_mail_link reset | grep -q '<form method="post"'
+open_mail_link reset --data-urlencode password=thirdpassword3 --data-urlencode confirm=thirdpassword3 |
+  grep -q "Log in with ann@example.com and your new password."
 play third <<PLAY
 $welcome
 tap Settings

@@ -12,6 +12,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <barrier>
 #include <thread>
 
 namespace {
@@ -227,6 +229,39 @@ TEST_F(LocalBackend, MailedPagesShowTheAddressAsTextOnly) {
     EXPECT_THAT(page, testing::HasSubstr("&lt;b&gt;x&lt;/b&gt;@example.test"));
     EXPECT_THAT(page, testing::Not(testing::HasSubstr("<b>")));
   }
+}
+
+TEST_F(LocalBackend, OfApprovalsOfALinkCodeAtOnceOneSucceeds) {
+  LogInAsNewDevice();
+  const auto links = std::make_shared<CrossApp::OrvelCrossAppClient>();
+  std::vector<std::string> codes;
+  for (int i = 0; i < 40; ++i) {
+    CrossApp::Model::CreateLinkCodeRequest code;
+    code.Payload.emplace().DstApp = "other";
+    codes.push_back(links->CreateLinkCodeAsync(code).Get()->LinkCode.value());
+  }
+  std::vector<std::string> approvers;
+  for (int i = 0; i < 6; ++i)
+    approvers.push_back(LogInAsNewDevice().Token.value());
+  std::barrier meet(std::ssize(approvers));
+  std::atomic<size_t> approved = 0;
+  const auto approveAll = [&](const std::string& token) {
+    httplib::Client client(backend.Url());
+    client.set_ca_cert_path(backend.CertificateAuthority().c_str());
+    client.set_keep_alive(true);
+    for (const auto& code : codes) {
+      meet.arrive_and_wait();
+      const auto answer = client.Post("/crossapp/link/approve", {{"X-Token", token}},
+                                      Engine::WriteJson({{"linkCode", code}}), "application/json");
+      if (answer && answer->status == 200) ++approved;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (const auto& token : approvers)
+    threads.emplace_back(approveAll, token);
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(approved, codes.size());
 }
 
 TEST_F(LocalBackend, FailuresItIsAskedForAreRetriedAndBadBodiesRefused) {

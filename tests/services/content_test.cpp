@@ -175,6 +175,13 @@ TEST_F(ContentTest, ALocalConfigurationIsUpToDateOnceInitialisedAndRefusesWhatIt
   log.Take(Engine::Log::Level::Error);
 }
 
+TEST(DLCManagerStateTest, NamesTheFlagsThatAreSetInTheirOrder) {
+  EXPECT_EQ(ToString(DLCManagerState::None), "None");
+  EXPECT_EQ(ToString(DLCManagerState::UpdatesAvailable), "UpdatesAvailable");
+  EXPECT_EQ(ToString(DLCManagerState::UpToDate | DLCManagerState::Configured | DLCManagerState::Initialized),
+            "Configured, Initialized, UpToDate");
+}
+
 TEST_F(ContentTest, AFailedInitialisationMayBeTriedAgain) {
   content.Write("DLC/RemoteCatalogs.json", R"({"catalogs": [)");
   manager->Configure(std::make_shared<Config::LocalDLCConfig>());

@@ -243,12 +243,21 @@ TEST_F(LocalBackend, OfApprovalsOfALinkCodeAtOnceOneSucceeds) {
   std::vector<std::string> approvers;
   for (int i = 0; i < 6; ++i)
     approvers.push_back(LogInAsNewDevice().Token.value());
+  // Each approver connects, and is refused a code that does not exist, before the threads start: the library sets
+  // up state that its clients share on first use, in a way that the thread sanitizer cannot see.
+  std::vector<std::unique_ptr<httplib::Client>> connections;
+  for (const auto& token : approvers) {
+    connections.push_back(std::make_unique<httplib::Client>(backend.Url()));
+    connections.back()->set_ca_cert_path(backend.CertificateAuthority().c_str());
+    connections.back()->set_keep_alive(true);
+    const auto refused = connections.back()->Post("/crossapp/link/approve", {{"X-Token", token}},
+                                                  R"({"linkCode": "none"})", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+  }
   std::barrier meet(std::ssize(approvers));
   std::atomic<size_t> approved = 0;
-  const auto approveAll = [&](const std::string& token) {
-    httplib::Client client(backend.Url());
-    client.set_ca_cert_path(backend.CertificateAuthority().c_str());
-    client.set_keep_alive(true);
+  const auto approveAll = [&](httplib::Client& client, const std::string& token) {
     for (const auto& code : codes) {
       meet.arrive_and_wait();
       const auto answer = client.Post("/crossapp/link/approve", {{"X-Token", token}},
@@ -257,8 +266,8 @@ TEST_F(LocalBackend, OfApprovalsOfALinkCodeAtOnceOneSucceeds) {
     }
   };
   std::vector<std::thread> threads;
-  for (const auto& token : approvers)
-    threads.emplace_back(approveAll, token);
+  for (size_t i = 0; i < approvers.size(); ++i)
+    threads.emplace_back(approveAll, std::ref(*connections[i]), approvers[i]);
   for (auto& thread : threads)
     thread.join();
   EXPECT_EQ(approved, codes.size());

@@ -27,7 +27,8 @@ tap Submit
 until "Please check your email to finish account creation." 10
 tap "OK"
 PLAY
-open_mail_link link | grep -q "now linked"
+page=$(open_mail_link link)
+[[ $page == *"is now linked to your account."* ]] || { echo "the link mail did not link: $page" >&2; exit 1; }
 
 # The second folder starts as a new player, then logs into the linked account; the next start is that account.
 play second <<PLAY
@@ -77,7 +78,7 @@ tap "Support Code"
 until "Support Code: " 10
 PLAY
 
-# A forgotten password: the mail's link lets the next e-mail login set a new one, from a third folder.
+# A forgotten password: the mail's link leads to a page that sets a new one, and a third folder logs in with it.
 play third <<PLAY
 $(first_launch)
 tap Settings
@@ -91,7 +92,10 @@ tap Submit
 until "Please check your email for password resetting instructions." 10
 tap "OK"
 PLAY
-open_mail_link reset >/dev/null
+page=$(open_mail_link reset)
+[[ $page == *'<form method="post"'* ]] || { echo "the reset link shows no form: $page" >&2; exit 1; }
+page=$(open_mail_link reset --data-urlencode password=thirdpassword3 --data-urlencode confirm=thirdpassword3)
+[[ $page == *"Log in with ann@example.com and your new password."* ]] || { echo "no new password: $page" >&2; exit 1; }
 play third <<PLAY
 $welcome
 tap Settings

@@ -80,12 +80,13 @@ shown_user_id() {
   grep -o -m1 '^"[0-9a-f]\{24\}"$' | tr -d '"'
 }
 
-# Opens the one-time link of the newest mail of a kind ("link", "reset") and shows the page's answer.
+# open_mail_link KIND [CURL OPTIONS...]: opens the one-time link of the newest mail of a kind ("link", "reset") and
+# shows the page's answer; options such as --data-urlencode send the page's form back instead.
 open_mail_link() {
   local mail link
   mail=$(ls -t "$work/backend/mails/"*"-$1-"*.txt | head -n1)
   link=$(grep -o 'https://[^ ]*' "$mail")
-  curl -sS --fail --cacert "$work/backend/ca.pem" "$link"
+  curl -sS --fail --cacert "$work/backend/ca.pem" "${@:2}" "$link"
   echo
 }
 

@@ -1,5 +1,6 @@
 #include "backend/backend.h"
 #include "backend/certificate.h"
+#include "engine/core/digest.h"
 #include "engine/core/files.h"
 #include "engine/core/random.h"
 #include "sdk/clients/crossapp/crossapp_client.h"
@@ -10,6 +11,10 @@
 #include "support/temporary_folder.h"
 
 #include <httplib.h>
+
+#include <atomic>
+#include <barrier>
+#include <thread>
 
 namespace {
 
@@ -49,6 +54,28 @@ protected:
   static std::string Get(const std::string& url) {
     Runtime::HttpClient client({});
     const auto answer = client.SendAsync({.Method = "GET", .Url = url}, {}).Get();
+    return std::to_string(answer->StatusCode()) + " " + answer->ResponseBody().OpenResponse();
+  }
+
+  /// The link of the mail of a kind ("link", "reset"); the tests send one of each.
+  std::string MailedLink(const std::string& kind) const {
+    for (const auto& entry : std::filesystem::directory_iterator(backend.MailFolder())) {
+      if (entry.path().filename().string().find("-" + kind + "-") == std::string::npos) continue;
+      const auto text = *Engine::Files::Read(entry.path());
+      const auto at = text.find(backend.Url() + "/mail/");
+      if (at != std::string::npos) return text.substr(at, text.find('\n', at) - at);
+    }
+    return std::string();
+  }
+
+  /// Posts a form as a browser does.
+  static std::string PostForm(const std::string& url, const std::string& form) {
+    Runtime::HttpClient client({});
+    const auto answer =
+        client
+            .SendAsync({.Url = url, .Headers = {{"Content-Type", "application/x-www-form-urlencoded"}}, .Body = form},
+                       {})
+            .Get();
     return std::to_string(answer->StatusCode()) + " " + answer->ResponseBody().OpenResponse();
   }
 
@@ -148,18 +175,10 @@ TEST_F(LocalBackend, MailedLinksWorkOnceAndCredentialsAreChecked) {
   link.Payload = U::RequestLinkEmailPayload{"Larkhaven", "secret-1", " Player@Example.test ", std::nullopt};
   Users()->RequestLinkEmailAsync(link).Get();
 
-  const auto mailLink = [&](const std::string& kind) {
-    for (const auto& entry : std::filesystem::directory_iterator(backend.MailFolder())) {
-      if (entry.path().filename().string().find("-" + kind + "-") == std::string::npos) continue;
-      const auto text = *Engine::Files::Read(entry.path());
-      const auto at = text.find(backend.Url() + "/mail/");
-      if (at != std::string::npos) return text.substr(at, text.find('\n', at) - at);
-    }
-    return std::string();
-  };
-  const auto url = mailLink("link");
+  const auto url = MailedLink("link");
   ASSERT_FALSE(url.empty());
-  EXPECT_THAT(Get(url), testing::StartsWith("200 The address player@example.test is now linked"));
+  EXPECT_THAT(Get(url), testing::AllOf(testing::StartsWith("200 "),
+                                       testing::HasSubstr("The address player@example.test is now linked")));
   EXPECT_THAT(Get(url), testing::StartsWith("404 "));
 
   const auto emailLogin = [&](const std::string& credential) {
@@ -174,12 +193,84 @@ TEST_F(LocalBackend, MailedLinksWorkOnceAndCredentialsAreChecked) {
   U::ResetPasswordRequestRequest reset;
   reset.Payload.emplace().Email = "player@example.test";
   Users()->ResetPasswordRequestAsync(reset).Get();
-  const auto resetUrl = mailLink("reset");
+  const auto resetUrl = MailedLink("reset");
   ASSERT_NE(resetUrl, url);
-  EXPECT_THAT(Get(resetUrl), testing::StartsWith("200 "));
-  EXPECT_TRUE(emailLogin("secret-2").Get());
+  // Opening the link only shows the form: until it is sent, no login with another password gets in.
+  EXPECT_THAT(Get(resetUrl),
+              testing::AllOf(testing::StartsWith("200 "), testing::HasSubstr("<form method=\"post\""),
+                             testing::HasSubstr("name=\"password\""), testing::HasSubstr("name=\"confirm\"")));
+  EXPECT_TRUE(Engine::ErrorAs<U::UnauthorizedException>(FailureOf(emailLogin("anything"))));
+  EXPECT_TRUE(emailLogin("secret-1").Get());
+  EXPECT_THAT(PostForm(resetUrl, "password=new+pass%26&confirm=other"), testing::StartsWith("400 "));
+  EXPECT_THAT(PostForm(resetUrl, "password=&confirm="), testing::StartsWith("400 "));
+  EXPECT_THAT(PostForm(resetUrl, "password=new+pass%26&confirm=new+pass%26"), testing::StartsWith("200 "));
+  EXPECT_THAT(PostForm(resetUrl, "password=mine&confirm=mine"), testing::StartsWith("404 ")) << "used once";
+  EXPECT_THAT(Get(resetUrl), testing::StartsWith("404 "));
+  // The new password gives the credential that the game makes of the address and the password.
+  const auto credential = Engine::Digest::Md5Hex("player@example.test" + std::string("new pass&"));
+  EXPECT_TRUE(emailLogin(credential).Get()->Account->LoginTypeID == UserID::LoginTypeId::Email);
   EXPECT_TRUE(Engine::ErrorAs<U::UnauthorizedException>(FailureOf(emailLogin("secret-1"))));
-  EXPECT_THAT(*Engine::Files::Read(folder.Path() / "backend.db"), testing::Not(testing::HasSubstr("secret-2")));
+  const auto stored = *Engine::Files::Read(folder.Path() / "backend.db");
+  EXPECT_THAT(stored, testing::Not(testing::HasSubstr("new pass")));
+  EXPECT_THAT(stored, testing::Not(testing::HasSubstr(credential)));
+}
+
+TEST_F(LocalBackend, MailedPagesShowTheAddressAsTextOnly) {
+  LogInAsNewDevice();
+  const std::string address = "<b>x</b>@example.test";
+  U::RequestLinkEmailRequest link;
+  link.Payload = U::RequestLinkEmailPayload{"Larkhaven", "secret", address, std::nullopt};
+  Users()->RequestLinkEmailAsync(link).Get();
+  const auto linked = Get(MailedLink("link"));
+  U::ResetPasswordRequestRequest reset;
+  reset.Payload.emplace().Email = address;
+  Users()->ResetPasswordRequestAsync(reset).Get();
+  for (const auto& page : {linked, Get(MailedLink("reset"))}) {
+    EXPECT_THAT(page, testing::HasSubstr("&lt;b&gt;x&lt;/b&gt;@example.test"));
+    EXPECT_THAT(page, testing::Not(testing::HasSubstr("<b>")));
+  }
+}
+
+TEST_F(LocalBackend, OfApprovalsOfALinkCodeAtOnceOneSucceeds) {
+  LogInAsNewDevice();
+  const auto links = std::make_shared<CrossApp::OrvelCrossAppClient>();
+  std::vector<std::string> codes;
+  for (int i = 0; i < 40; ++i) {
+    CrossApp::Model::CreateLinkCodeRequest code;
+    code.Payload.emplace().DstApp = "other";
+    codes.push_back(links->CreateLinkCodeAsync(code).Get()->LinkCode.value());
+  }
+  std::vector<std::string> approvers;
+  for (int i = 0; i < 6; ++i)
+    approvers.push_back(LogInAsNewDevice().Token.value());
+  // Each approver connects, and is refused a code that does not exist, before the threads start: the library sets
+  // up state that its clients share on first use, in a way that the thread sanitizer cannot see.
+  std::vector<std::unique_ptr<httplib::Client>> connections;
+  for (const auto& token : approvers) {
+    connections.push_back(std::make_unique<httplib::Client>(backend.Url()));
+    connections.back()->set_ca_cert_path(backend.CertificateAuthority().c_str());
+    connections.back()->set_keep_alive(true);
+    const auto refused = connections.back()->Post("/crossapp/link/approve", {{"X-Token", token}},
+                                                  R"({"linkCode": "none"})", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+  }
+  std::barrier meet(std::ssize(approvers));
+  std::atomic<size_t> approved = 0;
+  const auto approveAll = [&](httplib::Client& client, const std::string& token) {
+    for (const auto& code : codes) {
+      meet.arrive_and_wait();
+      const auto answer = client.Post("/crossapp/link/approve", {{"X-Token", token}},
+                                      Engine::WriteJson({{"linkCode", code}}), "application/json");
+      if (answer && answer->status == 200) ++approved;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < approvers.size(); ++i)
+    threads.emplace_back(approveAll, std::ref(*connections[i]), approvers[i]);
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(approved, codes.size());
 }
 
 TEST_F(LocalBackend, FailuresItIsAskedForAreRetriedAndBadBodiesRefused) {

@@ -374,7 +374,10 @@ TEST_F(Accounts, AnEmailLinksTheAccountAndLogsIntoItFromASecondDevice) {
   EXPECT_TRUE(adopted->IsValidSession());
 
   EXPECT_TRUE(Run(adopted->ResetPasswordAsync("player@example.test")));
-  ASSERT_EQ(Open(TakeMailedLink("reset")), 200);
+  const auto reset = TakeMailedLink("reset");
+  ASSERT_EQ(Open(reset), 200);
+  EXPECT_FALSE(Run(adopted->EmailLoginAsync("player@example.test", "password-3"))) << "only the page sets it";
+  ASSERT_EQ(Submit(reset, "password=password-3&confirm=password-3"), 200);
   EXPECT_TRUE(Run(adopted->EmailLoginAsync("player@example.test", "password-3")));
   EXPECT_FALSE(Run(adopted->EmailLoginAsync("player@example.test", "password-2")));
   log.TakeErrors();

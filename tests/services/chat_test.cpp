@@ -1,5 +1,6 @@
 #include "backend/backend.h"
 #include "backend/chat.h"
+#include "backend/database.h"
 #include "engine/async/main_thread.h"
 #include "engine/async/pool.h"
 #include "engine/core/application.h"
@@ -14,6 +15,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -168,6 +171,38 @@ TEST_F(ChatTest, AnotherUserGetsTablesOfItsOwnAndTheSameUserConnectsOnce) {
   service.Clear();
   EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + uid).Count(), 0);
   EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + firstUid).Count(), 1);
+}
+
+TEST_F(ChatTest, EachChannelIsPolledOnFromItsOwnNewestMessage) {
+  using Platform::Chat::Client;
+  std::map<std::string, std::vector<int64_t>> received;
+  Platform::Chat::ChannelHandler handler;
+  handler.onMessageReceived = [&](const auto&, const Platform::Chat::BaseMessage& message) {
+    received[message.channelUrl].push_back(message.messageId);
+  };
+  Client::AddChannelHandler("test", handler);
+  bool connected = false;
+  Client::Connect(uid, [&](const auto& error) { connected = !error; });
+  Until([&] { return connected; });
+
+  // More messages in one channel than one poll gives of it, and a later one in a second channel.
+  Backend::Database database(backendData.Path() / "backend.db");
+  for (int i = 0; i < 150; ++i)
+    Backend::PushAdminMessage(database, uid, "quaywright-update", "{}");
+  database.Execute(
+      "INSERT INTO chat_channels (url, name, custom_type, ephemeral) VALUES ('harbour', 'Harbour', '', 0)");
+  database.Execute("INSERT INTO chat_members (url, uid) VALUES ('harbour', ?)", {uid});
+  database.Execute("INSERT INTO chat_messages (url, kind, custom_type, sender, text, created_at) SELECT 'harbour', "
+                   "'user', '', 'pilot', 'ahoy', MAX(created_at) + 1000 FROM chat_messages");
+
+  Client::Poll();
+  Until([&] { return received["notifications-" + uid].size() == 100 && received["harbour"].size() == 1; });
+  Client::Poll();
+  Until([&] { return received["notifications-" + uid].size() == 150; });
+  const auto& notifications = received["notifications-" + uid];
+  EXPECT_TRUE(std::ranges::is_sorted(notifications));
+  EXPECT_EQ(std::set(notifications.begin(), notifications.end()).size(), 150u) << "each once";
+  EXPECT_EQ(received["harbour"].size(), 1u);
 }
 
 } // namespace

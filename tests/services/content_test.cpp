@@ -175,6 +175,30 @@ TEST_F(ContentTest, ALocalConfigurationIsUpToDateOnceInitialisedAndRefusesWhatIt
   log.Take(Engine::Log::Level::Error);
 }
 
+TEST(DLCManagerStateTest, NamesTheFlagsThatAreSetInTheirOrder) {
+  EXPECT_EQ(ToString(DLCManagerState::None), "None");
+  EXPECT_EQ(ToString(DLCManagerState::UpdatesAvailable), "UpdatesAvailable");
+  EXPECT_EQ(ToString(DLCManagerState::UpToDate | DLCManagerState::Configured | DLCManagerState::Initialized),
+            "Configured, Initialized, UpToDate");
+}
+
+TEST_F(ContentTest, AFailedInitialisationMayBeTriedAgain) {
+  content.Write("DLC/RemoteCatalogs.json", R"({"catalogs": [)");
+  manager->Configure(std::make_shared<Config::LocalDLCConfig>());
+  const auto failed = manager->Initialize();
+  Await(failed);
+  EXPECT_EQ(failed->Status(), DLCOperationStatus::Failed);
+  EXPECT_EQ(manager->CurrentState(), DLCManagerState::Configured);
+
+  content.Write("DLC/RemoteCatalogs.json", R"({"catalogs": []})");
+  const auto again = manager->Initialize();
+  Await(again);
+  EXPECT_EQ(again->Status(), DLCOperationStatus::Success) << again->ErrorMessage();
+  EXPECT_TRUE(HasFlag(manager->CurrentState(), DLCManagerState::Initialized));
+  EXPECT_EQ(Banner(), "Welcome to Larkhaven");
+  log.Take(Engine::Log::Level::Error);
+}
+
 TEST_F(ContentTest, ASecondVersionOnTheHostIsFoundDownloadedAndUsedAndKeptForTheNextRun) {
   StartBackend();
   Publish("Welcome back: the lighthouse is lit");

@@ -97,4 +97,12 @@ int ServicesTest::Open(const std::string& url) {
   return client.SendAsync({.Method = "GET", .Url = url}, {}).Get()->StatusCode();
 }
 
+int ServicesTest::Submit(const std::string& url, const std::string& form) {
+  Orvel::Runtime::HttpClient client({});
+  return client
+      .SendAsync({.Url = url, .Headers = {{"Content-Type", "application/x-www-form-urlencoded"}}, .Body = form}, {})
+      .Get()
+      ->StatusCode();
+}
+
 } // namespace Testing

@@ -50,6 +50,8 @@ protected:
   std::string TakeMailedLink(const std::string& kind);
   /// Follows a mailed link, as the player's browser would; gives the status.
   static int Open(const std::string& url);
+  /// Sends a page's form back to it, as a browser does; gives the status.
+  static int Submit(const std::string& url, const std::string& form);
 
   LogCapture log;
   TemporaryFolder folder;

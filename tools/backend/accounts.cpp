@@ -1,3 +1,4 @@
+#include "engine/core/digest.h"
 #include "engine/core/files.h"
 #include "engine/core/random.h"
 #include "engine/core/text.h"
@@ -96,19 +97,13 @@ Engine::Json Login(Context& context, Call& call) {
     std::optional<std::string> uid;
     for (const auto& credential : credentials) {
       const auto rows =
-          context.database.Query("SELECT uid, salt, credential_hash, reset FROM logins WHERE type = ? AND login_id = ?",
+          context.database.Query("SELECT uid, salt, credential_hash FROM logins WHERE type = ? AND login_id = ?",
                                  {credential.type, credential.id});
       if (rows.empty()) continue;
       const auto& row = rows.front();
-      if (credential.type == "Email") {
-        if (row[3] == "1" && !credential.secret.empty()) {
-          const auto salt = RandomHex(16);
-          context.database.Execute("UPDATE logins SET salt = ?, credential_hash = ?, reset = 0 WHERE type = ? AND "
-                                   "login_id = ?",
-                                   {salt, HashCredential(credential.secret, salt), credential.type, credential.id});
-        } else if (!SameText(HashCredential(credential.secret, row[1].value_or("")), row[2].value_or(""))) {
-          throw ServiceError(401, "UnauthorizedException", "The e-mail address or the password is wrong.");
-        }
+      if (credential.type == "Email" &&
+          !SameText(HashCredential(credential.secret, row[1].value_or("")), row[2].value_or(""))) {
+        throw ServiceError(401, "UnauthorizedException", "The e-mail address or the password is wrong.");
       }
       uid = row[0];
       break;
@@ -172,8 +167,7 @@ Engine::Json RequestPasswordReset(Context& context, Call& call) {
   if (const auto uid =
           context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ?", {email})) {
     SendMail(context, email, "Reset your password for " + Text(call, "appName").value_or("the game"),
-             "Open the link below; the next e-mail login with this address then sets its password.", "reset", *uid, "",
-             "");
+             "Open the link below to choose a new password.", "reset", *uid, "", "");
   }
   return Engine::Json::object();
 }
@@ -193,30 +187,95 @@ Engine::Json ChangePassword(Context& context, Call& call) {
   return Engine::Json::object();
 }
 
+/// A page for a person: a title and its paragraphs, as HTML.
+std::string Page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body>\n<h1>" +
+         title + "</h1>\n" + body + "</body></html>\n";
+}
+
+std::string EscapeHtml(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+    case '&': escaped += "&amp;"; break;
+    case '<': escaped += "&lt;"; break;
+    case '>': escaped += "&gt;"; break;
+    case '"': escaped += "&quot;"; break;
+    case '\'': escaped += "&#39;"; break;
+    default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+/// The mailed link that the code names, while it is unused: its kind, account, address, salt and credential hash.
+std::optional<Database::Row> MailLink(Context& context, const std::string& code) {
+  const auto rows = context.database.Query(
+      "SELECT kind, uid, email, salt, credential_hash FROM mail_links WHERE code_hash = ? AND used = 0",
+      {Sha256Hex(code)});
+  if (rows.empty()) return std::nullopt;
+  return rows.front();
+}
+
+[[noreturn]] void RefuseLink() {
+  throw ServiceError(404, "NotFoundException", "This link is not valid, or it was used already.");
+}
+
+/// A link mail's link completes the link at once. A reset mail's link shows a form for the new password, and only the
+/// form, posted back to the same link, sets it: nobody else's login can take the account meanwhile.
 Engine::Json OpenMailLink(Context& context, Call& call) {
   return context.database.Transaction([&]() -> Engine::Json {
-    const auto rows = context.database.Query(
-        "SELECT kind, uid, email, salt, credential_hash FROM mail_links WHERE code_hash = ? AND used = 0",
-        {Sha256Hex(call.match)});
-    if (rows.empty()) throw ServiceError(404, "NotFoundException", "This link is not valid, or it was used already.");
-    const auto& row = rows.front();
-    context.database.Execute("UPDATE mail_links SET used = 1 WHERE code_hash = ?", {Sha256Hex(call.match)});
-    const auto email = row[2].value_or("");
-    if (row[0] == "link") {
-      if (const auto owner =
-              context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ?", {email});
-          owner && owner != row[1]) {
-        throw ServiceError(409, "InvalidInputException", "That address belongs to another account by now.");
-      }
-      const auto uid = row[1].value_or("");
-      context.database.Execute("DELETE FROM logins WHERE type = 'Email' AND uid = ?", {uid});
-      context.database.Execute(
-          "INSERT INTO logins (type, login_id, uid, salt, credential_hash) VALUES ('Email', ?, ?, ?, ?)",
-          {email, uid, row[3].value_or(""), row[4].value_or("")});
-      return "The address " + email + " is now linked to your account.";
+    const auto row = MailLink(context, call.match);
+    if (!row) RefuseLink();
+    const auto email = (*row)[2].value_or("");
+    if ((*row)[0] != "link") {
+      return Page("Choose a new password",
+                  "<p>For " + EscapeHtml(email) +
+                      ":</p>\n<form method=\"post\" accept-charset=\"utf-8\">\n"
+                      "<p><label>New password <input type=\"password\" name=\"password\" required></label></p>\n"
+                      "<p><label>Again <input type=\"password\" name=\"confirm\" required></label></p>\n"
+                      "<p><button type=\"submit\">Set the password</button></p>\n</form>\n");
     }
-    context.database.Execute("UPDATE logins SET reset = 1 WHERE type = 'Email' AND login_id = ?", {email});
-    return "Log in with " + email + " and your new password to set it.";
+    context.database.Execute("UPDATE mail_links SET used = 1 WHERE code_hash = ?", {Sha256Hex(call.match)});
+    if (const auto owner =
+            context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ?", {email});
+        owner && owner != (*row)[1]) {
+      throw ServiceError(409, "InvalidInputException", "That address belongs to another account by now.");
+    }
+    const auto uid = (*row)[1].value_or("");
+    context.database.Execute("DELETE FROM logins WHERE type = 'Email' AND uid = ?", {uid});
+    context.database.Execute(
+        "INSERT INTO logins (type, login_id, uid, salt, credential_hash) VALUES ('Email', ?, ?, ?, ?)",
+        {email, uid, (*row)[3].value_or(""), (*row)[4].value_or("")});
+    return Page("E-mail linked", "<p>The address " + EscapeHtml(email) + " is now linked to your account.</p>\n");
+  });
+}
+
+/// The reset form, posted back: the password becomes the credential that the game sends for it, the address followed
+/// by the password, hashed as the game hashes it.
+Engine::Json SetPasswordFromMailLink(Context& context, Call& call) {
+  const auto field = [&](const char* name) {
+    const auto found = call.query.find(name);
+    return found == call.query.end() ? std::string() : found->second;
+  };
+  const auto password = field("password");
+  if (password.empty()) throw ServiceError(400, "InvalidInputException", "The new password is empty.");
+  if (password != field("confirm")) throw ServiceError(400, "InvalidInputException", "The two passwords differ.");
+  return context.database.Transaction([&]() -> Engine::Json {
+    const auto row = MailLink(context, call.match);
+    if (!row || (*row)[0] != "reset") RefuseLink();
+    const auto email = (*row)[2].value_or("");
+    const auto uid = (*row)[1].value_or("");
+    if (!context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ? AND uid = ?",
+                                 {email, uid})) {
+      throw ServiceError(409, "InvalidInputException", "That address is no longer linked to the account.");
+    }
+    context.database.Execute("UPDATE mail_links SET used = 1 WHERE code_hash = ?", {Sha256Hex(call.match)});
+    const auto salt = RandomHex(16);
+    context.database.Execute(
+        "UPDATE logins SET salt = ?, credential_hash = ? WHERE type = 'Email' AND login_id = ? AND uid = ?",
+        {salt, HashCredential(Engine::Digest::Md5Hex(email + password), salt), email, uid});
+    return Page("Password set", "<p>Log in with " + EscapeHtml(email) + " and your new password.</p>\n");
   });
 }
 
@@ -225,7 +284,7 @@ Engine::Json OpenMailLink(Context& context, Call& call) {
 void CreateTables(Database& database) {
   database.Execute("CREATE TABLE IF NOT EXISTS accounts (uid TEXT PRIMARY KEY, support_code TEXT, created TEXT)");
   database.Execute("CREATE TABLE IF NOT EXISTS logins (type TEXT, login_id TEXT, uid TEXT, salt TEXT, "
-                   "credential_hash TEXT, reset INTEGER DEFAULT 0, PRIMARY KEY (type, login_id))");
+                   "credential_hash TEXT, PRIMARY KEY (type, login_id))");
   database.Execute("CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, uid TEXT)");
   database.Execute("CREATE TABLE IF NOT EXISTS mail_links (code_hash TEXT PRIMARY KEY, kind TEXT, uid TEXT, "
                    "email TEXT, salt TEXT, credential_hash TEXT, used INTEGER)");
@@ -250,7 +309,8 @@ std::vector<Route> AccountRoutes() {
       {"POST", "/userid/email/link/start", true, StartEmailLink},
       {"POST", "/userid/email/password/reset/request", false, RequestPasswordReset},
       {"POST", "/userid/email/password/change", true, ChangePassword},
-      {"GET", R"(/mail/([0-9a-f]{32}))", false, OpenMailLink, true},
+      {"GET", R"(/mail/([0-9a-f]{32}))", false, OpenMailLink, "text/html; charset=utf-8"},
+      {"POST", R"(/mail/([0-9a-f]{32}))", false, SetPasswordFromMailLink, "text/html; charset=utf-8"},
   };
 }
 

@@ -138,18 +138,25 @@ Engine::Json ListMessages(Context& context, Call& call) {
   return {{"messages", messages}};
 }
 
-/// What is new for the session's user since a time: its channels, and their messages after it.
+/// What is new for the session's user: its channels, and of each the first hundred messages after the channel's
+/// cursor ("cursors", by URL), or after "after" for a channel without one.
 Engine::Json Poll(Context& context, Call& call) {
   CreateChatTables(context.database);
   Engine::Json channels = Engine::Json::array();
   Engine::Json messages = Engine::Json::array();
   const auto after = Number(call, "after", 0);
+  const auto cursors = call.body.value("cursors", Engine::Json::object());
+  if (!cursors.is_object() ||
+      !std::ranges::all_of(cursors, [](const Engine::Json& time) { return time.is_number_integer(); })) {
+    throw ServiceError(400, "InvalidInputException", "\"cursors\" is to map channels to whole numbers.");
+  }
   for (const auto& url : MemberChannels(context.database, *call.uid)) {
     channels.push_back(ChannelJson(context.database, url));
+    const auto cursor = cursors.find(url);
     for (const auto& row : context.database.Query(std::string("SELECT ") + messageColumns +
                                                       " FROM chat_messages WHERE url = ? AND created_at > ? ORDER BY "
                                                       "created_at, id LIMIT 100",
-                                                  {url, after})) {
+                                                  {url, cursor == cursors.end() ? after : cursor->get<int64_t>()})) {
       messages.push_back(MessageJson(row));
     }
   }

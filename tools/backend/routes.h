@@ -14,7 +14,7 @@ namespace Backend {
 struct Call {
   Engine::Json body;                        ///< the JSON object of the body; empty for a body-less call
   std::optional<std::string> uid;           ///< the caller, once the token has been checked
-  std::map<std::string, std::string> query; ///< query parameters
+  std::map<std::string, std::string> query; ///< query parameters, and the fields of a posted form
   std::string match;                        ///< the path's variable part, where the route has one
 };
 
@@ -32,7 +32,9 @@ struct Route {
   std::string path;   ///< a pattern for a route with a variable part
   bool actsForUser;   ///< needs a valid session token
   std::function<Engine::Json(Context&, Call&)> handle;
-  bool answersText = false; ///< a page for a person, not JSON
+  /// For a person, not a client: the content type of the text that the route answers. A body posted to it is a form;
+  /// its errors are plain text.
+  std::string pageType = {};
 };
 
 std::vector<Route> AccountRoutes();

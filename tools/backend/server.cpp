@@ -122,7 +122,7 @@ struct Server::State {
         }
         call.uid = uid;
       }
-      if (route.method == "POST") {
+      if (route.method == "POST" && route.pageType.empty()) {
         try {
           call.body = request.body.empty() ? Engine::Json::object() : Engine::ParseJson(request.body);
         } catch (const Engine::FormatError& error) {
@@ -131,15 +131,15 @@ struct Server::State {
         if (!call.body.is_object()) throw ServiceError(400, "BadRequestException", "The body is not a JSON object.");
       }
       const auto answer = route.handle(*context, call);
-      if (route.answersText) {
+      if (!route.pageType.empty()) {
         response.status = 200;
-        response.set_content(answer.get<std::string>(), "text/plain; charset=utf-8");
+        response.set_content(answer.get<std::string>(), route.pageType);
       } else {
         Respond(request, response, 200, answer);
       }
     } catch (const ServiceError& error) {
       response.set_header("x-orvel-ErrorType", error.code + (error.status < 500 ? ":Sender" : ":Receiver"));
-      if (route.answersText) {
+      if (!route.pageType.empty()) {
         response.status = error.status;
         response.set_content(error.what(), "text/plain; charset=utf-8");
       } else {

@@ -183,12 +183,15 @@ Engine::Json CreateLinkCode(Context& context, Call& call) {
   return {{"linkCode", code}};
 }
 
+/// A code is approved once: the check and the approval are one transaction, so of two approvals at once one fails.
 Engine::Json ApproveLink(Context& context, Call& call) {
   const auto code = *Text(call, "linkCode", true);
-  const auto rows = context.database.Query("SELECT uid, approved_by FROM link_codes WHERE code = ?", {code});
-  if (rows.empty() || rows[0][1]) throw ServiceError(400, "InvalidInputException", "That link code is not valid.");
-  if (rows[0][0] == call.uid) throw ServiceError(400, "InvalidInputException", "A link needs two accounts.");
-  context.database.Execute("UPDATE link_codes SET approved_by = ? WHERE code = ?", {*call.uid, code});
+  context.database.Transaction([&] {
+    const auto rows = context.database.Query("SELECT uid, approved_by FROM link_codes WHERE code = ?", {code});
+    if (rows.empty() || rows[0][1]) throw ServiceError(400, "InvalidInputException", "That link code is not valid.");
+    if (rows[0][0] == call.uid) throw ServiceError(400, "InvalidInputException", "A link needs two accounts.");
+    context.database.Execute("UPDATE link_codes SET approved_by = ? WHERE code = ?", {*call.uid, code});
+  });
   return Engine::Json::object();
 }
 

@@ -22,7 +22,7 @@ Engine::Json ServeFile(Context& context, Call& call) {
 } // namespace
 
 std::vector<Route> StorageRoutes() {
-  return {{"GET", R"(/storage/(.+))", false, ServeFile, true}};
+  return {{"GET", R"(/storage/(.+))", false, ServeFile, "text/plain; charset=utf-8"}};
 }
 
 } // namespace Backend

@@ -331,7 +331,6 @@ bool HasLoadedCatalogs() {
 Operation<bool> Initialize() {
   Operation<bool> operation;
   auto& registry = TheRegistry();
-  registry.loaded = true;
   try {
     Engine::Addressed::LoadCatalog();
     registry.remotes = ReadRemotes();
@@ -342,10 +341,12 @@ Operation<bool> Initialize() {
     }
     InstallAll();
   } catch (const std::exception& error) {
+    // Left unloaded, the package may be initialised again.
     const std::string message = error.what();
     Engine::MainThread::Post([operation, message] { operation.Fail(message); });
     return operation;
   }
+  registry.loaded = true;
   Engine::MainThread::Post([operation] { operation.Succeed(true); });
   return operation;
 }

@@ -20,7 +20,10 @@ struct Registry {
   std::map<std::string, ChannelHandler> channelHandlers;
   std::optional<std::string> user;
   std::map<std::string, GroupChannel> known;
-  int64_t lastSeen = 0;
+  /// The time of the connection, and for each channel the creation time of its newest message received since. The
+  /// service gives a page of each channel's messages at a time, so each channel goes on from its own newest.
+  int64_t connectedAt = 0;
+  std::map<std::string, int64_t> lastSeen;
   bool polling = false;
   int failedPolls = 0;
   /// Raised by every reset and disconnection: answers of an older generation are dropped.
@@ -178,7 +181,8 @@ void Client::Connect(const std::string& userId, Completion completion) {
     }
     Registry& registry = The();
     registry.user = userId;
-    registry.lastSeen = std::get<Engine::Json>(answer).value("now", int64_t(0));
+    registry.connectedAt = std::get<Engine::Json>(answer).value("now", int64_t(0));
+    registry.lastSeen.clear();
     registry.known.clear();
     for (const auto& item : std::get<Engine::Json>(answer).value("channels", Engine::Json::array())) {
       const auto channel = ReadChannel(item);
@@ -227,7 +231,10 @@ void Client::Poll() {
   Registry& registry = The();
   if (!registry.user || registry.polling) return;
   registry.polling = true;
-  Call("/chat/poll", {{"after", registry.lastSeen}}, [](const Answer& answer) {
+  Engine::Json cursors = Engine::Json::object();
+  for (const auto& [url, time] : registry.lastSeen)
+    cursors[url] = time;
+  Call("/chat/poll", {{"after", registry.connectedAt}, {"cursors", cursors}}, [](const Answer& answer) {
     Registry& registry = The();
     registry.polling = false;
     if (ErrorOf(answer)) {
@@ -263,7 +270,8 @@ void Client::Poll() {
     registry.known = now;
     for (const auto& item : json.value("messages", Engine::Json::array())) {
       const auto message = ReadMessage(item);
-      registry.lastSeen = std::max(registry.lastSeen, message.createdAt);
+      auto& seen = registry.lastSeen.try_emplace(message.channelUrl, registry.connectedAt).first->second;
+      seen = std::max(seen, message.createdAt);
       const auto channel = now.find(message.channelUrl);
       if (channel != now.end()) tell(&ChannelHandler::onMessageReceived, channel->second, message);
     }

@@ -1,24 +1,9 @@
 #include "services/content/dlc_initializer_example.h"
 
-#include "engine/core/enum_names.h"
 #include "engine/core/log.h"
-#include "engine/core/text.h"
 #include "services/content/dlc_manager.h"
 
 namespace Quillbrook::DLC::Example {
-
-namespace {
-
-std::string StateNames(DLCManagerState state) {
-  std::vector<std::string> names;
-  for (const auto flag : {DLCManagerState::Configured, DLCManagerState::Initialized, DLCManagerState::UpdatesAvailable,
-                          DLCManagerState::UpToDate}) {
-    if (HasFlag(state, flag)) names.push_back(Engine::EnumName(flag));
-  }
-  return names.empty() ? "None" : Engine::Text::Join(names, ", ");
-}
-
-} // namespace
 
 void DLCInitializerExample::InitializeDLC() {
   if (_manager) return;
@@ -38,7 +23,7 @@ void DLCInitializerExample::InitializeDLC() {
   auto manager = std::make_shared<DLCManager>();
   _manager = manager;
   manager->StateChanged().Add([](DLCManagerState state) {
-    Engine::Log::Info("DLC Manager State: {0}", StateNames(state));
+    Engine::Log::Info("DLC Manager State: {0}", DLC::ToString(state));
     if (HasFlag(state, DLCManagerState::UpToDate)) Engine::Log::Info("Ready!");
   });
   manager->Configure(config);

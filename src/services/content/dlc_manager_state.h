@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace Quillbrook::DLC {
 
 /// What the manager has done so far, as flags.
@@ -20,5 +22,8 @@ constexpr DLCManagerState operator~(DLCManagerState a) {
 constexpr bool HasFlag(DLCManagerState state, DLCManagerState flag) {
   return (static_cast<int>(state) & static_cast<int>(flag)) == static_cast<int>(flag);
 }
+
+/// The flags that are set, in their order, as "Configured, Initialized"; "None" when there is none.
+std::string ToString(DLCManagerState state);
 
 } // namespace Quillbrook::DLC

@@ -2,7 +2,6 @@
 
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
-#include "engine/core/text.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "services/content/dlc_manager.h"
 #include "shell/app_interface.h"
@@ -12,16 +11,6 @@ using Operations::DLCOperationStatus;
 using Operations::IDLCOperation;
 
 namespace {
-
-/// "Configured, Initialized", or "None".
-std::string FlagNames(DLCManagerState state) {
-  std::vector<std::string> names;
-  for (const auto flag : {DLCManagerState::Configured, DLCManagerState::Initialized, DLCManagerState::UpdatesAvailable,
-                          DLCManagerState::UpToDate}) {
-    if (HasFlag(state, flag)) names.push_back(Engine::EnumName(flag));
-  }
-  return names.empty() ? "None" : Engine::Text::Join(names, ", ");
-}
 
 /// Calls `handler` once when the operation completes, removing the subscription first.
 void WhenComplete(const StateOperation& operation, std::function<void(IDLCOperation<DLCManagerState>&)> handler) {
@@ -46,7 +35,7 @@ void DLCSetupStep::StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const
   _isStartupStepComplete = false;
   _manager = std::make_shared<DLCManager>();
   _manager->StateChanged().Add(
-      [](DLCManagerState state) { Engine::Log::Info("DLC State Changed: [{0}]", FlagNames(state)); });
+      [](DLCManagerState state) { Engine::Log::Info("DLC State Changed: [{0}]", Quillbrook::DLC::ToString(state)); });
   if (AppInterface::DoesInstanceExist()) AppInterface::Instance().DLCManager = _manager;
 
   if (const auto host = Orvel::OrvelConfigs::ServiceURL(); host && !host->empty()) {

@@ -416,6 +416,8 @@ TEST_F(LevelTutorial, ACompanionDelaysItsBeginningAndHearsItEnd) {
   ASSERT_NE(Current(), nullptr);
   EXPECT_FALSE(Current()->isActive) << "the companion's set-up reaction delays the tutorial";
   EXPECT_FALSE(Mask().IsShown());
+  Drag(2, 1, 2, 2);
+  EXPECT_EQ(Board().currentLimit, 10) << "a tutorial with steps holds the board while it waits";
   Run(3);
   ASSERT_TRUE(Current()->isActive);
   Tap(ScreenOfCell(0, 0));
@@ -432,6 +434,17 @@ TEST_F(LevelTutorial, ACompanionDelaysItsBeginningAndHearsItEnd) {
                                       &PuzzleCharacter::Character::Bark::barkCategoryName);
   ASSERT_NE(bark, companion->barks.end());
   EXPECT_THAT(bark->quotes, testing::Contains(text->text)) << "it says its line for the tutorial's end";
+}
+
+TEST_F(LevelTutorial, ALevelWithoutStepsTakesMovesWhileACompanionDelaysItsTutorial) {
+  auto& companions = *PuzzleCharacter::PuzzleCharacterManager::instance;
+  ASSERT_FALSE(companions.allCharacters.empty());
+  companions.selectedCharacter = companions.allCharacters.front();
+  WriteTutorialLevel({});
+  Open();
+  ASSERT_EQ(LevelTutorialOf().State, State::Active) << "the companion's delay keeps it waiting";
+  Drag(2, 1, 2, 2);
+  EXPECT_EQ(Board().currentLimit, 9);
 }
 
 } // namespace

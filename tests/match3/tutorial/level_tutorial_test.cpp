@@ -268,6 +268,16 @@ TEST_F(LevelTutorial, TheFingerShowsOnlyAMoveBetweenTwoPiecesOfTheBoard) {
   finger.Hide();
   EXPECT_FALSE(finger.IsShowing());
   EXPECT_FALSE(finger.doubleTapParticleSystem->GetObject().IsActiveSelf());
+
+  // Each loop plays the gesture again from its start.
+  Run(0.1f);
+  finger.Show({1, 1}, {1, 2});
+  Run(0.2f);
+  ASSERT_TRUE(finger.animator->IsInState("Swap")) << finger.animator->StateName();
+  Run(finger.swapTime + finger.loopIntervalTime);
+  EXPECT_TRUE(finger.animator->IsInState("Swap"));
+  EXPECT_LT(finger.animator->NormalizedTime(), 0.5f);
+  finger.Hide();
 }
 
 TEST_F(LevelTutorial, ADoubleTapStepAllowsOnlyItsCell) {

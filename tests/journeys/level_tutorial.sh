@@ -21,7 +21,7 @@ until "Drag this blue candy down to make a row of three blues." 1
 until "25" 1
 swap 4 3 4 4
 wait 4
-until "Well done! Your goal is up here: clear ten blue candies." 1
+until "Well done! Up here is your goal: the blue candies still to clear." 1
 until "24" 1
 tap 270 480
 wait 1

@@ -16,6 +16,7 @@
 #include "match3/tutorial/tutorial_manager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -203,13 +204,15 @@ bool TutorialManagerRuns() {
   return manager && manager->IsLevelTutorialActive();
 }
 
-/// Whether a finger can make the swap: both pieces can be dragged, and no obstacle holds them.
+/// Whether a finger can make the swap: the pieces are neighbours, both can be dragged, and no obstacle holds them.
 bool Draggable(const GameBoard& board, const GameBoard::Swap& swap) {
   for (const auto& piece : {swap.tileA, swap.tileB}) {
     const Tile* tile = GameBoard::As<Tile>(piece.Get());
     if (!tile || !GameBoard::IsSwappable(tile, board.ObstacleAt(tile->x, tile->y))) return false;
   }
-  return true;
+  const Tile* a = GameBoard::As<Tile>(swap.tileA.Get());
+  const Tile* b = GameBoard::As<Tile>(swap.tileB.Get());
+  return std::abs(a->x - b->x) + std::abs(a->y - b->y) == 1;
 }
 
 /// Whether the player may move now.
@@ -298,9 +301,10 @@ void Session::Autoplay() {
     if (!a || !b) continue;
     const int limitBefore = board.currentLimit;
     Touch(ScreenOfCell(board, a->x, a->y), ScreenOfCell(board, b->x, b->y), 8);
-    // A move locks the board until it settles, and spends one of a moves level's limit.
-    if (board.inputLocked ||
-        (board.level.limitType == Tessellary::Game::Common::LimitType::Moves && board.currentLimit != limitBefore)) {
+    // A move spends one of a moves level's limit; on a timed level it locks the board until it settles. A refused
+    // swap locks the board too, while its pieces slide back.
+    const bool movesLevel = board.level.limitType == Tessellary::Game::Common::LimitType::Moves;
+    if (movesLevel ? board.currentLimit != limitBefore : board.inputLocked) {
       ++moves;
       idle = 0;
       refused.clear();

@@ -8,10 +8,16 @@
 #include "match3/level/game_scene.h"
 #include "match3/level/popups.h"
 
+#include <array>
+#include <string_view>
+
 namespace Tessellary::Game::UI {
 
 std::string BuyBoosterButton::CountKey(Common::ToolType tool) {
-  return "num_boosters_" + std::to_string(static_cast<int>(tool));
+  // In tool order: lollipop, bomb, switch, colour bomb.
+  static constexpr std::array<std::string_view, 4> keys = {"num_boosters_0", "num_boosters_1", "num_boosters_2",
+                                                           "num_boosters_3"};
+  return std::string(keys.at(static_cast<size_t>(tool)));
 }
 
 void BuyBoosterButton::UpdateAmount(int amount) {

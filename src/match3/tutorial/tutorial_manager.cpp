@@ -43,7 +43,9 @@ void TutorialManager::EndCurrentTutorialStep() {
 }
 
 bool TutorialManager::AllowsTapAt(Engine::Vec2 screen) const {
-  if (!IsLevelTutorialActive()) return true;
+  // A tutorial with steps holds the board from its start, also while it waits to begin and between its steps; one
+  // with none has nothing to show, and the player may move while it waits out its delay.
+  if (!IsLevelTutorialActive() || levelTutorial->steps.empty()) return true;
   const TutorialMask* mask = TutorialMask::instance.Get();
   return mask && mask->IsShown() && mask->IsInHole(screen);
 }

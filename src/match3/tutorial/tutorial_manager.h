@@ -34,7 +34,7 @@ public:
   /// Ends the level tutorial's current step, once it has begun: a step still waiting for the board to settle has not
   /// been seen, and ending it would skip it.
   void EndCurrentTutorialStep();
-  /// While a tutorial shows its mask, a tap reaches the board only through one of the mask's holes.
+  /// While a tutorial with steps runs, a tap reaches the board only through one of the mask's holes.
   bool AllowsTapAt(Engine::Vec2 screen) const;
 
   bool DoesTutorialExist(const std::string& tutorialName) const;

@@ -268,6 +268,16 @@ TEST_F(LevelTutorial, TheFingerShowsOnlyAMoveBetweenTwoPiecesOfTheBoard) {
   finger.Hide();
   EXPECT_FALSE(finger.IsShowing());
   EXPECT_FALSE(finger.doubleTapParticleSystem->GetObject().IsActiveSelf());
+
+  // Each loop plays the gesture again from its start.
+  Run(0.1f);
+  finger.Show({1, 1}, {1, 2});
+  Run(0.2f);
+  ASSERT_TRUE(finger.animator->IsInState("Swap")) << finger.animator->StateName();
+  Run(finger.swapTime + finger.loopIntervalTime);
+  EXPECT_TRUE(finger.animator->IsInState("Swap"));
+  EXPECT_LT(finger.animator->NormalizedTime(), 0.5f);
+  finger.Hide();
 }
 
 TEST_F(LevelTutorial, ADoubleTapStepAllowsOnlyItsCell) {
@@ -416,6 +426,8 @@ TEST_F(LevelTutorial, ACompanionDelaysItsBeginningAndHearsItEnd) {
   ASSERT_NE(Current(), nullptr);
   EXPECT_FALSE(Current()->isActive) << "the companion's set-up reaction delays the tutorial";
   EXPECT_FALSE(Mask().IsShown());
+  Drag(2, 1, 2, 2);
+  EXPECT_EQ(Board().currentLimit, 10) << "a tutorial with steps holds the board while it waits";
   Run(3);
   ASSERT_TRUE(Current()->isActive);
   Tap(ScreenOfCell(0, 0));
@@ -432,6 +444,17 @@ TEST_F(LevelTutorial, ACompanionDelaysItsBeginningAndHearsItEnd) {
                                       &PuzzleCharacter::Character::Bark::barkCategoryName);
   ASSERT_NE(bark, companion->barks.end());
   EXPECT_THAT(bark->quotes, testing::Contains(text->text)) << "it says its line for the tutorial's end";
+}
+
+TEST_F(LevelTutorial, ALevelWithoutStepsTakesMovesWhileACompanionDelaysItsTutorial) {
+  auto& companions = *PuzzleCharacter::PuzzleCharacterManager::instance;
+  ASSERT_FALSE(companions.allCharacters.empty());
+  companions.selectedCharacter = companions.allCharacters.front();
+  WriteTutorialLevel({});
+  Open();
+  ASSERT_EQ(LevelTutorialOf().State, State::Active) << "the companion's delay keeps it waiting";
+  Drag(2, 1, 2, 2);
+  EXPECT_EQ(Board().currentLimit, 9);
 }
 
 } // namespace

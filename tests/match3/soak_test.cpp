@@ -42,7 +42,11 @@ protected:
     button->moreGroup = Engine::CreateObject("More", object.Get());
     board->scene.disableBoosterMode = [this] { boosterMode = false; };
     board->boardSettled.Add([this] { settled = true; });
+    // The reshuffle's popup takes the input while it is open, as it does in the level.
+    board->scene.openPopup = [this](const std::string&) { ++openPopups; };
+    board->scene.closeCurrentPopup = [this] { openPopups = std::max(openPopups - 1, 0); };
     input = [this] {
+      if (openPopups > 0) return;
       if (!boosterMode) {
         board->HandleInput();
       } else if (button->toolType == ToolType::Switch) {
@@ -262,6 +266,8 @@ protected:
                           : roll < 89 ? Kind::Bomb
                           : roll < 93 ? Kind::ColorBomb
                                       : Kind::Switch;
+        for (float waited = 0; openPopups > 0 && waited < patience; waited += 0.1f)
+          Run(0.1f);
         settled = false;
         const int limit = board->currentLimit;
         if (!Play(kind)) {
@@ -295,6 +301,7 @@ protected:
   BuyBoosterButton* button = nullptr;
   bool boosterMode = false;
   bool settled = false;
+  int openPopups = 0;
 };
 
 class SoakRun : public SoakTest, public testing::WithParamInterface<std::uint64_t> {};

@@ -208,7 +208,7 @@ void GameBoard::UndoSwap(PieceRef selected, PieceRef target, float duration, Eng
       selected, target, duration, ease, [self, selected, target, selectedCentre, targetCentre, duration, ease] {
         if (!self || !selected || !target) return;
         self->CreateSwapParticles(targetCentre, selectedCentre);
-        // Back to the remembered centres: the other piece's tween may end later in this frame.
+        // Back to the cells they came from, remembered before they left.
         Engine::Tween::Move(*target, targetCentre, duration).SetEase(ease);
         Engine::Tween::Move(*selected, selectedCentre, duration).SetEase(ease).OnComplete([self, selected, target] {
           if (!self) return;

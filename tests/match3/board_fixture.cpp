@@ -191,6 +191,10 @@ void BoardTest::ExpectSettled() const {
     if (!piece) continue;
     EXPECT_TRUE(piece->IsActiveInHierarchy()) << "cell " << index << " holds a pooled piece";
     EXPECT_EQ(piece->Position(), board->tilePositions[static_cast<size_t>(index)]) << "cell " << index;
+    if (const Tile* tile = GameBoard::As<Tile>(piece.Get())) {
+      EXPECT_EQ(tile->x, index % board->Width()) << "cell " << index;
+      EXPECT_EQ(tile->y, index / board->Width()) << "cell " << index;
+    }
   }
 }
 

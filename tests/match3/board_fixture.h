@@ -32,7 +32,7 @@ protected:
   static std::string Describe(const Tessellary::Game::Common::Match& match);
   std::vector<std::string> Matches() const;
   /// Once nothing runs: input is free, nothing counts as exploding or merging, no airplane claims a cell, and every
-  /// piece is active and at its cell's centre.
+  /// piece is active, knows its cell and is drawn at its centre.
   void ExpectSettled() const;
 
   Tessellary::Game::Common::GameBoard* board = nullptr;

@@ -170,6 +170,15 @@ TEST_F(BoosterTest, TheSwitchExchangesAnyTwoNeighboursAndResolvesWhatTheyMake) {
        3,
        1,
        {"X X X X", ". . . G", "B G B Y"}},
+      // The empty cell's block goes back to its pool as the candy falls and comes out again for the cell above: it
+      // must be drawn there, not where its exchange was taking it.
+      {"a candy into the empty cell above it falls back",
+       {"X X X", "B . G", "G R B"},
+       1,
+       2,
+       1,
+       1,
+       {"X X X", "B . G", "G R B"}},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);

@@ -179,6 +179,28 @@ TEST_F(CascadeTest, RefilledColumnsFillUpAndEveryCascadeEndsOnAStillBoard) {
   ExpectSettled();
 }
 
+TEST_F(CascadeTest, ACollectableLeavesAtTheBottomAndItsPooledSelfComesBackIntoTheSameRefill) {
+  // The first watermelon of the refill falls out at the bottom and is collected while the column still fills; the
+  // next one is the same object from the pool, and the pieces after it must stack on it, not fall through it.
+  Build({".", ".", ".", ".", ".", ".", ".", ".", "."});
+  board->level.availableColorWeights = {{CandyColor::Red, 10}, {CandyColor::Green, 10}, {CandyColor::Blue, 10}};
+  board->level.collectableChance = 99;
+  board->eligibleCollectables = {CollectableType::Watermelon};
+  board->StartRoutine(board->ApplyGravityAsync());
+  const auto collected = [this] { return board->gameState.collectedCollectables.Get(CollectableType::Watermelon); };
+  for (float waited = 0; waited < 1 && collected() == 0; waited += 0.02f)
+    Run(0.02f);
+  ASSERT_EQ(collected(), 1) << "the first leaves while the column fills";
+  board->eligibleCollectables = {CollectableType::Watermelon};
+  Run(5);
+  const auto rows = Rows();
+  EXPECT_EQ(std::ranges::count(rows, "w"), 1) << "the second stands on the pieces that came before it";
+  EXPECT_EQ(std::ranges::count(rows, "."), 0);
+  for (Collectable* collectable : Engine::FindComponents<Collectable>())
+    EXPECT_NE(board->IndexOf(&collectable->GetObject()), -1) << "a watermelon on screen in no cell";
+  ExpectSettled();
+}
+
 TEST_F(CascadeTest, ANewPieceNeverExtendsTwoEqualCandiesToItsLeftOrAbove) {
   Engine::Random::Seed(5);
   Build({"R R .", "G B B", "G R G"});

@@ -4,8 +4,11 @@
 #include "engine/core/random.h"
 #include "engine/motion/tween.h"
 #include "engine/scene/object.h"
+#include "match3/combos/combo.h"
 #include "match3/level/booster_bar.h"
 
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 
 // A seeded bot plays boards that hold every piece, special piece, obstacle and blocker, with every booster, and looks
@@ -39,7 +42,11 @@ protected:
     button->moreGroup = Engine::CreateObject("More", object.Get());
     board->scene.disableBoosterMode = [this] { boosterMode = false; };
     board->boardSettled.Add([this] { settled = true; });
+    // The reshuffle's popup takes the input while it is open, as it does in the level.
+    board->scene.openPopup = [this](const std::string&) { ++openPopups; };
+    board->scene.closeCurrentPopup = [this] { openPopups = std::max(openPopups - 1, 0); };
     input = [this] {
+      if (openPopups > 0) return;
       if (!boosterMode) {
         board->HandleInput();
       } else if (button->toolType == ToolType::Switch) {
@@ -120,6 +127,8 @@ protected:
           }
         }
       }
+      // An empty cell takes no press, so the piece beside it is dragged in.
+      if (GameBoard::IsEmptyBlock(swap.tileA.Get())) std::swap(swap.tileA, swap.tileB);
       const Tile& a = *GameBoard::As<Tile>(swap.tileA.Get());
       const Tile& b = *GameBoard::As<Tile>(swap.tileB.Get());
       Drag(a.x, a.y, b.x, b.y);
@@ -209,10 +218,12 @@ protected:
     board->OnBoosterModeEnabled();
   }
 
-  /// Whether nothing runs on the board: no move resolves, nothing explodes or merges and no piece moves.
+  /// Whether nothing runs on the board: no move resolves, nothing explodes or merges, no piece moves and no combo
+  /// plays out its last effect (the rocket that an airplane brings shows at its target a while after its waves).
   bool Still() const {
     return !board->inputLocked && board->tilesProcessingExplosionRoutine.empty() &&
-           board->tilesProcessingMerge.empty() && Engine::Tween::Count() == 0;
+           board->tilesProcessingMerge.empty() && Engine::Tween::Count() == 0 &&
+           Engine::FindComponents<Combo>().empty();
   }
 
   /// Runs until the move has come to rest and stays so; false when it does not within the patience.
@@ -255,6 +266,8 @@ protected:
                           : roll < 89 ? Kind::Bomb
                           : roll < 93 ? Kind::ColorBomb
                                       : Kind::Switch;
+        for (float waited = 0; openPopups > 0 && waited < patience; waited += 0.1f)
+          Run(0.1f);
         settled = false;
         const int limit = board->currentLimit;
         if (!Play(kind)) {
@@ -288,6 +301,7 @@ protected:
   BuyBoosterButton* button = nullptr;
   bool boosterMode = false;
   bool settled = false;
+  int openPopups = 0;
 };
 
 class SoakRun : public SoakTest, public testing::WithParamInterface<std::uint64_t> {};
@@ -305,5 +319,36 @@ TEST_P(SoakRun, EveryElementForManyMovesNeverHangsAndLeavesStillBoardsExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakRun, testing::Values(1, 4, 7));
+
+class FoundFaults : public SoakTest, public testing::WithParamInterface<std::uint64_t> {};
+
+// Seeds whose long runs once went wrong: 24 left a collectable that came back from its pool in the refill that had
+// collected it outside the grid, and 2 drew an empty cell's block where a switch had been taking it.
+TEST_P(FoundFaults, ALongRunOfTheSeedPlaysClean) {
+  EXPECT_GT(Soak(GetParam(), 300), 400);
+  for (const std::string& error : log.TakeErrors())
+    EXPECT_THAT(error, testing::HasSubstr("No target found."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FoundFaults, testing::Values(24, 2));
+
+/// A number from the environment, or `otherwise`.
+std::uint64_t Setting(const char* name, std::uint64_t otherwise) {
+  const char* value = std::getenv(name);
+  return value ? std::stoull(value) : otherwise;
+}
+
+// The long run, by hand: SOAK_SEED=1 SOAK_SEEDS=40 SOAK_MOVES=300 match3_tests
+// --gtest_also_run_disabled_tests --gtest_filter='*LongSoak*'
+TEST_F(SoakTest, DISABLED_LongSoak) {
+  const std::uint64_t first = Setting("SOAK_SEED", 1), seeds = Setting("SOAK_SEEDS", 40);
+  const int moves = static_cast<int>(Setting("SOAK_MOVES", 300));
+  int made = 0;
+  for (std::uint64_t seed = first; seed < first + seeds && !HasFailure(); ++seed)
+    made += Soak(seed, moves);
+  std::cout << made << " moves on " << seeds << " seeds from " << first << "\n";
+  for (const std::string& error : log.TakeErrors())
+    EXPECT_THAT(error, testing::HasSubstr("No target found."));
+}
 
 } // namespace

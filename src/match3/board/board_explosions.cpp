@@ -302,6 +302,8 @@ void GameBoard::DestroyCollectable(Collectable& collectable) {
   }
   gameState.AddCollectable(collectable.type);
   RefreshGoals();
+  // The pool may hand it out again in this very refill; the falls must then see a piece, not one leaving.
+  std::erase(collectablesToMeetGoal, PieceRef(&collectable.GetObject()));
   ReturnTileToPool(&collectable.GetObject());
 }
 

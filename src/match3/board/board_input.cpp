@@ -208,7 +208,7 @@ void GameBoard::UndoSwap(PieceRef selected, PieceRef target, float duration, Eng
       selected, target, duration, ease, [self, selected, target, selectedCentre, targetCentre, duration, ease] {
         if (!self || !selected || !target) return;
         self->CreateSwapParticles(targetCentre, selectedCentre);
-        // Back to the remembered centres: the other piece's tween may end later in this frame.
+        // Back to the cells they came from, remembered before they left.
         Engine::Tween::Move(*target, targetCentre, duration).SetEase(ease);
         Engine::Tween::Move(*selected, selectedCentre, duration).SetEase(ease).OnComplete([self, selected, target] {
           if (!self) return;
@@ -300,8 +300,18 @@ void GameBoard::HandlePowerUpDoubleTap() {
 void GameBoard::CreateSwapTweenMovement(PieceRef tileA, PieceRef tileB, float duration, Engine::Ease easeType,
                                         std::function<void()> onComplete) {
   const Engine::Vec3 a = tileA->Position(), b = tileB->Position();
-  Engine::Tween::Move(*tileA, b, duration).SetEase(easeType).OnComplete(std::move(onComplete));
-  Engine::Tween::Move(*tileB, a, duration).SetEase(easeType);
+  const Engine::TweenHandle other = Engine::Tween::Move(*tileB, a, duration).SetEase(easeType);
+  // Both pieces arrive together: what runs next may send the other one, an empty cell's block, back to its pool and
+  // hand it out again for another cell, where a tween still under way would carry it off.
+  Engine::Tween::Move(*tileA, b, duration)
+      .SetEase(easeType)
+      .OnComplete([tileB, a, other, onComplete = std::move(onComplete)] {
+        if (!other.IsDone()) {
+          other.Cancel();
+          if (tileB) tileB->SetPosition(a);
+        }
+        if (onComplete) onComplete();
+      });
 }
 
 void GameBoard::CreateSwapParticles(Engine::Vec3 from, Engine::Vec3 to) {

@@ -45,9 +45,9 @@ constexpr int timedLevels[] = {8, 14, 20};
 
 const std::map<std::string, std::function<std::vector<Figure>(const RunOptions&)>>& Runs() {
   static const std::map<std::string, std::function<std::vector<Figure>(const RunOptions&)>> runs{
-      {"prepare", Bench::PreparePlayer}, {"start", Bench::DrawnStart},  {"headless", Bench::HeadlessLevel},
-      {"drawn", Bench::DrawnLevel},      {"levels", Bench::ManyLevels}, {"paused", Bench::Paused},
-      {"store", Bench::StoreActions},    {"sdk", Bench::SdkCalls}};
+      {"prepare", Bench::PreparePlayer}, {"start", Bench::DrawnStart},   {"headless", Bench::HeadlessLevel},
+      {"game", Bench::HeadlessGame},     {"drawn", Bench::DrawnLevel},   {"levels", Bench::ManyLevels},
+      {"paused", Bench::Paused},         {"store", Bench::StoreActions}, {"sdk", Bench::SdkCalls}};
   return runs;
 }
 
@@ -216,13 +216,18 @@ std::vector<Figure> Measure(const std::filesystem::path& work) {
       found.try_emplace(name, Figure{name, std::nullopt, why});
   }
 
-  // The worst of the timed levels counts for the frame's time, the slowest for the speed-up.
+  // The worst of the timed levels counts for the frame's time, the slowest for the speed-up: the 9 x 9 ones in the
+  // level's preview, and the first level in the whole game, whose saves the preview lacks.
   std::optional<Figure> worstFrame, slowest;
-  for (const int level : timedLevels) {
-    std::cerr << "bench: level " << level << " without drawing" << std::endl;
-    options.work = fresh("headless" + std::to_string(level));
+  std::vector<std::pair<std::string, int>> timed{{"game", 0}};
+  for (const int level : timedLevels)
+    timed.emplace_back("headless", level);
+  for (const auto& [run, level] : timed) {
+    std::cerr << "bench: " << (level ? "level " + std::to_string(level) : "the whole game's first level")
+              << " without drawing" << std::endl;
+    options.work = fresh(run + std::to_string(level));
     options.level = level;
-    for (Figure& figure : Spawn(self, "headless", options, log)) {
+    for (Figure& figure : Spawn(self, run, options, log)) {
       if (figure.name == "frame_cpu_p99_ms" &&
           (!worstFrame || !worstFrame->value || (figure.value && *figure.value > *worstFrame->value)))
         worstFrame = figure;

@@ -208,6 +208,37 @@ std::optional<std::string> Autoplay(Game& game) {
   }
 }
 
+/// A first launch up to the town.
+void FirstLaunch(Game& game) {
+  for (const char* line : firstLaunch)
+    game.Run(line);
+  // Each tap shows a line whole or goes on to the next one, until the story's end.
+  for (int line = 0; line < 24; ++line) {
+    game.Run("tap 270 800");
+    game.Run("wait 0.4");
+  }
+  game.Run("until \"Level\" 20");
+  game.Run("wait 1");
+}
+
+/// The frames of a level played to its end by the bot: the worst but one in a hundred, and game time over real.
+std::vector<Figure> TimeLevel(Game& game, const std::string& what) {
+  FrameTimer timer;
+  const auto started = std::chrono::steady_clock::now();
+  const auto unfinished = Autoplay(game);
+  const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (unfinished) {
+    const std::string why = what + " did not end: " + *unfinished;
+    return {{"frame_cpu_p99_ms", std::nullopt, why}, {"headless_speedup", std::nullopt, why}};
+  }
+  const double gameTime = static_cast<double>(timer.frames.size()) / 60;
+  std::cerr << Engine::Format("bench: {0}: {1} frames, median {2:.3f} ms, p99 {3:.3f} ms, worst {4:.3f} ms", what,
+                              timer.frames.size(), Median(timer.frames), Percentile(timer.frames, 0.99),
+                              Percentile(timer.frames, 1.0))
+            << std::endl;
+  return {{"frame_cpu_p99_ms", Percentile(timer.frames, 0.99), {}}, {"headless_speedup", gameTime / real, {}}};
+}
+
 } // namespace
 
 double ResidentMb() {
@@ -232,15 +263,7 @@ std::vector<Figure> PreparePlayer(const RunOptions& options) {
   setup.drawn = true;
   Engine::Random::Seed(1);
   Game game(setup);
-  for (const char* line : firstLaunch)
-    game.Run(line);
-  // Each tap shows a line whole or goes on to the next one, until the story's end.
-  for (int line = 0; line < 24; ++line) {
-    game.Run("tap 270 800");
-    game.Run("wait 0.4");
-  }
-  game.Run("until \"Level\" 20");
-  game.Run("wait 1");
+  FirstLaunch(game);
 
   std::vector<Figure> figures{{"player", 1, {}}};
   const auto pressed = std::chrono::steady_clock::now();
@@ -256,11 +279,16 @@ std::vector<Figure> PreparePlayer(const RunOptions& options) {
     std::cerr << "bench: the drawn level did not end: " << *unfinished << std::endl;
   // The town and a level, drawn, in one process that started fresh.
   figures.push_back({"peak_rss_mb", PeakResidentMb(), {}});
-  game.Run("until \"Level complete!\" 5");
-  game.Run("wait 2");
-  game.Run("tap \"Back to town\"");
-  game.Run("until \"Level\" 15");
-  game.Run("wait 2");
+  // Back in the town, the player is a returning one; one who did not get there still is.
+  try {
+    game.Run("until \"Level complete!\" 5");
+    game.Run("wait 2");
+    game.Run("tap \"Back to town\"");
+    game.Run("until \"Level\" 15");
+    game.Run("wait 2");
+  } catch (const Playtest::Failure& failure) {
+    std::cerr << "bench: the first level did not lead back to the town: " << failure.what() << std::endl;
+  }
   game.Run("quit");
   return figures;
 }
@@ -281,20 +309,22 @@ std::vector<Figure> HeadlessLevel(const RunOptions& options) {
   Engine::Random::Seed(1);
   Game game(LevelSetup(options, false));
   EnterPreviewLevel(game);
-  FrameTimer timer;
-  const auto started = std::chrono::steady_clock::now();
-  const auto unfinished = Autoplay(game);
-  const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (unfinished) {
-    const std::string why = "the level did not end: " + *unfinished;
-    return {{"frame_cpu_p99_ms", std::nullopt, why}, {"headless_speedup", std::nullopt, why}};
-  }
-  const double gameTime = static_cast<double>(timer.frames.size()) / 60;
-  std::cerr << Engine::Format("bench: level {0}: {1} frames, median {2:.3f} ms, p99 {3:.3f} ms, worst {4:.3f} ms",
-                              options.level, timer.frames.size(), Median(timer.frames), Percentile(timer.frames, 0.99),
-                              Percentile(timer.frames, 1.0))
-            << std::endl;
-  return {{"frame_cpu_p99_ms", Percentile(timer.frames, 0.99), {}}, {"headless_speedup", gameTime / real, {}}};
+  return TimeLevel(game, Engine::Format("level {0}", options.level));
+}
+
+std::vector<Figure> HeadlessGame(const RunOptions& options) {
+  // The whole game, with its saves, from a first launch into the first level.
+  Setup setup;
+  setup.host.dataDir = options.work / "data";
+  setup.host.backend = options.backend;
+  setup.host.caFile = options.caFile;
+  Engine::Random::Seed(1);
+  Game game(setup);
+  FirstLaunch(game);
+  game.Run("tap \"Level\"");
+  game.Run("until \"Your goals\" 10");
+  game.Run("wait 3");
+  return TimeLevel(game, "the first level in the whole game");
 }
 
 std::vector<Figure> DrawnLevel(const RunOptions& options) {

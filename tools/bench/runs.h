@@ -29,6 +29,7 @@ struct RunOptions {
 std::vector<Figure> PreparePlayer(const RunOptions& options);
 std::vector<Figure> DrawnStart(const RunOptions& options);
 std::vector<Figure> HeadlessLevel(const RunOptions& options);
+std::vector<Figure> HeadlessGame(const RunOptions& options);
 std::vector<Figure> DrawnLevel(const RunOptions& options);
 std::vector<Figure> ManyLevels(const RunOptions& options);
 std::vector<Figure> Paused(const RunOptions& options);

@@ -349,7 +349,15 @@ std::vector<Figure> DrawnLevel(const RunOptions& options) {
 
 std::vector<Figure> ManyLevels(const RunOptions& options) {
   Engine::Random::Seed(1);
-  Game game(LevelSetup(options, false));
+  const Setup setup = LevelSetup(options, false);
+  // Coins enough for every refill of lives that sixty levels may need.
+  std::filesystem::create_directories(setup.host.contentDir / "Scenes");
+  Engine::Files::Replace(
+      setup.host.contentDir / "Scenes/LevelPreview.json",
+      R"({"objects": [{"name": "LevelPreview", "components": [)"
+      R"({"type": "Tessellary.Game.Common.LevelPreview", "managers": "Prefabs/Managers/Match3Managers",)"
+      R"( "level": 1, "coins": 1000000, "lives": 5}]}]})");
+  Game game(setup);
   double atTenth = 0;
   for (int played = 1; played <= 60; ++played) {
     try {
@@ -363,6 +371,15 @@ std::vector<Figure> ManyLevels(const RunOptions& options) {
         game.Run("tap Exit");
         game.Run("until \"Play again\" 5");
         game.Run("tap \"Play again\"");
+        // With the last life lost, the replay offers lives instead: a refill, and the replay again.
+        if (game.FramesUntil([] { return Shows("Fill up all your lives"); }, 2)) {
+          game.Run("wait 1.5");
+          game.Run("tap \"900\"");
+          game.Run("wait 1");
+          game.Run("tap Close");
+          game.Run("wait 1");
+          game.Run("tap \"Play again\"");
+        }
       }
     } catch (const Playtest::Failure& failure) {
       const std::string why = Engine::Format("level {0} played could not be ended: {1}", played, failure.what());

@@ -324,7 +324,7 @@ void InGameSettingsPopup::OnExitButtonPressed() {
   Leave(*this);
 }
 
-// Leaving after a move.
+// Leaving the level, which costs a life only while an attempt with a move is open.
 
 bool ExitGamePopup::LeavingCostsALife() const {
   // The back key opens this popup before any move too; leaving then is free, as from the settings.

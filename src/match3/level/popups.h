@@ -217,7 +217,7 @@ public:
   bool LeavingCostsALife() const;
 
   Engine::Ref<Engine::Label> messageText;
-  /// The heart with its minus one, shown only when leaving costs a life.
+  /// The heart's minus one, shown only when leaving costs a life.
   Engine::Ref<Engine::Object> lifeCost;
 
 protected:

@@ -1,6 +1,7 @@
 #include "app/host.h"
 
 #include "app/registration.h"
+#include "engine/assets/addressed.h"
 #include "engine/assets/resources.h"
 #include "engine/async/pool.h"
 #include "engine/audio/mixer.h"
@@ -11,7 +12,11 @@
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "engine/web/web.h"
+#include "meta/player/player.h"
+#include "platform/catalog/catalog.h"
+#include "platform/crash/crash_client.h"
 #include "sdk/runtime/config/orvel_configs.h"
+#include "shell/camera/camera_manager.h"
 
 namespace App {
 
@@ -50,7 +55,24 @@ void Host::Start() {
 
 void Host::Frame(float seconds) {
   Engine::Loop::Frame(seconds);
-  if (Engine::Application::IsQuitRequested() && !quit) Quit();
+  if (Engine::Application::IsQuitRequested() && !quit)
+    Quit();
+  else if (Engine::Application::TakeRelaunchRequest() && !quit)
+    Relaunch();
+}
+
+void Host::Relaunch() {
+  Engine::Log::Info("Starting again in the scene {0}.", options.scene);
+  Engine::Loop::Quit();
+  // A new process would have neither this run's crash reporting, nor its content catalogues and loaded assets, nor
+  // the player and the town's cameras that live outside the scenes: the start-up makes them anew from the saved game.
+  Platform::Crash::Client::Stop();
+  Engine::Loop::Reset();
+  Platform::Catalog::Reset();
+  Engine::Addressed::Reset();
+  Player::instance.reset();
+  Managers::CameraManager::instance.reset();
+  Engine::Scenes::Load(options.scene);
 }
 
 void Host::Pause() {

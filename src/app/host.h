@@ -25,6 +25,9 @@ public:
   void Focus(bool focused);
   /// Pauses, then quits.
   void Quit();
+  /// Starts the game again in the first scene, within this process: the quit hooks save what the run holds, then
+  /// everything ends. Nothing pauses first, since the game only starts again.
+  void Relaunch();
 
   bool IsPaused() const { return paused; }
   bool HasQuit() const { return quit; }

@@ -1,8 +1,11 @@
 #include "app/host.h"
 #include "app/options.h"
+#include "engine/core/application.h"
 #include "engine/input/input.h"
 #include "engine/scene/component.h"
 #include "engine/scene/loop.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
 
@@ -46,6 +49,38 @@ TEST(Host, MinimisingBlursOnceAndPausesRestoringUndoesItAndQuittingPausesFirst) 
   host.Quit();
   EXPECT_TRUE(host.HasQuit());
   EXPECT_THAT(witness.seen, ElementsAre("blur", "pause", "unpause", "focus", "blur", "pause", "quit"));
+}
+
+TEST(Host, ARelaunchSavesThroughTheQuitHooksEndsWhatWasKeptAndLoadsTheFirstSceneAgain) {
+  Testing::TemporaryFolder data;
+  Testing::TemporaryFolder content;
+  content.Write("Scenes/First.json", R"({"objects": [{"name": "Start"}]})");
+  Testing::LogCapture log;
+  App::Host host({.dataDir = data.Path(), .contentDir = content.Path(), .scene = "First"});
+  host.Start();
+  const Engine::Ref<Engine::Object> kept = Engine::CreateObject("Witness");
+  const Witness& witness = kept->AddComponent<Witness>();
+  Engine::Scenes::KeepAcrossLoads(*kept);
+  const std::vector<std::string>& seen = witness.seen;
+  std::vector<std::string> heard;
+  Engine::Object& start = *Engine::FindObject("Start");
+  const Engine::Ref<Engine::Object> first = &start;
+
+  host.Frame(0.02f);
+  EXPECT_TRUE(first) << "nothing happens until a relaunch is asked for";
+  Engine::Application::Relaunch();
+  EXPECT_TRUE(first) << "the frame that asks is played out";
+  const auto quitting = Engine::Application::Quitting.Add([&] { heard = seen; });
+  host.Frame(0.02f);
+  Engine::Application::Quitting.Remove(quitting);
+
+  EXPECT_THAT(heard, ElementsAre("quit")) << "the quit hooks run, and nothing pauses";
+  EXPECT_FALSE(kept) << "what was kept across loads ends with the run";
+  EXPECT_FALSE(first);
+  EXPECT_NE(Engine::FindObject("Start"), nullptr) << "the first scene is loaded anew";
+  EXPECT_FALSE(host.IsPaused());
+  EXPECT_FALSE(host.HasQuit());
+  EXPECT_FALSE(Engine::Application::TakeRelaunchRequest()) << "one request, one relaunch";
 }
 
 } // namespace

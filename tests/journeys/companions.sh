@@ -10,6 +10,8 @@ expect() {
 
 play level --offline -- --seed 1 --scene LevelPreview --content-dir "$scripts/content" <"$scripts/level.txt" >"$work/level.out"
 expect '"Two rockets, coming up!"' "$work/level.out"
+# The tutorial's end comes on a level without one too: what Pip says then speaks of no lesson.
+grep -qxE '"(Over to you!|Your turn to fly!)"' "$work/level.out" || { echo "Pip did not hand the board over:" >&2; cat "$work/level.out" >&2; exit 1; }
 [ "$(grep -o 'H' "$work/level.out" | wc -l)" -eq 2 ] || { echo "the ability made no two rockets:" >&2; cat "$work/level.out" >&2; exit 1; }
 
 play selection --offline -- --seed 1 --scene LevelScene <"$scripts/selection.txt" >"$work/selection.out"

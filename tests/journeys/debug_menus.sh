@@ -150,8 +150,8 @@ until "Level complete!" 20
 quit
 PLAY
 # From the town into a level, whose coin buttons change the player's cash; loading another level and restarting
-# unload the town, yet the level is still won and left without a crash, and the game saves and quits. With the town
-# gone the win's star has no bar to fly to, and the pause after it has no queues: the two errors that the run logs.
+# unload the town, yet the level is still won, and leaving it starts the game again, back in the town with the win
+# kept, as a relaunch would.
 { first_launch; cat <<'PLAY'
 wait 1
 tap "Level"
@@ -191,16 +191,17 @@ tap "Auto Win"
 until "Level complete!" 20
 wait 3
 tap "Back to town"
-wait 3
+until "Level" 30
+wait 2
+pause
+resume
+wait 1
+tree
 quit
 PLAY
-} | play unloaded --errors-allowed -- --dev --seed 1
-log=$(ls "$work"/unloaded.*.log)
-if grep -E '^(error|exception)' "$log" | grep -vqE "the bar's star is missing|No BackgroundStepQueue"; then
-  echo "leaving the level without its town logged other errors:" >&2
-  grep -E '^(error|exception)' "$log" >&2
-  exit 1
-fi
-# 500 cash, and 50 for each of the two levels won; the coin buttons add 100 net.
+} | play unloaded -- --dev --seed 1 >"$work/unloaded.txt"
+grep -q "Starting again in the scene Boot" "$work"/unloaded.*.log || { echo "the game did not start again" >&2; exit 1; }
+grep -qxF "[Harbour]" "$work/unloaded.txt" || { echo "the town has no location:" >&2; cat "$work/unloaded.txt" >&2; exit 1; }
+# 500 cash, and 50 for each of the two levels won; the coin buttons add 100 net. The level played last is claimed.
 saved_game unloaded | grep -q '"cash":700,' || { echo "the coin buttons went wrong" >&2; saved_game unloaded >&2; exit 1; }
 echo "debug-menu journey passed"

@@ -19,6 +19,7 @@ Settings& Current() {
 }
 
 constinit std::atomic<bool> quitRequested = false;
+constinit std::atomic<bool> relaunchRequested = false;
 
 utsname Machine() {
   utsname machine{};
@@ -87,6 +88,14 @@ void Quit() {
 
 bool IsQuitRequested() {
   return quitRequested;
+}
+
+void Relaunch() {
+  relaunchRequested = true;
+}
+
+bool TakeRelaunchRequest() {
+  return relaunchRequested.exchange(false);
 }
 
 } // namespace Engine::Application

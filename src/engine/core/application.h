@@ -41,6 +41,12 @@ bool OpenUrl(const std::string& url);
 void Quit();
 bool IsQuitRequested();
 
+/// Asks the host to start the game again once this frame is over, as a new launch would: the quit hooks run, every
+/// scene ends with all that was kept across loads, and the first scene loads anew.
+void Relaunch();
+/// Whether a relaunch was asked for since the host last took the request.
+bool TakeRelaunchRequest();
+
 /// Raised on the main thread, after the components have heard the same news.
 inline Event<> LowMemory;
 inline Event<> Quitting;

@@ -3,6 +3,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/scene/loader.h"
+#include "engine/scene/loop.h"
 
 namespace Quillbrook::UI {
 
@@ -22,8 +23,19 @@ std::optional<std::vector<Engine::Ref<Engine::Object>>> LoadedResource::Identify
 }
 
 ResourceCache& ResourceCache::DefaultInstance() {
-  static auto& cache = *new ResourceCache;
+  static ResourceCache& cache = []() -> ResourceCache& {
+    auto& made = *new ResourceCache;
+    // A reset of the loop ends every template: the shared cache forgets them at the same time, or the next run would
+    // be handed templates that are gone.
+    Engine::Loop::Resetting.Add([&made] { made.Forget(); });
+    return made;
+  }();
   return cache;
+}
+
+void ResourceCache::Forget() {
+  _instanceIndex.clear();
+  _loadedResources.clear();
 }
 
 bool ResourceCache::IsResourceLoaded(const std::string& resourcePath) const {

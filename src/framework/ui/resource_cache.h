@@ -63,6 +63,8 @@ public:
   void ClearUnusedResources() override;
 
 private:
+  void Forget();
+
   std::map<std::string, std::unique_ptr<LoadedResource>> _loadedResources;
   std::map<Engine::Ref<Engine::Object>, LoadedResource*> _instanceIndex;
 };

@@ -243,6 +243,10 @@ void GameScene::CheckEndGame() {
   }
 }
 
+bool GameScene::LeavingCostsALife() const {
+  return gameBoard && gameBoard->madeMove && !AttemptSettled();
+}
+
 void GameScene::Continue() {
   gameFinished = false;
   gameBoard->Continue();

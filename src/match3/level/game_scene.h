@@ -53,6 +53,8 @@ public:
 
   /// Whether this attempt at the level has been won, or already cost its life, so that leaving it costs nothing more.
   bool AttemptSettled() const { return won || lifeCharged; }
+  /// Whether leaving the level now takes a life: after a move, unless the attempt is settled.
+  bool LeavingCostsALife() const;
   /// A life was taken for this attempt other than through the lose popup.
   void MarkLifeCharged() { lifeCharged = true; }
 

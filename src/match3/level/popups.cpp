@@ -324,14 +324,31 @@ void InGameSettingsPopup::OnExitButtonPressed() {
   Leave(*this);
 }
 
-// Leaving after a move.
+// Leaving the level, which costs a life only while an attempt with a move is open.
+
+bool ExitGamePopup::LeavingCostsALife() const {
+  // The back key opens this popup before any move too; leaving then is free, as from the settings.
+  const Scenes::GameScene* scene = LevelScene(*this);
+  return !scene || scene->LeavingCostsALife();
+}
+
+void ExitGamePopup::OnStart() {
+  Popup::OnStart();
+  ShowCost();
+}
+
+void ExitGamePopup::ShowCost() {
+  const bool costs = LeavingCostsALife();
+  const char* message = costs ? "You will lose a life." : "You will not lose a life.";
+  if (messageText && messageText->text != message) messageText->text = message;
+  if (lifeCost && lifeCost->IsActiveSelf() != costs) lifeCost->SetActive(costs);
+}
 
 void ExitGamePopup::OnExitButtonPressed() {
   if (IsClosed()) return;
   EventLogger::Log(Event::Quit);
-  // The back key opens this popup before any move too; leaving then is free, as from the settings.
   Scenes::GameScene* scene = LevelScene(*this);
-  const bool charge = !scene || (scene->gameBoard && scene->gameBoard->madeMove && !scene->AttemptSettled());
+  const bool charge = LeavingCostsALife();
   if (Common::LivesSystem* lives = LivesSystem(); lives && charge) lives->RemoveLife();
   if (scene && charge) scene->MarkLifeCharged();
   Leave(*this);

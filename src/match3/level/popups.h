@@ -197,11 +197,14 @@ protected:
   void OnStart() override;
 };
 
-/// Asks before leaving a level that has had a move, which costs a life.
+/// Asks before leaving a level, and says whether leaving now costs a life: it does after a move, unless the attempt
+/// has been won or has already cost its life.
 class ExitGamePopup : public Core::Popup {
 public:
   static void Describe(Engine::Type<ExitGamePopup>& type) {
     type.Extends<Core::Popup>()
+        .Field("messageText", &ExitGamePopup::messageText)
+        .Field("lifeCost", &ExitGamePopup::lifeCost)
         .Operation("OnExitButtonPressed", &ExitGamePopup::OnExitButtonPressed)
         .Operation("OnResumeButtonPressed", &ExitGamePopup::OnResumeButtonPressed);
   }
@@ -210,6 +213,20 @@ public:
 
   void OnExitButtonPressed();
   void OnResumeButtonPressed();
+  /// Whether leaving now takes a life.
+  bool LeavingCostsALife() const;
+
+  Engine::Ref<Engine::Label> messageText;
+  /// The heart's minus one, shown only when leaving costs a life.
+  Engine::Ref<Engine::Object> lifeCost;
+
+protected:
+  void OnStart() override;
+  /// The board may settle the attempt while the question is open: the answer follows it.
+  void OnFrame() override { ShowCost(); }
+
+private:
+  void ShowCost();
 };
 
 /// Shown while the board is dealt again because no move is left.

@@ -123,7 +123,7 @@ void LivesSystem::OnPause(bool paused) {
 void LivesSystem::OnQuit() {
   const Engine::Object* object = Engine::FindObject("GameScene");
   const auto* scene = object ? object->GetComponent<Scenes::GameScene>() : nullptr;
-  if (scene && scene->gameBoard && scene->gameBoard->madeMove && !scene->AttemptSettled()) RemoveLife();
+  if (scene && scene->LeavingCostsALife()) RemoveLife();
 }
 
 } // namespace Tessellary::Game::Common

@@ -2,6 +2,7 @@
 
 #include "characters/avatars/avatar_manager.h"
 #include "engine/assets/resources.h"
+#include "engine/core/application.h"
 #include "engine/core/errors.h"
 #include "engine/core/format.h"
 #include "engine/core/json.h"
@@ -237,6 +238,11 @@ void Match3Manager::CompleteMatch3RewardScreen(Engine::Object* starRewardTransfo
 }
 
 void Match3Manager::StartMatch3RewardDooberSequence(std::function<void()> completion) {
+  if (!IsTownLoaded()) {
+    // No town, no bar for the star to fly to: the win is claimed at once.
+    completion();
+    return;
+  }
   TopHud* hud = TopHud::Instance.Get();
   if (hud) hud->TempForceShow();
   DooberManager* doobers = DooberManager::instance.Get();
@@ -264,9 +270,28 @@ void Match3Manager::ReleaseWinnings() {
     inventory.ModifyPendingQuantity(currency, -amount);
 }
 
+bool Match3Manager::IsTownLoaded() {
+  const auto& cameras = Managers::CameraManager::instance;
+  return cameras && cameras->MainSceneGameCamera;
+}
+
+void Match3Manager::RelaunchToTown() {
+  Engine::Log::Info("The town is no longer loaded: the game starts again to return to it.");
+  if (Player::instance->lastPlayedMatch3LevelState == LevelState::Win) {
+    ReleaseWinnings();
+    OnCompleteCurrentMatch3Round(LevelState::WinRewardsClaimed);
+  }
+  // The quit hooks save the claimed win before everything ends; the new launch finds it in the saved game.
+  Engine::Application::Relaunch();
+}
+
 bool Match3Manager::TransitToSupergame() {
   if (CannotUnloadMatch3()) return false;
   AcquireUnloadMatch3Lock();
+  if (!IsTownLoaded()) {
+    RelaunchToTown();
+    return true;
+  }
   if (Player::instance->lastPlayedMatch3LevelState == LevelState::Win) {
     const Engine::Ref<Match3Manager> self = this;
     StartMatch3RewardDooberSequence([self] {

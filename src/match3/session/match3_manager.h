@@ -82,6 +82,11 @@ private:
   void ReleaseWinnings();
   void UnloadToSupergame();
   Engine::Routine ReplaceLevelScene();
+  /// Whether the town that the level was entered from is still loaded. A level loaded alone, as the level's debug
+  /// menu restarts it, has ended the town and the boot scene with it.
+  static bool IsTownLoaded();
+  /// Gets back to a town that is gone the way a relaunch does: the win is claimed and the game starts again.
+  void RelaunchToTown();
 
   /// What the level added as pending since it was entered, by inventory currency.
   std::map<std::string, int> _pendingWinnings;

@@ -162,6 +162,20 @@ TEST_F(MenuStackTest, TemplatesAreLoadedOnceAndReleasedWhenNoInstanceLives) {
   EXPECT_THROW(stack->CreateAndAddMenuFromResource<NotingMenu>("Prefabs/Menus/Nowhere"), BadResourcePathException);
 }
 
+TEST_F(MenuStackTest, AResetForgetsTheSharedTemplatesWithTheRunSoTheNextRunLoadsThemAgain) {
+  NotingMenu* before = stack->CreateAndAddMenuFromResource<NotingMenu>("Prefabs/Menus/Alert");
+  ASSERT_NE(before, nullptr);
+  Engine::Loop::Reset();
+  EXPECT_FALSE(ResourceCache::DefaultInstance().IsResourceLoaded("Prefabs/Menus/Alert"));
+
+  Engine::Scenes::Create("Main");
+  stack = &Engine::CreateObject("GlobalMenuRoot")->AddComponent<MenuManager>();
+  NotingMenu* after = stack->CreateAndAddMenuFromResource<NotingMenu>("Prefabs/Menus/Alert");
+  ASSERT_NE(after, nullptr) << "the next run's menu is made from its own load of the template";
+  EXPECT_TRUE(stack->IsTopMenu(after));
+  EXPECT_THAT(log.TakeErrors(), IsEmpty());
+}
+
 TEST_F(MenuStackTest, MisuseIsReportedAndChangesNothing) {
   NotingMenu& menu = *stack->AddMenu(&Menu("Once"));
   EXPECT_EQ(stack->AddMenu(&menu), nullptr);

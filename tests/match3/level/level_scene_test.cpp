@@ -183,6 +183,36 @@ TEST_F(LevelScene, LeavingByTheBackKeyBeforeAMoveIsFreeToo) {
   EXPECT_THAT(rewardScreens, ElementsAre(true));
 }
 
+TEST_F(LevelScene, TheLeaveQuestionSaysWhetherLeavingCostsALife) {
+  WriteLevel(openGoal);
+  Open();
+  struct Case {
+    bool moved;
+    bool settledWhileAsked;
+    const char* message;
+  };
+  for (const Case& asked : {Case{false, false, "You will not lose a life."}, Case{true, false, "You will lose a life."},
+                            Case{true, true, "You will not lose a life."}}) {
+    SCOPED_TRACE(asked.message);
+    Board().madeMove = asked.moved;
+    Scene().HandleAndroidBackButton();
+    Run(0.1f);
+    auto* exit = Find<Popups::ExitGamePopup>();
+    ASSERT_NE(exit, nullptr);
+    if (asked.settledWhileAsked) {
+      Scene().MarkLifeCharged();
+      Run(0.05f);
+    }
+    const bool costs = std::string_view(asked.message) == "You will lose a life.";
+    EXPECT_EQ(exit->messageText->text, asked.message);
+    EXPECT_EQ(exit->lifeCost->IsActiveSelf(), costs) << "the heart's minus one shows only when a life is taken";
+    EXPECT_EQ(exit->LeavingCostsALife(), costs) << "the text and the charge follow one rule";
+    exit->OnResumeButtonPressed();
+    Run(0.6f);
+  }
+  EXPECT_EQ(Currency(CurrencyType::Lives), 3);
+}
+
 TEST_F(LevelScene, ThePauseButtonClosesAnOpenPopupInsteadOfOpeningTheSettings) {
   WriteLevel(openGoal);
   Open(false);

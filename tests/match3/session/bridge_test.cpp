@@ -245,6 +245,28 @@ TEST_F(BridgeTest, NextSwapsTheLevelForTheFollowingOneWithoutLeavingTheTownsOff)
   EXPECT_EQ(inventory().VisibleQuantity("cash"), 670);
 }
 
+TEST_F(BridgeTest, WithTheTownEndedByALevelLoadedAloneNextStillPlaysOnAndLeavingStartsTheGameAgain) {
+  Enter();
+  Engine::Scenes::Load(Match3Manager::Match3SceneName, Engine::LoadMode::Single);
+  ASSERT_EQ(Engine::Scenes::Find("Main"), nullptr);
+  Win(120);
+  bridge().CompleteMatch3RewardScreen(Engine::FindObject("Canvas/WinStar"), nullptr, false);
+  Seconds(2.5f);
+  EXPECT_TRUE(LevelLoaded());
+  EXPECT_EQ(player().lastPlayedMatch3Level, 2) << "no bar for the star, so the win is claimed at once";
+  EXPECT_EQ(inventory().VisibleQuantity("cash"), 620);
+  EXPECT_FALSE(Engine::Application::TakeRelaunchRequest());
+
+  Win(50);
+  bridge().CompleteMatch3RewardScreen(Engine::FindObject("Canvas/WinStar"), nullptr, true);
+  EXPECT_TRUE(Engine::Application::TakeRelaunchRequest()) << "back to the town the way a relaunch gets there";
+  EXPECT_EQ(player().lastPlayedMatch3LevelState, LevelState::WinRewardsClaimed) << "saved as the relaunch quits";
+  EXPECT_EQ(bridge().GetNextLevelToPlay(), 3);
+  EXPECT_EQ(inventory().VisibleQuantity("star"), 4);
+  EXPECT_EQ(inventory().VisibleQuantity("cash"), 670);
+  EXPECT_EQ(ends, 0) << "there is no town to tell";
+}
+
 TEST_F(BridgeTest, NextAfterTheLastLevelSaysSoAndItsButtonLeavesWithoutASecondStar) {
   int last = 1;
   while (Match3Manager::DoesLevelJSONExist(last + 1))

@@ -32,6 +32,16 @@ RootCollection RootCollection::GetRootAsRootCollection(ParameterBuffer buffer) {
         "The parameter data is damaged: a table, a vector or a text of it lies outside its bytes or out of line.");
   }
   const auto* root = Tables::GetRootCollection(buffer->data());
+  // The verifier places a vector by its four-byte length, so eight-byte numbers after it may still be out of line,
+  // where reading them is undefined.
+  if (const auto* arrays = root->example_arrays_info_collection()) {
+    for (const auto* record : *arrays) {
+      const auto* longs = record->_internal_long_array();
+      if (longs && reinterpret_cast<uintptr_t>(longs->Data()) % alignof(int64_t) != 0) {
+        throw Engine::FormatError("The parameter data is damaged: a list of long numbers lies out of line.");
+      }
+    }
+  }
   const auto position = static_cast<uint32_t>(reinterpret_cast<const char*>(root) - buffer->data());
   return RootCollection(std::move(buffer), position);
 }

@@ -17,8 +17,12 @@ Engine::Json FileUtils::LoadJson(const std::string& path) {
     Engine::Log::Info(message);
     throw Engine::IoError(message);
   }
+  return ParseJson(*text, path);
+}
+
+Engine::Json FileUtils::ParseJson(std::string_view text, const std::string& path) {
   try {
-    return Engine::ParseJson(*text, Engine::JsonComments::Allowed);
+    return Engine::ParseJson(text, Engine::JsonComments::Allowed);
   } catch (const Engine::FormatError& error) {
     throw Engine::FormatError(path + ": " + error.what(), std::current_exception());
   }

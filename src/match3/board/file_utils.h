@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Tessellary::Core {
 
@@ -31,6 +32,9 @@ namespace FileUtils {
 
 /// True when a text resource exists at the key. Logs nothing.
 bool FileExists(const std::string& path);
+
+/// A resource's text as JSON, comments allowed. Throws `FormatError` naming `path`.
+Engine::Json ParseJson(std::string_view text, const std::string& path);
 
 /// The text of the resource at the key, parsed; logs "File at path: <path> was not found." and throws `IoError`
 /// when there is none, and throws `FormatError` naming it for text that is not JSON.

@@ -45,18 +45,10 @@ void GameBoard::LoadLevelData(int levelNumber) {
   const Core::JsonSerializer serializer;
   const std::string key = "Levels/" + std::to_string(levelNumber);
   auto config = Core::FileUtils::LoadJsonFile<GameConfiguration>(serializer, "game_configuration");
-  auto loaded = Core::FileUtils::LoadJsonFile<Level>(serializer, key);
+  Level loaded = Level::Read(Core::FileUtils::LoadJson(key), key);
   if (!config) throw Engine::FormatError("game_configuration holds no configuration.");
-  if (!loaded) throw Engine::FormatError(key + " holds no level.");
-  const size_t cells =
-      static_cast<size_t>(std::max(loaded->width, 0)) * static_cast<size_t>(std::max(loaded->height, 0));
-  if (loaded->width <= 0 || loaded->height <= 0 || loaded->tiles.size() != cells) {
-    throw Engine::FormatError(Engine::Format("{0}: a board of {1} x {2} needs {3} cells, and the level has {4}.", key,
-                                             loaded->width, loaded->height, cells, loaded->tiles.size()));
-  }
-  if (loaded->availableColorWeights.Empty()) throw Engine::FormatError(key + ": the level has no available colours.");
   gameConfig = std::move(*config);
-  level = std::move(*loaded);
+  level = std::move(loaded);
   level.RememberFileValues();
   madeMove = false;
   loadedLevel = levelNumber;

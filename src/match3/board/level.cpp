@@ -1,6 +1,7 @@
 #include "match3/board/level.h"
 
 #include "engine/core/format.h"
+#include "match3/board/file_utils.h"
 
 namespace Tessellary::Game::Common {
 
@@ -11,6 +12,18 @@ std::string Collect(int amount, const std::string& what) {
 }
 
 } // namespace
+
+Level Level::Read(const Engine::Json& json, const std::string& key) {
+  std::optional<Level> level = Core::JsonSerializer().Deserialize<Level>(json, key);
+  if (!level) throw Engine::FormatError(key + " holds no level.");
+  const size_t cells = static_cast<size_t>(std::max(level->width, 0)) * static_cast<size_t>(std::max(level->height, 0));
+  if (level->width <= 0 || level->height <= 0 || level->tiles.size() != cells) {
+    throw Engine::FormatError(Engine::Format("{0}: a board of {1} x {2} needs {3} cells, and the level has {4}.", key,
+                                             level->width, level->height, cells, level->tiles.size()));
+  }
+  if (level->availableColorWeights.Empty()) throw Engine::FormatError(key + ": the level has no available colours.");
+  return std::move(*level);
+}
 
 const std::vector<Core::Kind<LevelTile>>& LevelTile::Kinds() {
   static const std::vector<Core::Kind<LevelTile>> kinds{

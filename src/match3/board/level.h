@@ -231,6 +231,9 @@ struct Level {
         .Field("availableBoosters", &Level::availableBoosters);
   }
 
+  /// The level of a level file's JSON, checked as the board needs it. Throws `Engine::FormatError` naming `key`.
+  static Level Read(const Engine::Json& json, const std::string& key);
+
   /// Keeps what play may change of the file's values, for `RestoreFileValues`.
   void RememberFileValues();
   void RestoreFileValues();

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/web/web.h"
+#include "platform/catalog/catalog_entries.h"
 
 #include <openssl/sha.h>
 
@@ -54,61 +55,6 @@ std::optional<std::string> FileName(const std::string& location) {
   const auto name = location.substr(location.find_last_of("/=") + 1);
   if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos) return std::nullopt;
   return name;
-}
-
-/// A file of a catalogue: a relative path that stays inside its folder, and no script.
-bool IsSafeFile(const std::string& file) {
-  if (file.empty() || file.front() == '/' || file.find('\\') != std::string::npos ||
-      file.find(':') != std::string::npos) {
-    return false;
-  }
-  for (const auto& part : Engine::Text::Split(file, '/')) {
-    if (part.empty() || part == "." || part == "..") return false;
-  }
-  const auto extension = Engine::Text::ToLower(std::filesystem::path(file).extension().string());
-  return extension != ".js" && extension != ".mjs";
-}
-
-/// Downloaded files lie over the built content by their path, so none may stand where the game keeps its code, its
-/// configuration or the catalogues themselves.
-bool MayLieOverContent(const std::string& file) {
-  const auto top = Engine::Text::ToLower(Engine::Text::Split(file, '/').front());
-  const auto name = std::filesystem::path(top).stem().string();
-  for (const char* reserved : {"qwscripts", "qwscriptscatalog", "scriptruntime", "dlc", "config", "addressedcatalog"}) {
-    if (name == reserved) return false;
-  }
-  return true;
-}
-
-struct Entry {
-  std::string address;
-  std::string file;
-  std::string sha256;
-  std::vector<std::string> labels;
-};
-
-/// The entries of a catalogue; throws `FormatError` for one that is not safe to use.
-std::vector<Entry> ReadEntries(const Engine::Json& catalog, const std::string& id) {
-  std::vector<Entry> entries;
-  if (!catalog.is_object() || !catalog.contains("entries") || !catalog["entries"].is_array()) {
-    throw Engine::FormatError(Engine::Format("The catalogue {0} has no list of entries.", id));
-  }
-  for (const auto& item : catalog["entries"]) {
-    Entry entry{item.value("address", std::string()),
-                item.value("file", std::string()),
-                Engine::Text::ToLower(item.value("sha256", std::string())),
-                {}};
-    for (const auto& label : item.value("labels", Engine::Json::array())) {
-      if (label.is_string()) entry.labels.push_back(label.get<std::string>());
-    }
-    if (entry.address.empty() || !IsSafeFile(entry.file) || !MayLieOverContent(entry.file) ||
-        entry.sha256.size() != 64 || entry.address.starts_with("QWScripts")) {
-      throw Engine::FormatError(
-          Engine::Format("The catalogue {0} has an entry that cannot be used: \"{1}\".", id, entry.file));
-    }
-    entries.push_back(std::move(entry));
-  }
-  return entries;
 }
 
 std::filesystem::path InstalledPath(const std::string& id) {

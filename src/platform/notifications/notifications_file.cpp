@@ -15,6 +15,10 @@ using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
 /// From 0001-01-01 to 1970-01-01.
 constexpr Ticks unixEpoch{621'355'968'000'000'000};
 
+/// The farthest a stored delivery time may lie from 1970 and still be held by the clock, a day short of its range so
+/// that adding the local offset cannot overflow either.
+constexpr Ticks farthestTime = std::chrono::duration_cast<Ticks>(Engine::Clock::Duration::max()) - std::chrono::days(1);
+
 /// No text of a notification is longer; a larger length is damage.
 constexpr uint64_t longestText = 1 << 20;
 
@@ -106,6 +110,7 @@ std::optional<Notification> ReadNotification(Reader& reader) {
   }
   const auto ticks = reader.Get<int64_t>();
   if (!ticks || *ticks < 0) return std::nullopt;
+  if (*ticks != 0 && std::chrono::abs(Ticks(*ticks) - unixEpoch) > farthestTime) return std::nullopt;
   if (*ticks != 0) notification.DeliveryTime = FromLocalTicks(*ticks);
   return notification;
 }

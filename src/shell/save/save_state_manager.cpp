@@ -39,6 +39,13 @@ void SaveStateManager::SaveState::Describe(Engine::Fields<SaveState>& fields) {
       .Field("lifeRefillTimestamps", &SaveState::lifeRefillTimestamps);
 }
 
+SaveStateManager::SaveState SaveStateManager::SaveState::Read(std::string_view text, const std::string& source) {
+  SaveState state;
+  Engine::LoadContext context(source, Engine::LoadContext::Strictness::Lenient);
+  Engine::Codec<SaveState>::Read(Engine::ParseJson(text), state, context);
+  return state;
+}
+
 void SaveStateManager::OnCreate() {
   instance = this;
   isLoaded = false;
@@ -104,8 +111,7 @@ Engine::Routine SaveStateManager::LoadFile(bool recover) {
   SaveState state;
   if (text) {
     try {
-      Engine::LoadContext context(GameStatePath().string(), Engine::LoadContext::Strictness::Lenient);
-      Engine::Codec<SaveState>::Read(Engine::ParseJson(*text), state, context);
+      state = SaveState::Read(*text, GameStatePath().string());
     } catch (const std::exception& error) {
       damage = error.what();
     }

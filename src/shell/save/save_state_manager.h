@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// The player's progress in one JSON file, "gameState.dat": loaded once at start-up into the player model, written
@@ -22,6 +23,8 @@ public:
   /// The file's record, its keys in this order.
   struct SaveState {
     static void Describe(Engine::Fields<SaveState>& fields);
+    /// The record of a file's text. Throws `Engine::FormatError` naming `source` and the place.
+    static SaveState Read(std::string_view text, const std::string& source);
 
     std::string gameVersion;
     std::optional<std::string> country;

@@ -180,6 +180,31 @@ TEST_F(ParameterFile, ACutOrDamagedFileIsRefusedOrReadInsideItsBytes) {
   }
 }
 
+TEST_F(ParameterFile, ALongListMovedOutOfLineIsRefused) {
+  flatbuffers::FlatBufferBuilder builder;
+  const std::vector<int64_t> longs{1, 2};
+  const auto arrays = Tables::CreateExampleArraysInfoDirect(builder, "a", nullptr, nullptr, &longs);
+  Tables::FinishRootCollectionBuffer(builder,
+                                     Tables::CreateRootCollection(builder, 0, 0, builder.CreateVector(&arrays, 1)));
+  std::string bytes(reinterpret_cast<const char*>(builder.GetBufferPointer()), builder.GetSize());
+  loader.LoadData(store, bytes);
+  ASSERT_EQ(ExampleArraysInfo_Public::LongArray(*store.GetParameter<ExampleArraysInfo>("a"), 1), 2);
+
+  // The field that points at the list is moved four bytes on: the list's length is then the low half of its first
+  // number, 1, and its number lies across the two, still inside the bytes but out of line.
+  const auto* table = Tables::GetRootCollection(bytes.data())->example_arrays_info_collection()->Get(0);
+  const auto field = static_cast<size_t>(
+      reinterpret_cast<const char*>(reinterpret_cast<const flatbuffers::Table*>(table)->GetAddressOf(
+          Tables::ExampleArraysInfo::VT__INTERNAL_LONG_ARRAY)) -
+      bytes.data());
+  uint32_t offset;
+  std::memcpy(&offset, bytes.data() + field, 4);
+  offset += 4;
+  std::memcpy(bytes.data() + field, &offset, 4);
+  ParameterManager fresh;
+  EXPECT_THROW(loader.LoadData(fresh, bytes), Engine::FormatError);
+}
+
 TEST_F(ParameterFile, ASizePrefixedFileIsRefused) {
   EXPECT_THROW(loader.LoadData(store, FileBuilder().Currency("cash").Bytes(true)), Engine::FormatError);
 }

@@ -76,6 +76,18 @@ TEST(NotificationsFile, ACutOrDamagedFileYieldsNoList) {
   std::string hugeText = "\x00\x01\x00\x00\x00\x00\xff\xff\xff\xff\x0f"s;
   EXPECT_EQ(NotificationsFile::Decode(hugeText), std::nullopt);
 
+  // A delivery time that the clock cannot hold, in either direction, is damage too; one far off that it can is kept.
+  const auto withTicks = [&](int64_t ticks) {
+    std::string bytes = whole;
+    std::memcpy(bytes.data() + bytes.size() - 8, &ticks, 8);
+    return NotificationsFile::Decode(bytes);
+  };
+  EXPECT_EQ(withTicks(int64_t(0x20) << 56), std::nullopt);
+  EXPECT_EQ(withTicks(int64_t(1)), std::nullopt);
+  const auto later = NotificationsFile::ToLocalTicks(Engine::Clock::TimePoint(std::chrono::years(200)));
+  ASSERT_TRUE(withTicks(later));
+  EXPECT_EQ(NotificationsFile::ToLocalTicks(*withTicks(later)->at(1).Notification.DeliveryTime), later);
+
   const Testing::TemporaryFolder folder;
   EXPECT_EQ(NotificationsFile::Read(folder.Path() / "notifications.bin"), std::nullopt) << "missing";
 }

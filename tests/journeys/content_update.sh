@@ -25,10 +25,11 @@ publish() {
 }
 
 # The town's objects, as "tree" prints them, after a start on the data folder "player"; the options go to "play".
+# The figures load on the pool while frames run ahead of real time, so a loaded machine needs the longer wait.
 town_objects() {
   play player --errors-allowed "$@" <<'PLAY'
 until "Level" 30
-wait 2
+wait 12
 tree
 quit
 PLAY

@@ -1,6 +1,7 @@
 #include "board_fixture.h"
 #include "engine/core/preferences.h"
 #include "engine/input/input.h"
+#include "match3/board/game_board_match_logic.h"
 #include "match3/level/booster_bar.h"
 
 #include <map>
@@ -187,6 +188,7 @@ TEST_F(BoosterTest, TheSwitchExchangesAnyTwoNeighboursAndResolvesWhatTheyMake) {
     Select(ToolType::Switch);
     const GameBoard::PieceRef dragged = board->GetTile(each.x1, each.y1);
     Drag(each.x1, each.y1, each.x2, each.y2);
+    EXPECT_TRUE(board->inputLocked) << "the exchange's turn holds the board until it settles";
     EXPECT_EQ(board->lastSelectedTile, dragged);
     EXPECT_EQ(board->lastSelectedTileX, each.x2);
     Run(4);
@@ -196,6 +198,32 @@ TEST_F(BoosterTest, TheSwitchExchangesAnyTwoNeighboursAndResolvesWhatTheyMake) {
     EXPECT_EQ(board->currentLimit, 20);
     ExpectSettled();
   }
+}
+
+TEST_F(BoosterTest, ABoostersTurnTakesNoSwapUntilItSettlesAndTheSwapsAreListedAnew) {
+  // The bomb empties the middle and the three candies over it fall in. The bottom row's first two make a line when
+  // swapped, and stay where they are through the booster's turn.
+  Build({"X X X X X", "X Y P Y X", "X G B R X", "X B R G X", "X R G B X", "R G R R B"});
+  std::vector<std::string> settled;
+  bool listed = false;
+  board->boardSettled.Add([&] {
+    if (!settled.empty()) return;
+    settled = Rows();
+    listed = board->possibleSwaps == GameBoardMatchLogic::DetectPossibleSwaps(*board);
+  });
+  Select(ToolType::Bomb);
+  Tap(2, 3);
+  // A finger tries that swap every frame; the board takes it only once the booster's turn has settled.
+  for (int frame = 0; frame < 240 && board->currentLimit == 20; ++frame) {
+    Drag(0, 5, 1, 5);
+    if (board->currentLimit != 20) EXPECT_FALSE(settled.empty()) << "the swap was taken during the booster's turn";
+  }
+  EXPECT_EQ(board->currentLimit, 19);
+  EXPECT_THAT(settled,
+              ElementsAreArray({"X X X X X", "X . . . X", "X . . . X", "X . . . X", "X Y P Y X", "R G R R B"}));
+  EXPECT_TRUE(listed) << "the board was freed with its swaps listed for what it holds";
+  Run(4);
+  ExpectSettled();
 }
 
 TEST_F(BoosterTest, TheStockCountsDownPastZeroAndTheButtonShowsIt) {

@@ -316,6 +316,19 @@ TEST_F(ComboTest, AColourBombReachedByABlastFiresOnItsOwnOnTheDominantColourAndO
   ExpectSettled();
 }
 
+TEST_F(ComboTest, AConversionThatPoolsAPieceStillExplodingLeavesGravityNothingToWaitFor) {
+  // The cookie keeps its cell while its first layer explodes; the conversion then takes it away before its explosion
+  // has run out, and the special piece takes its cell.
+  Build({"X X X", "R k2 B", "G B R"});
+  board->inputLocked = true;
+  board->CreatePowerupWithFunction(1, 1, &GameBoard::CreateUniversalBombTile, 0);
+  EXPECT_EQ(Token(1, 1), "U");
+  board->ApplyGravity();
+  Run(2);
+  EXPECT_TRUE(board->tilesProcessingExplosionRoutine.empty()) << "a pooled piece still counted as exploding";
+  ExpectSettled();
+}
+
 TEST_F(ComboTest, AnAirplaneComboLandsOnTheGoalAndExplodesItsPatternThere) {
   struct Case {
     const char* what;

@@ -161,6 +161,9 @@ void GameBoard::HandleBoosterInput(UI::BuyBoosterButton& button) {
   if (std::unique_ptr<Booster> booster = BoosterFor(button.toolType)) {
     const bool toolStep = scene.CurrentTutorialStepIsType(StepType::ToolUse);
     if (toolStep) scene.HideTutorialMask();
+    // The booster's turn holds the board as a move does, until its cascade settles and the possible swaps are
+    // listed anew.
+    inputLocked = true;
     booster->Resolve(*this, hit);
     ConsumeBooster(button);
     if (scene.CurrentTutorialStepIsType(StepType::ToolUse)) EndCurrentTutorialStepIfExists();
@@ -205,6 +208,8 @@ void GameBoard::HandleSwitchBoosterInput(UI::BuyBoosterButton& button) {
 void GameBoard::SwitchTiles(UI::BuyBoosterButton& button, int targetIndex) {
   const PieceRef selected = selectedTile;
   const PieceRef target = tiles[static_cast<size_t>(targetIndex)];
+  // Held until the exchange's turn settles, as after a move.
+  inputLocked = true;
   scene.HideTutorialMask();
   const auto [duration, ease] = BoardPointer::SwapTiming(selected);
   SetSortingOrder(selected, 1);

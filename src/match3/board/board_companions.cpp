@@ -80,11 +80,11 @@ Engine::Routine GameBoard::ReplaceRandomTilesAsync(int numberOfTiles, bool waitF
     co_await playSpecialEffect(startingPoint, target->Position(), vfxDuration);
     replacements.push_back(replaceTile(target, booster));
   }
-  // Gravity waits for the last special piece, so that nothing falls into a cell that is about to be filled.
+  // Gravity waits for the last special piece, so that nothing falls into a cell that is about to be filled. The
+  // board stays locked until that cascade settles, which lists the possible swaps anew and frees it.
   for (Engine::RoutineHandle& replacement : replacements)
     co_await replacement;
   ApplyGravity();
-  inputLocked = false;
 }
 
 bool GameBoard::isTileValid(const PieceRef& tile) {

@@ -44,6 +44,9 @@ void Tile::OnDisable() {
   GetObject().SetLocalScale(Engine::Vec3(1));
   GetObject().SetLocalRotation(Engine::noRotation);
   if (auto* animator = GetComponent<Engine::Animator>()) animator->ResetToDefaults();
+  // A piece back in its pool explodes no more, whoever returned it: its explosion routine ended with it and can no
+  // longer take it off the board's list, on which gravity waits.
+  if (board) board->tilesProcessingExplosionRoutine.erase(&GetObject());
 }
 
 void Tile::Trigger(const char* name) const {

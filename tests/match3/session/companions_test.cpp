@@ -2,6 +2,7 @@
 #include "engine/scene/object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "match3/board/game_board_match_logic.h"
 #include "match3/board/vfx_timing_manager.h"
 #include "match3/board_fixture.h"
 #include "match3/session/character.h"
@@ -349,6 +350,22 @@ TEST_F(AbilityTest, TrailsFlyOneAfterAnotherAndExactlyAsManyPiecesAreMadeAsAsked
   EXPECT_EQ(Bombs(), 3);
   EXPECT_EQ(static_cast<int>(std::ranges::count(Rows()[0], 'R') + std::ranges::count(Rows()[0], 'B')), 2);
   ExpectSettled();
+}
+
+TEST_F(AbilityTest, TheBoardIsFreedOnlyWhenTheAbilitysCascadeHasSettled) {
+  Build({"R B R B R"});
+  manager->gameBoard = board;
+  board->replaceRandomTiles(2, false, 0.2f, Engine::Vec3(0, 5, 0), Common::SpecialCandyType::UniversalBomb);
+  bool freed = false;
+  for (float time = 0; time < 3 && !freed; time += 0.02f) {
+    Run(0.02f);
+    freed = !board->inputLocked;
+  }
+  ASSERT_TRUE(freed);
+  EXPECT_EQ(Bombs(), 2);
+  EXPECT_TRUE(board->tilesProcessingExplosionRoutine.empty()) << "freed while the converted candies still explode";
+  EXPECT_EQ(board->possibleSwaps, Common::GameBoardMatchLogic::DetectPossibleSwaps(*board))
+      << "freed with a list of swaps from before the new pieces";
 }
 
 TEST_F(AbilityTest, WaitingForTheTutorialHoldsTheAbilityUntilTheTutorialHasEndedAndAHintShows) {

@@ -338,9 +338,10 @@ std::uint64_t Setting(const char* name, std::uint64_t otherwise) {
   return value ? std::stoull(value) : otherwise;
 }
 
-// The long run, by hand: SOAK_SEED=1 SOAK_SEEDS=40 SOAK_MOVES=300 match3_tests
-// --gtest_also_run_disabled_tests --gtest_filter='*LongSoak*'
-TEST_F(SoakTest, DISABLED_LongSoak) {
+// The long run, by hand, which plays only when asked for: SOAK_SEEDS=40 SOAK_SEED=1 SOAK_MOVES=300 match3_tests
+// --gtest_filter='*LongSoak*'
+TEST_F(SoakTest, LongSoakWhenAskedFor) {
+  if (!std::getenv("SOAK_SEEDS")) GTEST_SKIP() << "SOAK_SEEDS is not set";
   const std::uint64_t first = Setting("SOAK_SEED", 1), seeds = Setting("SOAK_SEEDS", 40);
   const int moves = static_cast<int>(Setting("SOAK_MOVES", 300));
   int made = 0;

@@ -3,6 +3,7 @@
 #include "engine/animation/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/core/application.h"
+#include "engine/core/preferences.h"
 #include "engine/input/input.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/object.h"
@@ -181,6 +182,44 @@ TEST_F(HudTest, TheTownsMenuStepsAsideWhileALevelIsShown) {
 
   Match3Manager::OnMatch3End();
   EXPECT_TRUE(settings.IsActiveSelf());
+}
+
+TEST_F(HudTest, MenusThatStayOpenOnTheBackKeyTakeItQuietly) {
+  Engine::Preferences::DeleteAll();
+  AppMenuManager& menus = *AppInterface::Instance().AppMenuManager;
+  menus.ShowMainMenu();
+  menus.ShowGlobalMenuAndroidBack();
+  const auto back = [this, &menus](Quillbrook::UI::IMenu& menu) {
+    Engine::Input::KeyDown(Engine::Input::Key::Escape);
+    Engine::Loop::Frame(0.02f);
+    Engine::Input::KeyUp(Engine::Input::Key::Escape);
+    Engine::Loop::Frame(0.02f);
+    EXPECT_TRUE(menus.GlobalMenuManager()->IsTopMenu(&menu));
+    EXPECT_THAT(log.TakeErrors(), testing::IsEmpty()) << "a back press on a menu that stays open is no error";
+    ASSERT_EQ(Alerts().size(), 1u) << "out of start-up the main menu below asks whether to quit";
+    Alerts()[0]->DeclinePressed();
+    Engine::Loop::Frame(0.02f);
+  };
+
+  // The terms: the start-up waits until the player accepts.
+  TermsOfServiceMenu& terms = *menus.ShowTermsOfServiceMenu();
+  int accepted = 0;
+  TermsOfServiceMenu::TermsOfServiceAccepted.Add([&] { ++accepted; });
+  Engine::Loop::Frame(0.02f);
+  back(terms);
+  EXPECT_FALSE(TermsOfServiceMenu::HasAcceptedTermsOfService());
+  terms.AcceptPressed();
+  Engine::Loop::Frame(0.02f);
+  EXPECT_EQ(accepted, 1);
+  EXPECT_TRUE(TermsOfServiceMenu::HasAcceptedTermsOfService());
+  EXPECT_FALSE(menus.GlobalMenuManager()->IsMenuInStack(&terms));
+  TermsOfServiceMenu::TermsOfServiceAccepted.Clear();
+
+  // A global alert that only its button may close, as the account's failure alert is.
+  AlertMenu& alert = *menus.ShowGlobalAlertMessage("Unable to setup user account.", "Try again.", {});
+  alert.closeMenuOnAndroidBackButton = false;
+  Engine::Loop::Frame(0.02f);
+  back(alert);
 }
 
 TEST_F(HudTest, ThePlayButtonShowsTheNextLevelAndTellsWhenNoneIsLeft) {

@@ -44,7 +44,9 @@ void DefaultMenu::CloseMenu() {
 }
 
 bool DefaultMenu::HandleAndroidBackNavigation() {
-  if (!closeMenuOnAndroidBackButton) return false;
+  // A menu that stays open and hides the menus below or keeps touches from them takes the key: none of them would be
+  // asked, and the key would be reported as unhandled.
+  if (!closeMenuOnAndroidBackButton) return DoesHideMenusBelowMenu() || DoesBlockInteractionBelowMenu();
   CloseMenu();
   return true;
 }

@@ -7,7 +7,7 @@
 namespace Quillbrook::UI {
 
 /// The base of every menu: a canvas group shows and hides it and lets it take or block touches, and the back key
-/// closes it unless it says otherwise.
+/// closes it unless it says otherwise. One that stays open takes the key when no menu below it could.
 class DefaultMenu : public Engine::Component, public IMenu {
 public:
   static void Describe(Engine::Type<DefaultMenu>& type) {

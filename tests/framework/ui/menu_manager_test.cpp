@@ -3,6 +3,7 @@
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "framework/register.h"
+#include "framework/ui/default_menu.h"
 #include "framework/ui/menu_manager.h"
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
@@ -119,6 +120,32 @@ TEST_F(MenuStackTest, TheBackKeyGoesDownPastMenusThatDoNotBlockAndCloseThemAfter
   Engine::Loop::Frame(0.016f);
   Engine::Input::KeyUp(Engine::Input::Key::Escape);
   EXPECT_THAT(log.TakeErrors(), ElementsAre("No menus were able to handle the android back button action."));
+}
+
+TEST_F(MenuStackTest, AMenuThatStaysOpenPassesTheBackKeyOnOnlyToMenusThatCanHearIt) {
+  struct Case {
+    bool hides, allowsTouches, belowAsked;
+  };
+  for (const Case& each : {Case{false, true, true}, Case{false, false, false}, Case{true, true, false}}) {
+    NotingMenu& below = *stack->AddMenu(&Menu("Below"));
+    below.takesBack = true;
+    auto& above = Engine::CreateObject("Above")->AddComponent<DefaultMenu>();
+    above.closeMenuOnAndroidBackButton = false;
+    above.shouldHideMenusBelowMenu = each.hides;
+    above.allowTouchesBelowMenu = each.allowsTouches;
+    stack->AddMenu(&above);
+    calls.clear();
+
+    Engine::Input::KeyDown(Engine::Input::Key::Escape);
+    Engine::Loop::Frame(0.016f);
+    Engine::Input::KeyUp(Engine::Input::Key::Escape);
+    EXPECT_EQ(!calls.empty() && calls.back() == "Below back", each.belowAsked) << each.hides << each.allowsTouches;
+    EXPECT_TRUE(stack->IsTopMenu(&above));
+    EXPECT_THAT(log.TakeErrors(), IsEmpty()) << "the key is taken by one of the two";
+    stack->RemoveMenu(&above, true);
+    stack->RemoveMenu(&below, true);
+    Engine::Loop::Frame(0.016f);
+  }
 }
 
 TEST_F(MenuStackTest, EditsFromInsideACallbackWaitTheirTurn) {

@@ -124,6 +124,9 @@ Engine::Task<> ChatService::Connect(Engine::Ref<ChatService> self, std::optional
       if (!self) return;
       if (!error) {
         try {
+          // The handlers are registered with the client by name, so the manager that goes must take its own away
+          // before the new one registers under the same names.
+          self->_channelManager.reset();
           self->_channelManager = std::make_unique<ChannelManager>(*self->_userId);
           self->_state = ConnectionState::Connected;
           pending.SetResult();

@@ -146,6 +146,26 @@ TEST_F(ChatTest, PushesStillArriveLiveAfterTheChatConnectsAgain) {
   EXPECT_THAT(pushes, ElementsAre(R"(admin: {"model":"Inventory","version":5})"));
 }
 
+TEST_F(ChatTest, LeavingWhileStillConnectingEndsTheConnectionThatWasUnderWay) {
+  auto& service = Engine::CreateObject("Chat")->AddComponent<ChatService>();
+  service.Initialize("larkhaven");
+  const auto connecting = service.ConnectAsync(uid);
+  const auto waiting = service.ConnectAsync(uid);
+  ASSERT_EQ(service.State(), ConnectionState::Connecting);
+
+  const auto leaving = service.DisconnectAsync();
+  Until([&] { return leaving.IsDone() && connecting.IsDone() && waiting.IsDone(); });
+  EXPECT_THROW(connecting.Get(), Engine::Cancelled);
+  EXPECT_THROW(waiting.Get(), Engine::Cancelled);
+  EXPECT_EQ(service.State(), ConnectionState::Disconnected);
+
+  // And the next connection goes through as ever.
+  const auto again = service.ConnectAsync(uid);
+  Until([&] { return again.IsDone(); });
+  again.Get();
+  EXPECT_TRUE(service.IsConnected());
+}
+
 TEST_F(ChatTest, ConnectingWithoutAUserOrAsAnotherIsRefused) {
   auto& service = Engine::CreateObject("Chat")->AddComponent<ChatService>();
   service.Initialize("larkhaven");

@@ -175,6 +175,9 @@ Engine::Task<> ChatService::Disconnect(Engine::Ref<ChatService> self) {
     Engine::TaskSource<> pending;
     self->_pendingDisconnectTask = pending;
     Platform::Chat::Client::RemoveConnectionHandler("default");
+    // The client drops the answer of a connection that a disconnection overtakes, so whoever waits for that
+    // connection is told here that it ended.
+    if (auto connecting = std::exchange(self->_pendingConnectTask, std::nullopt)) connecting->SetCancelled();
     Platform::Chat::Client::Disconnect([self, pending] {
       if (self) {
         self->_state = ConnectionState::Disconnected;

@@ -419,6 +419,9 @@ TEST(EmailAddresses, AreCheckedInLinearTimeAsTheAccountServiceAcceptsThem) {
         "\"a\"b\"@x.co", "player@-x.co", "\"bad\r\nfold\"@x.co", "player@example.te st", "emoji\U0001F600@x.co"}) {
     EXPECT_FALSE(UserIDUtil::IsValidEmail(invalid)) << invalid;
   }
+  // One fold at a time: a run of white space holds at most one line break.
+  for (const char* twoFolds : {"\"two \r\n \r\n folds\"@x.co", "\"\r\n\t\r\n \"@x.co"})
+    EXPECT_FALSE(UserIDUtil::IsValidEmail(twoFolds)) << testing::PrintToString(twoFolds);
 
   std::string slow = "a@";
   for (int i = 0; i < 24; ++i)

@@ -124,6 +124,48 @@ TEST_F(ChatTest, AnAdminMessageBecomesAServerPushOnceAlsoAcrossARestart) {
                                   R"(admin: {"model":"Inventory","version":4})"));
 }
 
+TEST_F(ChatTest, PushesStillArriveLiveAfterTheChatConnectsAgain) {
+  auto& service = Run();
+  Until([&] { return Platform::Chat::Client::CurrentUserId().has_value(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Engine::MainThread::RunPending();
+
+  // A new connection makes a new channel manager; the one it replaces must not take the new one's handlers along.
+  const auto leaving = service.DisconnectAsync();
+  Until([&] { return leaving.IsDone(); });
+  const auto returning = service.ConnectAsync(uid);
+  Until([&] { return returning.IsDone(); });
+  returning.Get();
+  // The channel is fetched again and its history catches up, so that what follows can only come live.
+  const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  Until([&] { return std::chrono::steady_clock::now() > settled; });
+
+  Push("quaywright-update", R"({"model":"Inventory","version":5})");
+  Platform::Chat::Client::Poll();
+  Until([&] { return !pushes.empty(); });
+  EXPECT_THAT(pushes, ElementsAre(R"(admin: {"model":"Inventory","version":5})"));
+}
+
+TEST_F(ChatTest, LeavingWhileStillConnectingEndsTheConnectionThatWasUnderWay) {
+  auto& service = Engine::CreateObject("Chat")->AddComponent<ChatService>();
+  service.Initialize("larkhaven");
+  const auto connecting = service.ConnectAsync(uid);
+  const auto waiting = service.ConnectAsync(uid);
+  ASSERT_EQ(service.State(), ConnectionState::Connecting);
+
+  const auto leaving = service.DisconnectAsync();
+  Until([&] { return leaving.IsDone() && connecting.IsDone() && waiting.IsDone(); });
+  EXPECT_THROW(connecting.Get(), Engine::Cancelled);
+  EXPECT_THROW(waiting.Get(), Engine::Cancelled);
+  EXPECT_EQ(service.State(), ConnectionState::Disconnected);
+
+  // And the next connection goes through as ever.
+  const auto again = service.ConnectAsync(uid);
+  Until([&] { return again.IsDone(); });
+  again.Get();
+  EXPECT_TRUE(service.IsConnected());
+}
+
 TEST_F(ChatTest, ConnectingWithoutAUserOrAsAnotherIsRefused) {
   auto& service = Engine::CreateObject("Chat")->AddComponent<ChatService>();
   service.Initialize("larkhaven");

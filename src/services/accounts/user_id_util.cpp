@@ -101,6 +101,8 @@ bool IsQuotedString(std::u32string_view local) {
       } else if (end == i) {
         return false;
       }
+      // The run is over; a line break right after it would be a second fold with nothing quoted between.
+      if (end < inside.size() && inside[end] == '\r') return false;
       i = end;
     } else if (IsQuotedText(c)) {
       ++i;

@@ -124,6 +124,9 @@ Engine::Task<> ChatService::Connect(Engine::Ref<ChatService> self, std::optional
       if (!self) return;
       if (!error) {
         try {
+          // The handlers are registered with the client by name, so the manager that goes must take its own away
+          // before the new one registers under the same names.
+          self->_channelManager.reset();
           self->_channelManager = std::make_unique<ChannelManager>(*self->_userId);
           self->_state = ConnectionState::Connected;
           pending.SetResult();
@@ -172,6 +175,9 @@ Engine::Task<> ChatService::Disconnect(Engine::Ref<ChatService> self) {
     Engine::TaskSource<> pending;
     self->_pendingDisconnectTask = pending;
     Platform::Chat::Client::RemoveConnectionHandler("default");
+    // The client drops the answer of a connection that a disconnection overtakes, so whoever waits for that
+    // connection is told here that it ended.
+    if (auto connecting = std::exchange(self->_pendingConnectTask, std::nullopt)) connecting->SetCancelled();
     Platform::Chat::Client::Disconnect([self, pending] {
       if (self) {
         self->_state = ConnectionState::Disconnected;

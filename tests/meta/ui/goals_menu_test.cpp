@@ -292,4 +292,26 @@ TEST_F(GoalsMenuTest, ATaskThatCannotBePaidOffersALevelOrLives) {
   }
 }
 
+// A row of a menu that has begun to close takes no tap: its task waits for the next menu, whose row the stars fly to.
+TEST_F(GoalsMenuTest, ARowOfAClosingMenuTakesNoTap) {
+  Player::instance->inventory.SetStars(1);
+  menus->ShowPlayerGoalsMenu();
+  Seconds(3);
+  PlayerTaskItem& pier = Row("quay/clear_pier");
+  menus->playerGoalsMenu()->DismissGoalMenu();
+  Seconds(0.04f);
+  ASSERT_NE(Engine::FindComponent<PlayerGoalsMenu>(), nullptr) << "the menu is still hiding";
+  pier.StartTask();
+  EXPECT_FALSE(tasks->IsDoingTask());
+  EXPECT_THAT(log.TakeErrors(), IsEmpty());
+  Seconds(1);
+  EXPECT_EQ(Engine::FindComponent<PlayerGoalsMenu>(), nullptr);
+  EXPECT_EQ(StateOf("quay/clear_pier"), State::Queued);
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("star"), 1);
+
+  menus->ShowPlayerGoalsMenu();
+  Seconds(3);
+  PlayThePier();
+}
+
 } // namespace

@@ -60,6 +60,9 @@ void PlayerTaskItem::StartTask() {
   // stars to fly to.
   if (!task || !app.PlayerTaskManager || app.PlayerTaskManager->IsDoingTask()) return;
   if (PlayerGoalsMenu* menu = Menu(); menu && (menu->IsAwaitingReward() || menu->IsLeaving())) return;
+  // A task still Ready has a row that the show chain has not reached: hidden, so a tap there is no choice of the
+  // player's, and its refusal would send them off to a level.
+  if (StateOf(*task) == PlayerTask::TaskState::Ready) return;
   if (button) button->interactable = false;
   if (app.PlayerTaskManager->StartTask(task.Get())) return;
   if (!app.AppMenuManager) return;

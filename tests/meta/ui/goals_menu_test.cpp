@@ -292,10 +292,18 @@ TEST_F(GoalsMenuTest, ATaskThatCannotBePaidOffersALevelOrLives) {
   }
 }
 
-// A row of a menu that has begun to close takes no tap: its task waits for the next menu, whose row the stars fly to.
-TEST_F(GoalsMenuTest, ARowOfAClosingMenuTakesNoTap) {
+// A row takes no tap before the show chain has first reached it, when it cannot be seen yet and its task cannot start,
+// nor once its menu has begun to close. Its task waits for a row on show, to which the stars then fly.
+TEST_F(GoalsMenuTest, ARowTakesNoTapBeforeItFirstShowsNorOnceItsMenuCloses) {
   Player::instance->inventory.SetStars(1);
   menus->ShowPlayerGoalsMenu();
+  Seconds(0.1f);
+  Row("quay/clear_pier").StartTask();
+  EXPECT_FALSE(tasks->IsDoingTask());
+  EXPECT_THAT(log.TakeErrors(), IsEmpty());
+  EXPECT_EQ(Engine::FindComponent<Match3Popup>(), nullptr);
+  EXPECT_NE(menus->playerGoalsMenu(), nullptr);
+
   Seconds(3);
   PlayerTaskItem& pier = Row("quay/clear_pier");
   menus->playerGoalsMenu()->DismissGoalMenu();

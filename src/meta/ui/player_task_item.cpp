@@ -56,9 +56,13 @@ void PlayerTaskItem::OnCreate() {
 void PlayerTaskItem::StartTask() {
   AppInterface& app = AppInterface::Instance();
   // While one task starts or plays, or a finished row's reward is on its way, rows take no taps: a second start would
-  // take the place of the first.
+  // take the place of the first. Nor do the rows of a menu that has begun to close, which no longer has a row for the
+  // stars to fly to.
   if (!task || !app.PlayerTaskManager || app.PlayerTaskManager->IsDoingTask()) return;
-  if (PlayerGoalsMenu* menu = Menu(); menu && menu->IsAwaitingReward()) return;
+  if (PlayerGoalsMenu* menu = Menu(); menu && (menu->IsAwaitingReward() || menu->IsLeaving())) return;
+  // A task still Ready has a row that the show chain has not reached: hidden, so a tap there is no choice of the
+  // player's, and its refusal would send them off to a level.
+  if (StateOf(*task) == PlayerTask::TaskState::Ready) return;
   if (button) button->interactable = false;
   if (app.PlayerTaskManager->StartTask(task.Get())) return;
   if (!app.AppMenuManager) return;

@@ -292,4 +292,34 @@ TEST_F(GoalsMenuTest, ATaskThatCannotBePaidOffersALevelOrLives) {
   }
 }
 
+// A row takes no tap before the show chain has first reached it, when it cannot be seen yet and its task cannot start,
+// nor once its menu has begun to close. Its task waits for a row on show, to which the stars then fly.
+TEST_F(GoalsMenuTest, ARowTakesNoTapBeforeItFirstShowsNorOnceItsMenuCloses) {
+  Player::instance->inventory.SetStars(1);
+  menus->ShowPlayerGoalsMenu();
+  Seconds(0.1f);
+  Row("quay/clear_pier").StartTask();
+  EXPECT_FALSE(tasks->IsDoingTask());
+  EXPECT_THAT(log.TakeErrors(), IsEmpty());
+  EXPECT_EQ(Engine::FindComponent<Match3Popup>(), nullptr);
+  EXPECT_NE(menus->playerGoalsMenu(), nullptr);
+
+  Seconds(3);
+  PlayerTaskItem& pier = Row("quay/clear_pier");
+  menus->playerGoalsMenu()->DismissGoalMenu();
+  Seconds(0.04f);
+  ASSERT_NE(Engine::FindComponent<PlayerGoalsMenu>(), nullptr) << "the menu is still hiding";
+  pier.StartTask();
+  EXPECT_FALSE(tasks->IsDoingTask());
+  EXPECT_THAT(log.TakeErrors(), IsEmpty());
+  Seconds(1);
+  EXPECT_EQ(Engine::FindComponent<PlayerGoalsMenu>(), nullptr);
+  EXPECT_EQ(StateOf("quay/clear_pier"), State::Queued);
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("star"), 1);
+
+  menus->ShowPlayerGoalsMenu();
+  Seconds(3);
+  PlayThePier();
+}
+
 } // namespace

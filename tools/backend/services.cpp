@@ -83,14 +83,15 @@ std::string SnapshotName(const Call& call) {
   return name;
 }
 
-/// Online the server holds the player's rows, and a snapshot without models is taken of those.
+/// Online the server holds the player's rows, and a snapshot with the store's version is taken of those. Offline the
+/// device sends its rows, and sends no list at all when it has none: that snapshot is empty.
 Engine::Json CreateSnapshot(Context& context, Call& call) {
   const auto name = SnapshotName(call);
   Engine::Json models = Engine::Json::array();
   if (const auto found = call.body.find("models"); found != call.body.end()) {
     if (!found->is_array()) throw ServiceError(400, "InvalidInputException", "\"models\" is to be a list.");
     models = *found;
-  } else {
+  } else if (call.body.contains("version")) {
     for (const auto& row : context.database.Query(
              "SELECT model, data FROM model_rows WHERE uid = ? ORDER BY model, id, sk", {*call.uid})) {
       models.push_back({{"data", row[1].value_or("")}, {"modelClass", row[0].value_or("")}});

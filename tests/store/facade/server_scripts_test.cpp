@@ -340,4 +340,27 @@ TEST_F(ServerScripts, OnlineASnapshotIsTakenOfTheServersRowsAndLoadingItReachesT
   }));
 }
 
+// Offline the device's rows are the whole snapshot, also when it has none and the server still holds older ones.
+TEST_F(ServerScripts, OfflineASnapshotOfAnEmptyStoreTakesNoneOfTheServersRows) {
+  GoOnline();
+  Open();
+  Settle();
+  store->DoAction("ChangeNameAction", Engine::Json{{"name", "Wren"}});
+  ASSERT_TRUE(PumpUntil([&] { return store->QueuedActionsCount() == 0; }));
+  ASSERT_EQ(ServerRow("PlayerProfile")["displayName"], "Wren");
+  Close();
+
+  QWConfigs::Version = ""; // the store offline, the backend there for the snapshots
+  DataManager& offline = Open(true);
+  Quillbrook::Core::Quaywright::SnapshotsManager snapshots(offline);
+  const auto saving = snapshots.UpsertSnapshotAsync("empty");
+  ASSERT_TRUE(PumpUntil([&] { return saving.IsDone(); }));
+  offline.DoAction("ChangeNameAction", Engine::Json{{"name", "Other"}});
+
+  const auto loading = snapshots.LoadSnapshotAsync("empty");
+  ASSERT_TRUE(PumpUntil([&] { return loading.IsDone(); }));
+  const Engine::Json profile = DeviceRow("PlayerProfile");
+  EXPECT_TRUE(profile.is_null() || profile.value("displayName", "") != "Wren") << profile;
+}
+
 } // namespace

@@ -1,10 +1,14 @@
+#include "engine/core/json.h"
 #include "engine/core/preferences.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/ui/label.h"
 #include "match3/level/booster_bar.h"
 #include "match3/level/game_ui.h"
 #include "match3/level/level_fixture.h"
 #include "match3/level/level_widgets.h"
 #include "match3/level/popups.h"
+#include "match3/pieces/tile.h"
 #include "match3/session/lives_system.h"
 
 #include <gmock/gmock.h>
@@ -305,6 +309,34 @@ TEST_F(LevelScene, QuittingTheGameAfterAMoveCostsALifeOnlyWhileTheAttemptIsOpen)
   Scene().CheckEndGame();
   Quit();
   EXPECT_EQ(Currency(CurrencyType::Lives), 2) << "a won level costs nothing";
+}
+
+TEST_F(LevelScene, EachMoveIsReportedWithTheMovesAndGoalsBeforeIt) {
+  WriteLevel(openGoal);
+  Open();
+  std::vector<Engine::Json> actions;
+  manager->SetLoggingCallback([&actions](const std::string& table, const Engine::Json& row) {
+    if (table == "puzzleactions") actions.push_back(row);
+  });
+  const auto screenOf = [](const Engine::Object& piece) {
+    const Engine::Vec3 screen = Engine::Camera::Main()->WorldToScreenPoint(piece.Position());
+    return Engine::Vec2(screen.x, screen.y);
+  };
+  ASSERT_FALSE(Board().possibleSwaps.empty());
+  const Common::GameBoard::Swap swap = Board().possibleSwaps.front();
+  Engine::Input::PointerDown(screenOf(*swap.tileA));
+  Run(0.02f);
+  Engine::Input::PointerMove(screenOf(*swap.tileB));
+  Run(0.02f);
+  Engine::Input::PointerUp(screenOf(*swap.tileB));
+  Run(0.02f);
+  manager->SetLoggingCallback(nullptr);
+  EXPECT_EQ(Board().currentLimit, 9);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0]["action"], "Move");
+  EXPECT_EQ(actions[0]["level"], 901);
+  EXPECT_EQ(actions[0]["moves_remaining_before_action"], 10);
+  EXPECT_EQ(actions[0]["goals_remaining_at_time_of_action"], R"({"Blue":500})");
 }
 
 TEST_F(LevelScene, AMalformedLevelIsReportedAndNothingStarts) {

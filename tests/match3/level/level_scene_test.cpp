@@ -10,6 +10,7 @@
 #include "match3/level/popups.h"
 #include "match3/pieces/tile.h"
 #include "match3/session/lives_system.h"
+#include "match3/ui/doober.h"
 
 #include <gmock/gmock.h>
 
@@ -337,6 +338,34 @@ TEST_F(LevelScene, EachMoveIsReportedWithTheMovesAndGoalsBeforeIt) {
   EXPECT_EQ(actions[0]["level"], 901);
   EXPECT_EQ(actions[0]["moves_remaining_before_action"], 10);
   EXPECT_EQ(actions[0]["goals_remaining_at_time_of_action"], R"({"Blue":500})");
+}
+
+TEST_F(LevelScene, AGoalPieceSendsAnIconToItsGoalWhoseNumberChangesWhenItArrives) {
+  WriteLevel(openGoal);
+  Open();
+  Common::GoalUiElement& goal = *Scene().gameUi->goalUiElements.at(0);
+  ASSERT_EQ(goal.amountText->text, "500");
+  Common::GameBoard::PieceRef blue;
+  for (const auto& piece : Board().tiles) {
+    const auto* candy = Common::GameBoard::As<Common::Candy>(piece.Get());
+    if (candy && candy->color == Common::CandyColor::Blue) blue = piece;
+  }
+  ASSERT_TRUE(blue);
+  Board().ExplodeTile(blue, false, false, true, 0, 1, 1);
+  Run(0.1f);
+  const auto flying = [] {
+    int count = 0;
+    for (const auto* icon : Engine::FindComponents<Common::Doober>())
+      count += icon->GetObject().IsActiveInHierarchy() ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(flying(), 1) << "an icon rises from the blue candy";
+  EXPECT_EQ(Board().gameState.collectedCandies.Get(Common::CandyColor::Blue), 1) << "counted at once";
+  EXPECT_EQ(goal.amountText->text, "500") << "the number waits for the icon";
+  Run(1.5f);
+  EXPECT_EQ(flying(), 0) << "the icon went back to its pool";
+  EXPECT_EQ(Scene().gameUi->dooberCount, 0);
+  EXPECT_EQ(goal.amountText->text, "499");
 }
 
 TEST_F(LevelScene, AMalformedLevelIsReportedAndNothingStarts) {

@@ -5,6 +5,8 @@
 #include "match3/level/booster_bar.h"
 
 #include <map>
+#include <set>
+#include <string_view>
 
 // Boosters on boards drawn as text, and the end-of-level bonus. The boards are capped with unbreakable blocks where
 // the outcome must not depend on the refill.
@@ -260,6 +262,21 @@ TEST_F(BoosterTest, TheBonusTurnsTheMovesLeftIntoSpecialPiecesOnPlainCandiesAndS
     EXPECT_FALSE(GameBoard::IsSpecialCandy(piece.Get())) << "every special piece went off";
   ExpectSettled();
   EXPECT_TRUE(board->CurrentlyAwarding()) << "until the next level is set up";
+}
+
+TEST_F(BoosterTest, EachAwardedPieceIsOfAKindDrawnForItself) {
+  Build({"X X X X X X X X X X X X", "R G B Y O P R G B Y O P", "X X X X X X X X X X X X"}, 12);
+  std::string awarded;
+  board->limitChanged.Add([&](int limit) {
+    if (limit == 0) awarded = Rows()[1];
+  });
+  board->AwardSpecialCandies();
+  Run(20);
+  std::set<char> kinds;
+  for (const char cell : awarded) {
+    if (std::string_view("HVUA").find(cell) != std::string_view::npos) kinds.insert(cell);
+  }
+  EXPECT_GE(kinds.size(), 2u) << "twelve pieces, one kind drawn for all of them: " << awarded;
 }
 
 TEST_F(BoosterTest, SpecialPiecesOnTheBoardGoOffBeforeAnyIsAwarded) {

@@ -1,5 +1,6 @@
 #include "board_fixture.h"
 #include "engine/core/random.h"
+#include "engine/render/squash_and_stretch.h"
 #include "match3/board/vfx_timing_manager.h"
 
 // A turn after the matches are found: merges into special pieces, explosions, falls, slides and refills. The boards
@@ -78,6 +79,30 @@ TEST_F(CascadeTest, MatchesMergeIntoTheirSpecialPieceOrExplode) {
     EXPECT_THAT(Rows(), ElementsAreArray(each.after));
     ExpectSettled();
   }
+}
+
+TEST_F(CascadeTest, MergingPiecesStretchOnTheirWayAndNoMoreOnceMerged) {
+  Build({"X X X X", "R R R R"});
+  DraggedTo(2, 1, GameBoard::SwapDirection::Right);
+  std::vector<GameBoard::PieceRef> merging;
+  for (int x = 0; x < 4; ++x)
+    merging.push_back(board->GetTile(x, 1));
+  const auto stretching = [&] {
+    int count = 0;
+    for (const auto& piece : merging) {
+      const auto* effect = piece->GetComponent<Engine::SquashAndStretch>();
+      count += effect && effect->IsEnabled() ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_EQ(stretching(), 0) << "still candies";
+  board->inputLocked = true;
+  board->StartRoutine(board->HandleMatches(true));
+  Run(0.04f);
+  EXPECT_EQ(stretching(), 4);
+  Run(5);
+  EXPECT_EQ(stretching(), 0) << "a candy from the pool falls without stretching";
+  EXPECT_THAT(Rows(), ElementsAreArray({"X X X X", ". . H ."}));
 }
 
 TEST_F(CascadeTest, ACascadeBeforeTheFirstSwapMakesAVerticalRocketOnOneOfItsPieces) {

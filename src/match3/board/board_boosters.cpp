@@ -59,10 +59,11 @@ Engine::Routine GameBoard::AwardSpecialCandiesAsync() {
     if (IsNormalCandy(tiles[static_cast<size_t>(index)].Get()) && !ObstacleAt(index)) candies.push_back(index);
   }
   Core::ListShuffle::Shuffle(candies);
-  const CreatePiece create = GetAwardedSpecialCandyCreationFunction(specialCandyAwardProbabilityEndpoints);
   for (size_t i = 0; i < candies.size() && currentLimit != 0; ++i) {
     const int index = candies[i];
     ReturnTileToPool(tiles[static_cast<size_t>(index)]);
+    // Each move left becomes a piece of a kind drawn for it alone.
+    const CreatePiece create = GetAwardedSpecialCandyCreationFunction(specialCandyAwardProbabilityEndpoints);
     create(*this, index % Width(), index / Width());
     Core::SoundManager::Play("BoosterAward", 1.0f);
     currentLimit = i + 1 == candies.size() ? 0 : currentLimit - 1;

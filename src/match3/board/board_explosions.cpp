@@ -326,9 +326,13 @@ void GameBoard::SpawnDooberForTile(const Tile& tile, float dooberDelay) {
   Engine::Ref<Engine::Object> iconRef = &icon;
   Engine::Ref<GameBoard> self = this;
   const PieceRef target = goalTargetForTile ? goalTargetForTile(tile) : nullptr;
+  // The goal's number waits for its icons: the HUD refreshes only when none is on its way.
+  Engine::Ref<GameUi> hud = gameUi;
+  if (hud) ++hud->dooberCount;
   DooberManager::instance->SpawnDoober(
       start, target,
-      [self, iconRef] {
+      [self, hud, iconRef] {
+        if (hud && hud->dooberCount > 0) --hud->dooberCount;
         if (self) self->RefreshGoals();
         if (iconRef) ReturnTileToPool(iconRef);
       },

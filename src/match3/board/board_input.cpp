@@ -12,6 +12,7 @@
 #include "match3/board/vfx_timing_manager.h"
 #include "match3/combos/color_bomb_combo.h"
 #include "match3/pieces/tile.h"
+#include "match3/session/event_logger.h"
 #include "match3/session/puzzle_character_manager.h"
 #include "match3/ui/fx_pool.h"
 #include "match3/ui/sound_manager.h"
@@ -29,6 +30,11 @@ using BoardPointer::SetSortingOrder;
 using BoardPointer::SwapTiming;
 using BoardPointer::Trigger;
 using StepType = LevelSceneLink::StepType;
+
+/// Every move the player makes is reported with the moves and goals left before it.
+void LogMove() {
+  EventLogger::Log(EventLogger::Match3LoggingEvent::Move);
+}
 
 } // namespace
 
@@ -104,6 +110,7 @@ void GameBoard::HandleInput() {
   }
 
   inputLocked = true;
+  LogMove();
   if (scene.CurrentTutorialStepIsType(StepType::SwapOrDoubleTap)) scene.HideTutorialMask();
   SetSortingOrder(selected, 1);
   Engine::Ref<GameBoard> self = this;
@@ -152,6 +159,7 @@ void GameBoard::EndTutorialMoveStep() {
 void GameBoard::StartCombo(PieceRef selected, PieceRef target, PieceRef comboObject, float duration,
                            Engine::Ease ease) {
   inputLocked = true;
+  LogMove();
   if (scene.CurrentTutorialStepIsType(StepType::SwapOrDoubleTap)) scene.HideTutorialMask();
   SetSortingOrder(selected, 1);
   const Engine::Ref<Combo> combo = comboObject->GetComponent<Combo>();
@@ -289,6 +297,7 @@ void GameBoard::HandlePowerUpDoubleTap() {
   }
   inputLocked = true;
   if (scene.CurrentTutorialStepIsType(StepType::SwapOrDoubleTap)) scene.HideTutorialMask();
+  LogMove();
   lastMouseButtonUpTile = nullptr;
   timeOfLastMouseButtonUpTile = -1;
   ExplodeTile(hit, true, true, false, 0, 1.0f, 1);

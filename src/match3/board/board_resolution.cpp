@@ -2,6 +2,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/motion/tween.h"
+#include "engine/render/squash_and_stretch.h"
 #include "match3/board/game_board.h"
 #include "match3/board/match.h"
 #include "match3/board/vfx_timing_manager.h"
@@ -128,6 +129,9 @@ void GameBoard::MergeTiles(const std::vector<PieceRef>& mergedTiles, int mergedI
       spawnedDoober = true;
     }
     tilesProcessingMerge.insert(piece);
+    // The piece stretches as it rushes to the merge cell, and only then.
+    Engine::Ref<Engine::SquashAndStretch> stretch = piece->GetComponent<Engine::SquashAndStretch>();
+    if (stretch) stretch->SetEnabled(true);
     Engine::Ref<Engine::Animator> animator = piece->GetComponent<Engine::Animator>();
     if (animator) animator->SetEnabled(false);
     const Engine::Vec3 scale = piece->LocalScale();
@@ -137,7 +141,8 @@ void GameBoard::MergeTiles(const std::vector<PieceRef>& mergedTiles, int mergedI
     dooberDelay += 0.1f;
     Engine::Tween::Move(*piece, destination, tuning.mergeDuration)
         .SetEase(tuning.mergeEaseType)
-        .OnComplete([self, piece, animator, index, mergedIndex, adjacent, didAnySpecialCandyExplode] {
+        .OnComplete([self, piece, stretch, animator, index, mergedIndex, adjacent, didAnySpecialCandyExplode] {
+          if (stretch) stretch->SetEnabled(false);
           if (!self || !piece) return;
           const VFXTimingManager& timing = VFXTimingManager::Current();
           Engine::Tween::Scale(*piece, piece->LocalScale() * timing.minScaleAfterMerge,

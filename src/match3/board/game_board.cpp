@@ -203,6 +203,8 @@ void GameBoard::SetupLevel() {
   currentLimit = level.limit;
   explodedChocolate = false;
   gameState.Reset();
+  // The reward icons of the last try go back to their pool below; none is on its way to the new goals.
+  if (gameUi) gameUi->dooberCount = 0;
   tilesProcessingExplosionRoutine.clear();
   tilesProcessingMerge.clear();
 

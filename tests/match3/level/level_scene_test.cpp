@@ -1,11 +1,16 @@
+#include "engine/core/json.h"
 #include "engine/core/preferences.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/ui/label.h"
 #include "match3/level/booster_bar.h"
 #include "match3/level/game_ui.h"
 #include "match3/level/level_fixture.h"
 #include "match3/level/level_widgets.h"
 #include "match3/level/popups.h"
+#include "match3/pieces/tile.h"
 #include "match3/session/lives_system.h"
+#include "match3/ui/doober.h"
 
 #include <gmock/gmock.h>
 
@@ -305,6 +310,62 @@ TEST_F(LevelScene, QuittingTheGameAfterAMoveCostsALifeOnlyWhileTheAttemptIsOpen)
   Scene().CheckEndGame();
   Quit();
   EXPECT_EQ(Currency(CurrencyType::Lives), 2) << "a won level costs nothing";
+}
+
+TEST_F(LevelScene, EachMoveIsReportedWithTheMovesAndGoalsBeforeIt) {
+  WriteLevel(openGoal);
+  Open();
+  std::vector<Engine::Json> actions;
+  manager->SetLoggingCallback([&actions](const std::string& table, const Engine::Json& row) {
+    if (table == "puzzleactions") actions.push_back(row);
+  });
+  const auto screenOf = [](const Engine::Object& piece) {
+    const Engine::Vec3 screen = Engine::Camera::Main()->WorldToScreenPoint(piece.Position());
+    return Engine::Vec2(screen.x, screen.y);
+  };
+  ASSERT_FALSE(Board().possibleSwaps.empty());
+  const Common::GameBoard::Swap swap = Board().possibleSwaps.front();
+  Engine::Input::PointerDown(screenOf(*swap.tileA));
+  Run(0.02f);
+  Engine::Input::PointerMove(screenOf(*swap.tileB));
+  Run(0.02f);
+  Engine::Input::PointerUp(screenOf(*swap.tileB));
+  Run(0.02f);
+  manager->SetLoggingCallback(nullptr);
+  EXPECT_EQ(Board().currentLimit, 9);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0]["action"], "Move");
+  EXPECT_EQ(actions[0]["level"], 901);
+  EXPECT_EQ(actions[0]["moves_remaining_before_action"], 10);
+  EXPECT_EQ(actions[0]["goals_remaining_at_time_of_action"], R"({"Blue":500})");
+}
+
+TEST_F(LevelScene, AGoalPieceSendsAnIconToItsGoalWhoseNumberChangesWhenItArrives) {
+  WriteLevel(openGoal);
+  Open();
+  Common::GoalUiElement& goal = *Scene().gameUi->goalUiElements.at(0);
+  ASSERT_EQ(goal.amountText->text, "500");
+  Common::GameBoard::PieceRef blue;
+  for (const auto& piece : Board().tiles) {
+    const auto* candy = Common::GameBoard::As<Common::Candy>(piece.Get());
+    if (candy && candy->color == Common::CandyColor::Blue) blue = piece;
+  }
+  ASSERT_TRUE(blue);
+  Board().ExplodeTile(blue, false, false, true, 0, 1, 1);
+  Run(0.1f);
+  const auto flying = [] {
+    int count = 0;
+    for (const auto* icon : Engine::FindComponents<Common::Doober>())
+      count += icon->GetObject().IsActiveInHierarchy() ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(flying(), 1) << "an icon rises from the blue candy";
+  EXPECT_EQ(Board().gameState.collectedCandies.Get(Common::CandyColor::Blue), 1) << "counted at once";
+  EXPECT_EQ(goal.amountText->text, "500") << "the number waits for the icon";
+  Run(1.5f);
+  EXPECT_EQ(flying(), 0) << "the icon went back to its pool";
+  EXPECT_EQ(Scene().gameUi->dooberCount, 0);
+  EXPECT_EQ(goal.amountText->text, "499");
 }
 
 TEST_F(LevelScene, AMalformedLevelIsReportedAndNothingStarts) {

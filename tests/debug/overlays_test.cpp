@@ -186,6 +186,17 @@ TEST_F(PromptTest, DismissShowsTheNextAndDisablingStopsPrompting) {
   EXPECT_EQ(ShownWith("Error <"), nullptr);
 }
 
+TEST_F(PromptTest, APromptThatGoesWhileShowingGivesTheSkinItsThumbBack) {
+  const float original = Engine::Gui::Skin().verticalScrollbarThumb.fixedWidth;
+  Engine::Log::Error("broken");
+  log.TakeErrors();
+  Frames(1);
+  ASSERT_EQ(Engine::Gui::Skin().verticalScrollbarThumb.fixedWidth, 100);
+  Engine::Destroy(&prompt->GetObject());
+  Frames(1);
+  EXPECT_EQ(Engine::Gui::Skin().verticalScrollbarThumb.fixedWidth, original);
+}
+
 TEST_F(OverlayTest, TheDiagnosticManagerTogglesBothDisplaysTogether) {
   auto& manager = Engine::CreateObject("Diagnostics")->AddComponent<DiagnosticManager>();
   Frames(1);

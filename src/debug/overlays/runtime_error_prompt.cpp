@@ -14,6 +14,11 @@ void RuntimeErrorPrompt::OnStart() {
 
 void RuntimeErrorPrompt::OnDestroy() {
   Disable();
+  // No GUI pass follows to see the list empty, and the skin outlives the prompt.
+  if (_originalScrollBarFixedWidth) {
+    Engine::Gui::Skin().verticalScrollbarThumb.fixedWidth = *_originalScrollBarFixedWidth;
+    _originalScrollBarFixedWidth.reset();
+  }
 }
 
 void RuntimeErrorPrompt::Enable() {

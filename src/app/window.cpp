@@ -11,6 +11,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace App {
 
 namespace {
@@ -47,21 +50,33 @@ struct Window::Parts {
   SDL_Window* window = nullptr;
   std::unique_ptr<Engine::GlContext> context;
 
-  /// The window's points to drawable pixels from the bottom left.
+  /// The screen's left edge in drawable pixels: a window wider than a phone shows the screen between two bars.
+  int barWidth = 0;
+
+  /// The window's points to screen pixels from the bottom left.
   Engine::Vec2 ToScreen(int x, int y) const {
     int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
     SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
     SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
     const float scaleX = pointsWide > 0 ? float(pixelsWide) / pointsWide : 1;
     const float scaleY = pointsHigh > 0 ? float(pixelsHigh) / pointsHigh : 1;
-    return {x * scaleX, pixelsHigh - y * scaleY};
+    return {x * scaleX - barWidth, pixelsHigh - y * scaleY};
   }
 
-  void UpdateScreen() const {
+  /// The screen is the whole window, or its middle at the default portrait shape when the window is wider: the
+  /// layouts, the board and the menus are made for a phone held upright.
+  void UpdateScreen() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    Engine::Screen::SetSize(width, height);
+    const int widest = static_cast<int>(std::lround(height * widestAspect));
+    const int screenWidth = std::min(width, widest);
+    barWidth = (width - screenWidth) / 2;
+    Engine::Screen::SetSize(screenWidth, height);
+    if (Engine::Renderer* renderer = Engine::Rendering::Current()) renderer->Place(barWidth, 0, width, height);
   }
+
+  /// The default window's width over its height.
+  static constexpr double widestAspect = 540.0 / 960.0;
 };
 
 Window::Window(const std::string& title, int width, int height) : parts(std::make_unique<Parts>()) {

@@ -50,8 +50,10 @@ struct Window::Parts {
   SDL_Window* window = nullptr;
   std::unique_ptr<Engine::GlContext> context;
 
-  /// The screen's left edge in drawable pixels: a window wider than a phone shows the screen between two bars.
-  int barWidth = 0;
+  /// The screen's lower left corner in drawable pixels: a window of another shape than a phone held upright shows
+  /// the screen between two bars.
+  int barX = 0;
+  int barY = 0;
 
   /// The window's points to screen pixels from the bottom left.
   Engine::Vec2 ToScreen(int x, int y) const {
@@ -60,23 +62,24 @@ struct Window::Parts {
     SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
     const float scaleX = pointsWide > 0 ? float(pixelsWide) / pointsWide : 1;
     const float scaleY = pointsHigh > 0 ? float(pixelsHigh) / pointsHigh : 1;
-    return {x * scaleX - barWidth, pixelsHigh - y * scaleY};
+    return {x * scaleX - barX, pixelsHigh - y * scaleY - barY};
   }
 
-  /// The screen is the whole window, or its middle at the default portrait shape when the window is wider: the
-  /// layouts, the board and the menus are made for a phone held upright.
+  /// The screen is the largest part of the window in the default window's shape, in its middle: the layouts, the
+  /// board and the menus are made for a phone held upright.
   void UpdateScreen() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    const int widest = static_cast<int>(std::lround(height * widestAspect));
-    const int screenWidth = std::min(width, widest);
-    barWidth = (width - screenWidth) / 2;
-    Engine::Screen::SetSize(screenWidth, height);
-    if (Engine::Renderer* renderer = Engine::Rendering::Current()) renderer->Place(barWidth, 0, width, height);
+    const int screenWidth = std::min(width, static_cast<int>(std::lround(height * aspect)));
+    const int screenHeight = std::min(height, static_cast<int>(std::lround(width / aspect)));
+    barX = (width - screenWidth) / 2;
+    barY = (height - screenHeight) / 2;
+    Engine::Screen::SetSize(screenWidth, screenHeight);
+    if (Engine::Renderer* renderer = Engine::Rendering::Current()) renderer->Place(barX, barY, width, height);
   }
 
   /// The default window's width over its height.
-  static constexpr double widestAspect = 540.0 / 960.0;
+  static constexpr double aspect = 540.0 / 960.0;
 };
 
 Window::Window(const std::string& title, int width, int height) : parts(std::make_unique<Parts>()) {

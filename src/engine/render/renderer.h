@@ -42,9 +42,9 @@ public:
   int Height() const { return height; }
   const RenderStats& Stats() const { return stats; }
 
-  /// Where frames land on a surface larger than the screen, as a window wider than a phone shows the screen between
-  /// two bars: the frame's lower left corner in the surface's pixels, and the surface's size. The bars are cleared
-  /// to black at the start of each frame.
+  /// Where frames land on a surface larger than the screen, as a window of another shape than a phone shows the
+  /// screen between two bars: the frame's lower left corner in the surface's pixels, and the surface's size. The
+  /// bars are cleared to black at the start of each frame.
   void Place(int originX, int originY, int surfaceWidth, int surfaceHeight) {
     origin = {originX, originY};
     surface = {surfaceWidth, surfaceHeight};

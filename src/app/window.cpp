@@ -11,6 +11,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace App {
 
 namespace {
@@ -47,21 +50,36 @@ struct Window::Parts {
   SDL_Window* window = nullptr;
   std::unique_ptr<Engine::GlContext> context;
 
-  /// The window's points to drawable pixels from the bottom left.
+  /// The screen's lower left corner in drawable pixels: a window of another shape than a phone held upright shows
+  /// the screen between two bars.
+  int barX = 0;
+  int barY = 0;
+
+  /// The window's points to screen pixels from the bottom left.
   Engine::Vec2 ToScreen(int x, int y) const {
     int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
     SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
     SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
     const float scaleX = pointsWide > 0 ? float(pixelsWide) / pointsWide : 1;
     const float scaleY = pointsHigh > 0 ? float(pixelsHigh) / pointsHigh : 1;
-    return {x * scaleX, pixelsHigh - y * scaleY};
+    return {x * scaleX - barX, pixelsHigh - y * scaleY - barY};
   }
 
-  void UpdateScreen() const {
+  /// The screen is the largest part of the window in the default window's shape, in its middle: the layouts, the
+  /// board and the menus are made for a phone held upright.
+  void UpdateScreen() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    Engine::Screen::SetSize(width, height);
+    const int screenWidth = std::min(width, static_cast<int>(std::lround(height * aspect)));
+    const int screenHeight = std::min(height, static_cast<int>(std::lround(width / aspect)));
+    barX = (width - screenWidth) / 2;
+    barY = (height - screenHeight) / 2;
+    Engine::Screen::SetSize(screenWidth, screenHeight);
+    if (Engine::Renderer* renderer = Engine::Rendering::Current()) renderer->Place(barX, barY, width, height);
   }
+
+  /// The default window's width over its height.
+  static constexpr double aspect = 540.0 / 960.0;
 };
 
 Window::Window(const std::string& title, int width, int height) : parts(std::make_unique<Parts>()) {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Plays a first launch in a real window on a virtual X server, with the mouse: accepts the terms, takes the looks in
 # the avatar creator, clicks through the opening story, enters level 1 from the town, and closes the window. The next
-# start finds the terms accepted and reaches the town with no click at all. Each step clicks until the data folder
-# shows that the game took it. Usage: click_in_window.sh PROGRAM
+# start finds the terms accepted and reaches the town with no click at all. A wide window on a new data folder shows
+# the game between two bars, where a click on the terms' accept button still lands. Each step clicks until the data
+# folder shows that the game took it. Usage: click_in_window.sh PROGRAM
 set -euo pipefail
 program=$1
-data=$(mktemp -d)
-trap 'kill "${game:-}" "${server:-}" 2>/dev/null || true; rm -rf "$data"' EXIT
+root=$(mktemp -d)
+data=$root
+trap 'kill "${game:-}" "${server:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
 
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 720x1080x24 -nolisten tcp >/dev/null 2>&1 &
@@ -16,7 +18,7 @@ export DISPLAY=:$display SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
 start() {
-  "$program" --data-dir "$data" --size 540x960 >>"$data/game.log" 2>&1 &
+  "$program" --data-dir "$data" --size "${1:-540x960}" >>"$data/game.log" 2>&1 &
   game=$!
   window=$(timeout 20 xdotool search --sync --name '^Larkhaven$' | head -1)
 }
@@ -50,6 +52,16 @@ wait "$game" || true
 # The next start counts its session once the loading screen is gone, which the terms would hold up.
 start
 until_saved "Coming back" gameState.dat '"session":3' true
+kill -TERM "$game"
+wait "$game" || true
+game=
+
+# 960 x 600 shows a 338 x 600 screen from x 311: the accept button, at 270 678 of 540 x 960, is at 480 424.
+mkdir "$data/wide"
+mv "$data/game.log" "$data/wide/game.log"
+data=$data/wide
+start 960x600
+until_saved "Accepting the terms in a wide window" preferences.json '"AcceptedTermsOfService": 1' click 480 424
 kill -TERM "$game"
 wait "$game" || true
 game=

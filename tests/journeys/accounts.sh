@@ -3,12 +3,9 @@
 # the password, fetch a support code, and meet the alert of a backend that fails.
 source "$(dirname "$0")/journey.sh"
 start_backend
-# Until level 1 is played, each later launch greets the player in the town; once the words are all out, a tap moves
-# on.
-welcome='until "Larkhaven could shine again! Every repair costs stars, and puzzles earn them." 10
-wait 3
-tap "Larkhaven could shine again! Every repair costs stars, and puzzles earn them."
-wait 1'
+# A later launch: the town, with the arrow at the play button once more.
+welcome='until "Level" 30
+wait 2'
 
 play first <<PLAY
 $(first_launch)

@@ -15,8 +15,10 @@ grep -qxE '"(Over to you!|Your turn to fly!)"' "$work/level.out" || { echo "Pip 
 [ "$(grep -o 'H' "$work/level.out" | wc -l)" -eq 2 ] || { echo "the ability made no two rockets:" >&2; cat "$work/level.out" >&2; exit 1; }
 
 play selection --offline -- --seed 1 --scene LevelScene <"$scripts/selection.txt" >"$work/selection.out"
-for line in '"Level 1"' '"Your goals"' '"Tully"' '"I'"'"'m ready when you are."' '"Pip"' '"Pick me! Pick me!"' \
-  '"Two rockets, coming up!"'; do
+for line in '"Level 1"' '"Your goals"' '"Tully"' '"I'"'"'m ready when you are."' '"Pip"' '"Pick me! Pick me!"'; do
   expect "$line" "$work/selection.out"
 done
+# Pip starts the level with one of its three start lines, picked at random.
+grep -qxE '"(Two rockets, coming up!|Watch the sky!|Special delivery!)"' "$work/selection.out" ||
+  { echo "Pip did not start the level:" >&2; cat "$work/selection.out" >&2; exit 1; }
 echo "companions journey passed"

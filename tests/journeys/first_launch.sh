@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A first launch from an empty data folder: the terms of service, the avatar creator, the opening story, the town.
-# The next launch finds the saved game and goes straight to the town. With the backend no run logs an error; without
-# it the game plays the same.
+# The next launch finds the saved game and goes straight to the town, where Elliot does not greet the player again but
+# the arrow still points at the play button. With the backend no run logs an error; without it the game plays the
+# same.
 source "$(dirname "$0")/journey.sh"
 start_backend
 
@@ -12,6 +13,9 @@ wait 2
 quit"
 returning_launch='until "Level" 30
 until "0 %" 1
+wait 3
+texts
+tree
 quit'
 
 for folder in online offline; do
@@ -19,6 +23,9 @@ for folder in online offline; do
   [ "$folder" = offline ] && mode=(--errors-allowed --offline)
   play "$folder" "${mode[@]}" <<<"$first_script"
   saved_game "$folder" | grep -q '"hasFinishedAvatarSelection":true' || { echo "no avatar choices were saved" >&2; exit 1; }
-  play "$folder" "${mode[@]}" <<<"$returning_launch"
+  play "$folder" "${mode[@]}" <<<"$returning_launch" >"$work/$folder.txt"
+  ! grep -q 'Larkhaven could shine again!' "$work/$folder.txt" || { echo "Elliot greeted the player again" >&2; exit 1; }
+  grep -A1 -x '        Arrow' "$work/$folder.txt" | grep -qx '          Frame' ||
+    { echo "no arrow points at the play button" >&2; exit 1; }
 done
 echo "first-launch journey passed"

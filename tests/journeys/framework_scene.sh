@@ -51,10 +51,8 @@ $faded || { echo "the loading screen did not fade out" >&2; exit 1; }
 
 # Menus on menus: the settings over the main menu, the licences over the settings, an alert over the main menu; each
 # back press closes the top one only.
-welcome='until "Larkhaven could shine again! Every repair costs stars, and puzzles earn them." 10
-wait 3
-tap "Larkhaven could shine again! Every repair costs stars, and puzzles earn them."
-wait 1'
+welcome='until "Level" 30
+wait 2'
 play scene -- --dev >"$work/menus.txt" <<PLAY
 $welcome
 tap Settings

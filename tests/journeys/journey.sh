@@ -50,7 +50,8 @@ play() {
 }
 
 # The commands of a first launch up to the town: the terms, the avatar creator (a look paged to and taken, the other
-# skipped) and the opening story, tapped through.
+# skipped), the opening story tapped through, and Elliot's greeting in the town (which later launches do not repeat)
+# tapped away, if the story's last taps have not done so already.
 first_launch() {
   cat <<'PLAY'
 until "Accept" 30
@@ -67,7 +68,14 @@ until "The ferry bumps softly against the quay." 10
 PLAY
   # Each tap shows a line whole or goes on to the next one, until the story's end.
   for _ in $(seq 24); do printf 'tap 270 800\nwait 0.4\n'; done
-  echo 'until "Level" 20'
+  cat <<'PLAY'
+until "Level" 20
+wait 4
+tap 270 580
+wait 0.5
+tap 270 580
+wait 1
+PLAY
 }
 
 # The saved game of the data folder NAME.

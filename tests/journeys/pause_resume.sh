@@ -12,8 +12,6 @@ pause
 wait 1
 resume
 wait 4
-tap "Larkhaven could shine again! Every repair costs stars, and puzzles earn them."
-wait 1
 tap "Level"
 until "Your goals" 10
 quit'

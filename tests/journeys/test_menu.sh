@@ -155,10 +155,8 @@ grep -qE '^"# sent: (1[1-9]|[2-9][0-9])"$' "$work/menu.txt" || { echo "the logge
 # Forgetting the identity ends the run; the next one is a new player on the same device.
 [ -e "$work/menu/com.quillbrook.core/userid.json" ] || { echo "there was no identity to forget" >&2; exit 1; }
 play menu -- --dev <<'PLAY'
-until "Larkhaven could shine again! Every repair costs stars, and puzzles earn them." 30
-wait 3
-tap "Larkhaven could shine again! Every repair costs stars, and puzzles earn them."
-wait 1
+until "Level" 30
+wait 2
 tap Test
 tap "User ID: "
 tap "Delete User Identifiers & Quit"

@@ -12,14 +12,11 @@ first_row=TaskRow/Card/Go
 goals=HUD_bottom/Bar/Tasks
 confirm=DesignSpotMenu/Sheet/Confirm
 
-# A run in the town: the level tutorial's greeting tapped away, and stars from the debug menu.
+# A later run in the town, with stars from the debug menu.
 town_with_stars() {
   cat <<PLAY
 until "Level" 30
-until "Larkhaven could shine again!" 5
-wait 1
-tap 270 580
-wait 1
+wait 2
 tap "DEV"
 until "CURRENCY" 1
 tap "CURRENCY"

@@ -13,14 +13,11 @@ confirm=DesignSpotMenu/Sheet/Confirm
 close=PlayerGoalsMenu/Panel/Close
 collapse=GoalSet/Header/Ribbon/Collapse
 
-# The town of a later run, with the level tutorial's greeting tapped away.
+# The town of a later run.
 town() {
   cat <<'PLAY'
 until "Level" 30
-until "Larkhaven could shine again!" 5
-wait 1
-tap 270 580
-wait 1
+wait 2
 PLAY
 }
 

@@ -70,7 +70,7 @@ quit
 PLAY
 } | play tutorials -- --seed 1
 # The pier's 50 cash, on top of the level's, came with its finished state, unclaimed as it was.
-check '"cash":600,' '"quay/clear_pier":3,' '"completedTutorials":["Tutorial_FirstLevel","Tutorial_FirstTask","Tutorial_LookAround"'
+check '"cash":600,' '"quay/clear_pier":3,' '"completedTutorials":["Tutorial_FirstLevel","Tutorial_PlayButton","Tutorial_FirstTask","Tutorial_LookAround"'
 
 # The next launch shows the cash on the HUD and does not offer the reward again.
 play tutorials <<PLAY >"$work/next.txt"

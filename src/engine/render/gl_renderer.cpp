@@ -105,7 +105,13 @@ public:
       textures.erase(found);
       ++stats.texturesFreed;
     }
-    glViewport(0, 0, width, height);
+    if (surface.x > width || surface.y > height) {
+      glViewport(0, 0, surface.x, surface.y);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(origin.x, origin.y, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
   }
@@ -126,7 +132,7 @@ public:
   }
 
   void Draw(const View& view, const DrawList& list) override {
-    glViewport(static_cast<GLint>(view.viewport.min.x), static_cast<GLint>(view.viewport.min.y),
+    glViewport(origin.x + static_cast<GLint>(view.viewport.min.x), origin.y + static_cast<GLint>(view.viewport.min.y),
                static_cast<GLsizei>(view.viewport.size.x), static_cast<GLsizei>(view.viewport.size.y));
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
@@ -146,7 +152,7 @@ public:
     const int height = Height();
     std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(origin.x, origin.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<uint8_t> pixels(bottomUp.size());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
@@ -162,7 +168,8 @@ private:
   };
 
   void SetScissor(const Rect& rect) {
-    glScissor(static_cast<GLint>(std::floor(rect.min.x)), static_cast<GLint>(std::floor(rect.min.y)),
+    glScissor(origin.x + static_cast<GLint>(std::floor(rect.min.x)),
+              origin.y + static_cast<GLint>(std::floor(rect.min.y)),
               static_cast<GLsizei>(std::max(0.0f, std::ceil(rect.size.x))),
               static_cast<GLsizei>(std::max(0.0f, std::ceil(rect.size.y))));
   }

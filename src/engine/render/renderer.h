@@ -42,6 +42,14 @@ public:
   int Height() const { return height; }
   const RenderStats& Stats() const { return stats; }
 
+  /// Where frames land on a surface larger than the screen, as a window of another shape than a phone shows the
+  /// screen between two bars: the frame's lower left corner in the surface's pixels, and the surface's size. The
+  /// bars are cleared to black at the start of each frame.
+  void Place(int originX, int originY, int surfaceWidth, int surfaceHeight) {
+    origin = {originX, originY};
+    surface = {surfaceWidth, surfaceHeight};
+  }
+
 protected:
   void Begin(int newWidth, int newHeight) {
     width = newWidth;
@@ -50,6 +58,8 @@ protected:
   }
 
   RenderStats stats;
+  glm::ivec2 origin{0, 0};
+  glm::ivec2 surface{0, 0};
 
 private:
   int width = 0;

@@ -38,8 +38,8 @@ TEST(TutorialManagerStep, MakesTheShippedTutorialsUnderTheServiceLocator) {
   std::vector<std::string> names;
   for (const auto& [name, tutorial] : app.TutorialManager->tutorialsByName)
     names.push_back(name);
-  EXPECT_THAT(names, testing::UnorderedElementsAre("Tutorial_FirstLevel", "Tutorial_FirstTask", "Tutorial_LookAround",
-                                                   "Tutorial_DesignSpot"));
+  EXPECT_THAT(names, testing::UnorderedElementsAre("Tutorial_FirstLevel", "Tutorial_PlayButton", "Tutorial_FirstTask",
+                                                   "Tutorial_LookAround", "Tutorial_DesignSpot"));
   AppInterface::DestroyInstance();
   Engine::Loop::Reset();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "sdk/runtime/config/orvel_configs.h"
+#include "sdk/runtime/config/region_providers.h"
 #include "sdk/runtime/errors/clock_skew.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/http/http_client_factory.h"
@@ -137,10 +138,9 @@ void ClientConfig::SetServiceURL(Text value) {
 }
 
 std::shared_ptr<const RegionEndpoint> ClientConfig::GetRegionEndpoint() const {
+  // Probing is on only after the endpoint was set to none, which also dropped the service URL.
   if (probeForRegionEndpoint) {
-    if (const auto region = OrvelConfigs::OrvelRegion(); region && !region->empty()) {
-      regionEndpoint = RegionEndpoint::GetBySystemName(*region);
-    }
+    regionEndpoint = FallbackRegionFactory::GetRegionEndpoint();
     probeForRegionEndpoint = false;
   }
   return regionEndpoint;

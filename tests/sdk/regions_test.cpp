@@ -126,6 +126,17 @@ TEST_F(Regions, AConfigurationLeftWithoutEndpointAsksTheFallbackChain) {
   FallbackRegionFactory::Reset();
 }
 
+TEST_F(Regions, TheUserAgentNamesTheSystemBesideANamedExecutionEnvironment) {
+  EXPECT_THAT(Util::BuildUserAgentString("1.0.17.0"),
+              testing::MatchesRegex("orvel-sdk-cpp/1\\.0\\.17\\.0 orvel-core/1\\.0\\.0\\.0 Engine/0 OS/Engine_[^ ]+"));
+  SetVariable("Orvel_EXECUTION_ENV", "ci");
+  const auto agent = Util::BuildUserAgentString("1.0.17.0");
+  UnsetVariable("Orvel_EXECUTION_ENV");
+  EXPECT_THAT(agent, testing::StartsWith("orvel-sdk-cpp/1.0.17.0 orvel-core/1.0.0.0 Native_Core/Unknown OS/"));
+  EXPECT_THAT(agent, testing::EndsWith(" exec-env/ci"));
+  EXPECT_THAT(agent, testing::Not(HasSubstr("OS/Unknown"))) << "the operating system's description: " << agent;
+}
+
 TEST_F(Regions, EndpointDiscoveryFromTheEnvironmentOrTheProfile) {
   Home(".orvel/credentials", "[default]\nendpoint_discovery_enabled=false\n");
   SetVariable("Orvel_ENABLE_ENDPOINT_DISCOVERY", "yes");

@@ -10,16 +10,19 @@ struct Page {
   std::vector<int> items;
 };
 
-/// Hands out the pages it was given, and counts how many of its enumerations were let go of.
+/// Hands out the pages it was given, keeps the stop that its page requests would carry, and counts how many of its
+/// enumerations were let go of.
 class ListPaginator : public IPaginator<Page> {
 public:
   explicit ListPaginator(std::vector<Page> pages) : pages(std::move(pages)) {}
 
-  std::unique_ptr<IAsyncEnumerator<Page>> PaginateAsync(std::stop_token) override {
+  std::unique_ptr<IAsyncEnumerator<Page>> PaginateAsync(std::stop_token stop) override {
+    given = std::move(stop);
     return std::make_unique<Pages>(*this);
   }
 
   int released = 0;
+  std::stop_token given;
 
 private:
   class Pages : public IAsyncEnumerator<Page> {
@@ -41,10 +44,13 @@ private:
 TEST(Paginators, PagesAndTheirItemsComeInOrderAndAStopEndsThem) {
   const auto paginator = std::make_shared<ListPaginator>(std::vector<Page>{{{1, 2}}, {{}}, {{3, 4, 5}}});
   std::vector<size_t> sizes;
-  auto pages = PaginatedResponse<Page>(paginator).GetAsyncEnumerator();
+  std::stop_source stopPages;
+  auto pages = PaginatedResponse<Page>(paginator).GetAsyncEnumerator(stopPages.get_token());
   while (pages->MoveNextAsync().Get())
     sizes.push_back(pages->Current().items.size());
   EXPECT_THAT(sizes, testing::ElementsAre(2u, 0u, 3u));
+  stopPages.request_stop();
+  EXPECT_TRUE(paginator->given.stop_requested()) << "the pages' requests carry the consumer's stop";
 
   std::vector<int> items;
   const PaginatedResultKeyResponse<Page, int> every(paginator, [](const Page& page) { return page.items; });
@@ -57,6 +63,7 @@ TEST(Paginators, PagesAndTheirItemsComeInOrderAndAStopEndsThem) {
   auto stopped = every.GetAsyncEnumerator(stop.get_token());
   ASSERT_TRUE(stopped->MoveNextAsync().Get());
   stop.request_stop();
+  EXPECT_TRUE(paginator->given.stop_requested()) << "a page request in flight ends with the consumer's stop";
   EXPECT_THROW(stopped->MoveNextAsync().Get(), Engine::Cancelled);
   const int before = paginator->released;
   stopped.reset();

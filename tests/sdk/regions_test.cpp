@@ -1,6 +1,7 @@
 #include "credentials_fixture.h"
 #include "engine/core/json.h"
 #include "engine/core/text.h"
+#include "sdk/runtime/config/client_config.h"
 #include "sdk/runtime/config/region_finder.h"
 #include "sdk/runtime/config/region_providers.h"
 #include "sdk/runtime/config/regions.h"
@@ -105,6 +106,35 @@ TEST_F(Regions, TheFallbackFindsTheRegionWithoutTheHostUnlessAsked) {
     EXPECT_STREQ(error.what(),
                  "Unable to find a profile named 'absent' in store Orvel.Runtime.CredentialProfileStoreChain");
   }
+}
+
+TEST_F(Regions, AConfigurationLeftWithoutEndpointAsksTheFallbackChain) {
+  struct Config : ClientConfig {
+    std::string ServiceVersion() const override { return "2021-01-15"; }
+    std::string UserAgent() const override { return "test"; }
+    std::string RegionEndpointServiceName() const override { return "data"; }
+  };
+  SetVariable("Orvel_REGION", "west-1");
+  FallbackRegionFactory::Reset();
+  Config config;
+  config.SetRegionEndpoint(nullptr);
+  const auto region = config.GetRegionEndpoint();
+  ASSERT_TRUE(region) << "the region of the environment, not only of the application setting";
+  EXPECT_EQ(region->SystemName, "west-1");
+  EXPECT_FALSE(config.ServiceURL());
+  UnsetVariable("Orvel_REGION");
+  FallbackRegionFactory::Reset();
+}
+
+TEST_F(Regions, TheUserAgentNamesTheSystemBesideANamedExecutionEnvironment) {
+  EXPECT_THAT(Util::BuildUserAgentString("1.0.17.0"),
+              testing::MatchesRegex("orvel-sdk-cpp/1\\.0\\.17\\.0 orvel-core/1\\.0\\.0\\.0 Engine/0 OS/Engine_[^ ]+"));
+  SetVariable("Orvel_EXECUTION_ENV", "ci");
+  const auto agent = Util::BuildUserAgentString("1.0.17.0");
+  UnsetVariable("Orvel_EXECUTION_ENV");
+  EXPECT_THAT(agent, testing::StartsWith("orvel-sdk-cpp/1.0.17.0 orvel-core/1.0.0.0 Native_Core/Unknown OS/"));
+  EXPECT_THAT(agent, testing::EndsWith(" exec-env/ci"));
+  EXPECT_THAT(agent, testing::Not(HasSubstr("OS/Unknown"))) << "the operating system's description: " << agent;
 }
 
 TEST_F(Regions, EndpointDiscoveryFromTheEnvironmentOrTheProfile) {

@@ -29,7 +29,8 @@ public:
   virtual std::unique_ptr<IAsyncEnumerator<Page>> PaginateAsync(std::stop_token stop) = 0;
 };
 
-/// Every page of a paginator; each step checks for a stop first.
+/// Every page of a paginator. The consumer's stop goes with the request of each page, and each step checks it before
+/// a page is handed out.
 template <class Page>
 class PaginatedResponse {
 public:
@@ -46,7 +47,7 @@ private:
         : paginator(std::move(paginator)), stop(std::move(stop)) {}
 
     Engine::Task<bool> MoveNextAsync() override {
-      if (!pages) pages = paginator->PaginateAsync({});
+      if (!pages) pages = paginator->PaginateAsync(stop);
       const bool more = co_await pages->MoveNextAsync().Anywhere();
       if (!more) co_return false;
       Engine::ThrowIfCancelled(stop);
@@ -64,7 +65,7 @@ private:
   std::shared_ptr<IPaginator<Page>> paginator;
 };
 
-/// Every item of every page, page after page.
+/// Every item of every page, page after page, with the consumer's stop as for the pages.
 template <class Page, class Item>
 class PaginatedResultKeyResponse {
 public:
@@ -84,7 +85,7 @@ private:
         : paginator(std::move(paginator)), selector(std::move(selector)), stop(std::move(stop)) {}
 
     Engine::Task<bool> MoveNextAsync() override {
-      if (!pages) pages = paginator->PaginateAsync({});
+      if (!pages) pages = paginator->PaginateAsync(stop);
       while (++position >= items.size()) {
         if (!co_await pages->MoveNextAsync().Anywhere()) co_return false;
         items = selector(pages->Current());

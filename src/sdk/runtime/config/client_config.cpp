@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "sdk/runtime/config/orvel_configs.h"
+#include "sdk/runtime/config/region_providers.h"
 #include "sdk/runtime/errors/clock_skew.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/http/http_client_factory.h"
@@ -137,10 +138,9 @@ void ClientConfig::SetServiceURL(Text value) {
 }
 
 std::shared_ptr<const RegionEndpoint> ClientConfig::GetRegionEndpoint() const {
+  // Probing is on only after the endpoint was set to none, which also dropped the service URL.
   if (probeForRegionEndpoint) {
-    if (const auto region = OrvelConfigs::OrvelRegion(); region && !region->empty()) {
-      regionEndpoint = RegionEndpoint::GetBySystemName(*region);
-    }
+    regionEndpoint = FallbackRegionFactory::GetRegionEndpoint();
     probeForRegionEndpoint = false;
   }
   return regionEndpoint;
@@ -286,13 +286,20 @@ std::string PlatformToken() {
   return Engine::Text::Replace(std::string("Engine_") + name.sysname, " ", "_");
 }
 
+/// The operating system's own description, such as "Linux_6.1.0", for a process that names its execution environment.
+std::string OperatingSystemToken() {
+  utsname name{};
+  if (uname(&name) != 0 || !*name.sysname) return "Unknown";
+  return Engine::Text::Replace(std::string(name.sysname) + " " + name.release, " ", "_");
+}
+
 } // namespace
 
 std::string BuildUserAgentString(const std::string& serviceSdkVersion) {
   if (!Runtime::CustomUserAgent().empty()) return Runtime::CustomUserAgent();
   const char* executionEnvironment = std::getenv("Orvel_EXECUTION_ENV");
   const bool hasEnvironment = executionEnvironment && *executionEnvironment;
-  const std::string platform = hasEnvironment ? "Unknown" : PlatformToken();
+  const std::string platform = hasEnvironment ? OperatingSystemToken() : PlatformToken();
   const std::string framework = platform.starts_with("Engine") ? "Engine/0" : "Native_Core/Unknown";
   const std::string environment = hasEnvironment ? std::string("exec-env/") + executionEnvironment : "";
   return std::string(Engine::Text::Trim(Engine::Format("orvel-sdk-cpp/{0} orvel-core/1.0.0.0 {1} OS/{2} {3} ",

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# A backend that is absent, slow, failing or answering rubbish: each gives a clear log line, and a new player goes
-# through the first launch and a won level offline, with the progress saved.
+# A backend that is absent, slow, failing or answering rubbish: each gives a clear log line. A new player goes through
+# the first launch and a won level offline when the backend cannot be reached or is slow, and meets the alert that the
+# account could not be set up, whose Retry tries again, when it answers with an error or rubbish. A returning player
+# reaches the town on every one, with the same progress and the same account.
 source "$(dirname "$0")/journey.sh"
 
 # A returning player's town, where the first task's tutorial waits.
@@ -9,8 +11,8 @@ until "Well played! That star is yours to spend. Let'"'"'s pick our first repair
 wait 3
 quit'
 
-# misbehaving_backend NAME KIND: starts a backend of its own that answers every call as KIND asks, and prints its
-# address. Its folder is $work/NAME.
+# misbehaving_backend NAME KIND: starts a backend of its own, with the well-behaved one's content catalogue, that
+# answers every call as KIND asks, and prints its address. Its folder is $work/NAME.
 misbehaving_backend() {
   local data=$work/$1 bucket=$work/$1/storage/larkhaven-content/1
   mkdir -p "$bucket"
@@ -61,7 +63,7 @@ wait 5
 until "Unable to setup user account." 60
 quit'
 
-# starts NAME KIND SCRIPT: plays the script on the data folder $work/NAME against the backend of the case.
+# starts NAME SCRIPT: plays the script on the data folder $work/NAME against the backend of the case.
 pids=()
 names=()
 starts() {
@@ -75,8 +77,11 @@ start_backend
 backends=()
 while read -r name _; do
   if [ "$name" = absent ]; then
-    # A port that was free a moment ago, where nothing listens.
-    address=https://127.0.0.1:$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    # Where a backend listened a moment ago, and nothing does now.
+    address=$(misbehaving_backend "$name" failing)
+    kill "$(cat "$work/$name/pid")"
+    wait "$(cat "$work/$name/pid")" 2>/dev/null || true
+    rm "$work/$name/ca.pem"
     options=(--backend "$address")
   else
     address=$(misbehaving_backend "$name" "$name")
@@ -104,6 +109,11 @@ account() {
 check() {
   local name=$1 pattern=$2 log=$work/$1.log problems=()
   [[ -z "$pattern" ]] || grep -Eq "$pattern" "$log" || problems+=("no line matching: $pattern")
+  # Behind the alert, Retry logs in again and fails again.
+  if [[ "$name" == *.new && "$name" != absent.new && "$name" != slow.new ]] &&
+    [ "$(grep -cE "$pattern" "$log")" -lt 2 ]; then
+    problems+=("Retry did not log in again")
+  fi
   ! grep -q '^exception' "$log" || problems+=("an exception: $(grep -m1 '^exception' "$log")")
   if [[ "$name" != *.new || "$name" == absent.new || "$name" == slow.new ]] &&
     ! grep -q '"stars":1' "$work/$name/gameState.dat"; then

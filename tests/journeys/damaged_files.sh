@@ -97,8 +97,7 @@ run_case() {
 
 # check_case KIND GROUP: the lines of the run's log, and what is left of the damaged files.
 check_case() {
-  local kind=$1 group=$2 name=$1-$2 log=$work/$1-$2.log explained=$consequences column=3 problems=()
-  [ "$kind" = unwritable ] && column=4
+  local kind=$1 group=$2 name=$1-$2 log=$work/$1-$2.log explained=$consequences problems=() before found
   while IFS=';' read -r file in_group damaged unwritable keep; do
     [ "$in_group" = "$group" ] || continue
     local pattern=$damaged
@@ -108,7 +107,8 @@ check_case() {
       grep -Eq "$pattern" "$log" || problems+=("$file gave no line matching: $pattern")
     fi
     # What was damaged is still there, in its place or set aside, unless the game makes it again.
-    local before=$work/$name.$(tr / _ <<<"$file") found=false
+    before=$work/$name.$(tr / _ <<<"$file")
+    found=false
     if [ "$keep" = kept ] || [ "$kind" = unwritable ]; then
       for left in "$work/$name/$file" "$work/$name/$file".damaged*; do
         [ -f "$left" ] && cmp -s "$before" "$left" && found=true

@@ -95,6 +95,11 @@ run_case() {
   "${game[@]}" <<<"$script" >/dev/null 2>"$work/$name.log"
 }
 
+# The user id of the account in a data folder.
+account() {
+  grep -o '"UserID":"[^"]*"' "$1/com.quillbrook.core/userid.json"
+}
+
 # check_case KIND GROUP: the lines of the run's log, and what is left of the damaged files.
 check_case() {
   local kind=$1 group=$2 name=$1-$2 log=$work/$1-$2.log explained=$consequences problems=() before found
@@ -121,6 +126,10 @@ check_case() {
   done | grep . && problems+=("unexplained errors")
   if grep -E '^(error|warning)' "$log" | sort | uniq -c | awk '$1 > 2 { found = 1 } END { exit !found }'; then
     problems+=("a line comes again and again: $(grep -E '^(error|warning)' "$log" | sort | uniq -c | sort -rn | head -n1)")
+  fi
+  # An identity file that is whole keeps its account, even when the key that sealed its token is lost.
+  if [ "$group" = player ] && [ "$(account "$work/first")" != "$(account "$work/$name")" ]; then
+    problems+=("the account changed from $(account "$work/first") to $(account "$work/$name")")
   fi
   # The game went on: the town came, and the saved game has the star of a won level.
   grep -q '"stars":1' "$work/$name/gameState.dat" || problems+=("the saved game lost its star")

@@ -9,7 +9,8 @@ start_backend
 # short or garbled), the line that an unwritable one gives ("-" when a run has no cause to write it), and whether its
 # damaged bytes must stay ("kept") or may be made again from the game or the content host ("made"). Each group holds
 # files whose readers do not meet: the player's (the saved game and the preferences, whose loss brings back the first
-# launch, with the key and a hash file beside them) and the services' (the identity, the queues and the caches).
+# launch, with the key and a hash file beside them) and the services' (the identity, the queues, the caches, and the
+# marker that a killed run leaves).
 files='gameState.dat;player;^error: The saved game cannot be read, so it starts anew: ;^error: The game could not be saved: .*/gameState\.dat;kept
 preferences.json;player;^error: Starting with empty preferences, because .*/preferences\.json cannot be used;^error: The preferences could not be saved: .*/preferences\.json;kept
 keystore/app.key;player;^warning: (The app.s key in .*/app\.key is damaged|The session token in .*/userid\.json cannot be opened);-;kept
@@ -19,7 +20,8 @@ PendingDataLogs.db;services;^error: The database .*/PendingDataLogs\.db failed: 
 com.quillbrook.core/userid.json;services;^warning: The account identity in .*/userid\.json cannot be read. it is set aside;^error: The account identity cannot be written, so it holds for this run only: .*/userid\.json;kept
 device_id;services;^warning: The device id in .*/device_id is damaged;-;kept
 notifications.bin;services;^warning: The saved notifications in .*/notifications\.bin are damaged;^error: The pending notifications could not be kept: .*/notifications\.bin;made
-cache/content-updates/larkhaven.installed.json;services;^warning: The downloaded catalogue larkhaven in .*/larkhaven\.installed\.json cannot be used;-;made'
+cache/content-updates/larkhaven.installed.json;services;^warning: The downloaded catalogue larkhaven in .*/larkhaven\.installed\.json cannot be used;-;made
+com.quillbrook.reporting/abrupttermination/sessiondata.json;services;^warning: The abrupt-termination marker cannot be read and is dropped;^warning: The abrupt-termination marker cannot be written, .*/sessiondata\.json;made'
 
 # Lines that a damage brings besides its own, as the game quits: an unwritable saved game, and an analytics queue
 # that cannot keep its last events.
@@ -56,6 +58,11 @@ quit'
 
 play first <<<"$(first_launch)
 $won_level"
+# The marker of a session in the foreground, as a run that was killed leaves it.
+marker=$work/first/com.quillbrook.reporting/abrupttermination/sessiondata.json
+mkdir -p "$(dirname "$marker")"
+printf '{"SessionStartTime":"2026-12-29T09:30:00","AppVersion":%s,"OSVersion":"Linux"}' \
+  "$(grep -o '"gameVersion":"[^"]*"' "$work/first/gameState.dat" | cut -d: -f2)" >"$marker"
 while IFS=';' read -r file _; do
   [ -f "$work/first/$file" ] || { echo "a first session left no $file" >&2; exit 1; }
 done <<<"$files"

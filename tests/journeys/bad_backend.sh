@@ -89,7 +89,11 @@ while read -r name _; do
     options=(--backend "$address" --ca-file "$work/$name/ca.pem")
   fi
   echo "$address" >"$work/$name.address"
-  case $name in absent) starts "$name.new" "$offline" ;; slow) starts "$name.new" "$slow" ;; *) starts "$name.new" "$alert" ;; esac
+  case $name in
+    absent) starts "$name.new" "$offline" ;;
+    slow) starts "$name.new" "$slow" ;;
+    *) starts "$name.new" "$alert" ;;
+  esac
 done <<<"$cases"
 trap 'kill "${backends[@]}" "$backend_pid" 2>/dev/null; rm -rf "$work"' EXIT
 play first <<<"$offline"

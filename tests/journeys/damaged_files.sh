@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Every file that a first session and a won level leave in the data folder, cut short, garbled or unwritable. Each
-# damage gives a log line that names the file, the game goes on to the town and through a level, and what could still
-# be recovered stays: a damaged file is kept as it was, in its place or set aside, and an unwritable one is left alone.
+# damage gives a log line that names the file, and no error that it does not explain; the game goes on to the town
+# with the star of the level, played again by a player who starts anew; and what could still be recovered stays: a
+# damaged file is kept as it was, in its place or set aside, and an unwritable one is left alone.
 source "$(dirname "$0")/journey.sh"
 start_backend
 
-# The files, one a line of fields parted by ";": the path, the group damaged together in one run, the line that a damaged file gives (cut
-# short or garbled), the line that an unwritable one gives ("-" when a run has no cause to write it), and whether its
-# damaged bytes must stay ("kept") or may be made again from the game or the content host ("made"). Each group holds
+# The files, one a line of fields parted by ";": the path, the group damaged together in one run, the line that a
+# damaged file gives (cut short or garbled), the line that an unwritable one gives ("-" when a run has no cause to
+# write it), and whether its damaged bytes must stay ("kept") or may be made again from the game or the content host
+# ("made"). Each group holds
 # files whose readers do not meet: the player's (the saved game and the preferences, whose loss brings back the first
 # launch, with the key and a hash file beside them) and the services' (the identity, the queues, the caches, and the
 # marker that a killed run leaves).
@@ -132,7 +134,8 @@ check_case() {
     echo "an error that no damage of the run explains: $line"
   done | grep . && problems+=("unexplained errors")
   if grep -E '^(error|warning)' "$log" | sort | uniq -c | awk '$1 > 2 { found = 1 } END { exit !found }'; then
-    problems+=("a line comes again and again: $(grep -E '^(error|warning)' "$log" | sort | uniq -c | sort -rn | head -n1)")
+    problems+=("a line comes again and again:
+$(grep -E '^(error|warning)' "$log" | sort | uniq -c | sort -rn | head -n1)")
   fi
   # An identity file that is whole keeps its account, even when the key that sealed its token is lost.
   if [ "$group" = player ] && [ "$(account "$work/first")" != "$(account "$work/$name")" ]; then
@@ -144,7 +147,7 @@ check_case() {
     printf '%s: %s\n' "$name" "${problems[@]}" >&2
     return 1
   fi
-  echo "$name: $(grep -cE "^(error|warning)" "$log") error and warning lines; each error is one that its damage explains"
+  echo "$name: $(grep -cE "^(error|warning)" "$log") error and warning lines; its damage explains each error"
 }
 
 # Every case at once, each on its own folder.

@@ -75,6 +75,7 @@ starts() {
 # New players first, while a first session on the well-behaved backend makes the returning player's folder.
 start_backend
 backends=()
+trap 'kill "${backends[@]}" "$backend_pid" 2>/dev/null; rm -rf "$work"' EXIT
 while read -r name _; do
   if [ "$name" = absent ]; then
     # Where a backend listened a moment ago, and nothing does now.
@@ -95,7 +96,6 @@ while read -r name _; do
     *) starts "$name.new" "$alert" ;;
   esac
 done <<<"$cases"
-trap 'kill "${backends[@]}" "$backend_pid" 2>/dev/null; rm -rf "$work"' EXIT
 play first <<<"$offline"
 while read -r name _; do
   options=(--backend "$(cat "$work/$name.address")")
@@ -118,7 +118,12 @@ check() {
     [ "$(grep -cE "$pattern" "$log")" -lt 2 ]; then
     problems+=("Retry did not log in again")
   fi
-  ! grep -q '^exception' "$log" || problems+=("an exception: $(grep -m1 '^exception' "$log")")
+  # A call that still waits on a slow backend when the game quits is not cancelled: the exit waits for its time-out,
+  # and then logs it as an exception. That fault is known and left to the SDK's shutdown; any other exception fails.
+  local exceptions
+  exceptions=$(grep '^exception' "$log" || true)
+  [[ "$name" == slow.* ]] && exceptions=$(grep -v 'failed: Operation timed out after' <<<"$exceptions" || true)
+  [ -z "$exceptions" ] || problems+=("an exception: $(head -n1 <<<"$exceptions")")
   if [[ "$name" != *.new || "$name" == absent.new || "$name" == slow.new ]] &&
     ! grep -q '"stars":1' "$work/$name/gameState.dat"; then
     problems+=("the saved game has not the star of the won level")

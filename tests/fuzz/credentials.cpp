@@ -3,41 +3,20 @@
 
 #include "engine/core/errors.h"
 #include "engine/core/files.h"
+#include "scratch.h"
 #include "sdk/runtime/credentials/shared_credentials_file.h"
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 
-namespace {
-
-/// A folder of this process's own, removed when it ends.
-struct Scratch {
-  Scratch() { std::filesystem::create_directories(path); }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("fuzz-credentials-" + std::to_string(getpid()));
-};
-
-const std::filesystem::path& Folder() {
-  static const Scratch scratch;
-  return scratch.path;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Orvel::Runtime;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const auto split = bytes.find('\0');
-  const auto credentials = Folder() / "credentials";
-  const auto config = Folder() / SharedCredentialsFile::ConfigFileName;
+  const auto credentials = Fuzz::Scratch("credentials") / "credentials";
+  const auto config = Fuzz::Scratch("credentials") / SharedCredentialsFile::ConfigFileName;
   Engine::Files::Replace(credentials, bytes.substr(0, split));
   if (split == std::string_view::npos) {
     std::filesystem::remove(config);

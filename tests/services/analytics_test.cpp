@@ -171,6 +171,23 @@ TEST_F(Analytics, AnEventLeftFromAMonthAgoIsBatchedAtTheNextStart) {
   EXPECT_EQ(logger->Counters().NumForcedBatchings, 0) << "its age alone makes the batch";
 }
 
+TEST_F(Analytics, EventsThatCannotBeWrittenWaitInMemoryAndTheFailureIsToldOnce) {
+  FakeAccount account;
+  const auto logger = NewLogger(account, false);
+  logger->LogCustomEvent("kept");
+  Persisted(*logger, 1, 0);
+  // A folder where the database keeps its journal: it can still be read, and no longer written.
+  const auto journal = Database().string() + "-journal";
+  std::filesystem::create_directories(std::filesystem::path(journal) / "in the way");
+  for (const char* name : {"first", "second"})
+    AfterAPass(*logger, [&] { logger->LogCustomEvent(name); });
+  EXPECT_THAT(log.TakeErrors(), ElementsAre(HasSubstr("The analytics queue cannot use")));
+  std::filesystem::remove_all(journal);
+  AfterAPass(*logger, [&] { logger->LogCustomEvent("third"); });
+  Persisted(*logger, 4, 0);
+  EXPECT_EQ(Table(Database(), "Logs").Count(), 4) << "none lost, none twice";
+}
+
 TEST_F(Analytics, EventsHeldForTheTemporaryIdArriveOnceUnderTheNewAccount) {
   StartBackend();
   UserID::UserIDService service(std::make_shared<QuietHandler>());

@@ -199,6 +199,35 @@ TEST_F(ContentTest, AFailedInitialisationMayBeTriedAgain) {
   log.Take(Engine::Log::Level::Error);
 }
 
+TEST_F(ContentTest, ACatalogueFileOfTheWrongShapeIsAClearErrorNamingIt) {
+  manager->Configure(std::make_shared<Config::LocalDLCConfig>());
+  for (const std::string remotes :
+       {R"([])", R"({"catalogs": {}})", R"({"catalogs": [7]})",
+        R"({"catalogs": [{"id": 5, "catalog": "catalog.json", "hash": "catalog.hash"}]})"}) {
+    content.Write("DLC/RemoteCatalogs.json", remotes);
+    const auto failed = manager->Initialize();
+    Await(failed);
+    EXPECT_EQ(failed->Status(), DLCOperationStatus::Failed) << remotes;
+    EXPECT_THAT(failed->ErrorMessage(), StartsWith("DLC/RemoteCatalogs.json")) << remotes;
+  }
+  log.Take(Engine::Log::Level::Error);
+
+  // A downloaded catalogue whose record on the disk is damaged is left unused, and the built content stays.
+  content.Write("DLC/RemoteCatalogs.json", R"({"catalogs": [{"id": "larkhaven",
+    "catalog": "DLC_PLACEHOLDER/catalog_larkhaven.json", "hash": "DLC_PLACEHOLDER/catalog_larkhaven.hash"}]})");
+  const auto record = Platform::Catalog::CacheFolder() / "larkhaven.installed.json";
+  for (const std::string installed : {R"([1])", R"({"hash": 5, "folder": "x"})", R"({"hash": "ab", "folder": [1]})"}) {
+    data.Write(record, installed);
+    NewRun();
+    manager->Configure(std::make_shared<Config::LocalDLCConfig>());
+    const auto initialized = manager->Initialize();
+    Await(initialized);
+    EXPECT_EQ(initialized->Status(), DLCOperationStatus::Success) << initialized->ErrorMessage();
+    EXPECT_EQ(Banner(), "Welcome to Larkhaven");
+    EXPECT_THAT(log.Take(Engine::Log::Level::Warning), ElementsAre(HasSubstr("larkhaven.installed.json"))) << installed;
+  }
+}
+
 TEST_F(ContentTest, ASecondVersionOnTheHostIsFoundDownloadedAndUsedAndKeptForTheNextRun) {
   StartBackend();
   Publish("Welcome back: the lighthouse is lit");

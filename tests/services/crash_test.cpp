@@ -282,4 +282,19 @@ TEST_F(CrashTest, TheMarkerExistsExactlyWhileTheAppIsInTheForeground) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+TEST_F(CrashTest, AMarkerThatCannotBeWrittenIsToldOnceAndTheAppGoesOn) {
+  // A folder with something in it stands where the marker goes: it can be neither replaced nor removed.
+  const auto marker = AbruptTerminationObserver::SessionDataPath();
+  data.Write(marker / "in the way", "");
+  Start();
+  Engine::Loop::Pause(true);
+  Engine::Loop::Pause(false);
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
+              testing::Contains(testing::AllOf(HasSubstr("The abrupt-termination marker cannot be written"),
+                                               HasSubstr("sessiondata.json")))
+                  .Times(1));
+  EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
+  EXPECT_TRUE(std::filesystem::exists(marker / "in the way"));
+}
+
 } // namespace

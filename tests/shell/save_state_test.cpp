@@ -98,19 +98,29 @@ TEST_F(SaveStateTest, AFileThatCannotBeReadIsKeptAsideBeforeTheFirstSave) {
   EXPECT_THAT(Engine::Files::Read(File()).value(), HasSubstr(R"("session":1)"));
 }
 
-TEST_F(SaveStateTest, AFailedWriteIsReportedAndTheNextSecondTriesAgain) {
+TEST_F(SaveStateTest, AFailedWriteIsReportedOnceAndTheNextSecondTriesAgain) {
   Load();
   // A folder with something in it cannot be replaced by the file.
   data.Write("gameState.dat/progress", "stars");
-  for (int frame = 0; frame < 60; ++frame)
+  for (int frame = 0; frame < 250; ++frame)
     Engine::Loop::Frame(0.02f);
-  EXPECT_THAT(log.TakeErrors(), testing::Contains(HasSubstr("The game could not be saved")));
+  // Each error line also becomes a crash report: one a second would flood them.
+  EXPECT_THAT(log.TakeErrors(), testing::ElementsAre(HasSubstr("The game could not be saved: ")));
   std::filesystem::remove_all(File());
   Player::instance->inventory.SetCash(777);
   for (int frame = 0; frame < 60; ++frame)
     Engine::Loop::Frame(0.02f);
   EXPECT_THAT(Engine::Files::Read(File()).value(), HasSubstr(R"("cash":777)"));
-  log.TakeErrors();
+
+  // A failure that comes again is reported again, and so is one as the game quits, as an error that names the file.
+  std::filesystem::remove(File());
+  data.Write("gameState.dat/progress", "stars");
+  for (int frame = 0; frame < 60; ++frame)
+    Engine::Loop::Frame(0.02f);
+  Engine::Loop::Quit();
+  EXPECT_THAT(log.TakeErrors(), testing::ElementsAre(HasSubstr("The game could not be saved: "),
+                                                     HasSubstr("The game could not be saved as it quits: ")));
+  EXPECT_THAT(log.Take(Engine::Log::Level::Exception), testing::IsEmpty());
 }
 
 TEST_F(SaveStateTest, AnotherVersionsFileIsWipedAndRewrittenAtOnce) {

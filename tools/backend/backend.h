@@ -3,9 +3,12 @@
 #include "engine/core/errors.h"
 #include "engine/core/json.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Backend {
@@ -50,10 +53,26 @@ public:
 /// with its state in SQLite in the data folder.
 class Server {
 public:
+  /// For tests: how every call is answered when the backend is not to be relied on.
+  enum class Misbehaviour {
+    None,
+    Slow,      ///< the right answer, after `slowAnswer`
+    Failing,   ///< 503 with a service error
+    Html,      ///< 200 with a web page
+    WrongJson, ///< 200 with JSON of another shape
+    Empty,     ///< 200 with no body
+    Cut,       ///< the right answer, cut off halfway
+  };
+  /// The misbehaviour named on the command line ("slow", "failing", "html", "wrong-json", "empty", "cut").
+  static std::optional<Misbehaviour> MisbehaviourNamed(std::string_view name);
+
   struct Options {
     std::filesystem::path dataDir;
     int port = 0; ///< 0: any free port
     std::shared_ptr<ActionRunner> actions = std::make_shared<SeedingActionRunner>();
+    Misbehaviour misbehaviour = Misbehaviour::None;
+    /// Longer than the clients wait for an answer.
+    std::chrono::milliseconds slowAnswer = std::chrono::seconds(40);
   };
 
   /// Listens at once; throws `Engine::IoError` when it cannot.

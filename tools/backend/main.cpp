@@ -23,7 +23,17 @@ int main(int argc, char** argv) {
   int port = 0;
   app.add_option("--data-dir", dataDir, "Where the state, the certificate and the mails are kept")->required();
   app.add_option("--port", port, "The port to listen on; any free one when left out")->check(CLI::Range(0, 65535));
+  std::string misbehaviour;
+  app.add_option("--misbehave", misbehaviour,
+                 "For tests: answer every call slowly (slow), with 503 (failing), or with rubbish (html, wrong-json, "
+                 "empty, cut)");
   CLI11_PARSE(app, argc, argv);
+  const auto misbehaving =
+      misbehaviour.empty() ? Backend::Server::Misbehaviour::None : Backend::Server::MisbehaviourNamed(misbehaviour);
+  if (!misbehaving) {
+    std::fprintf(stderr, "--misbehave: there is no misbehaviour \"%s\".\n", misbehaviour.c_str());
+    return 2;
+  }
 
   try {
     // The store's scripts come with the built content, beside the program's folder, as for the game.
@@ -32,8 +42,10 @@ int main(int argc, char** argv) {
     Engine::Resources::Mount({program.parent_path().parent_path() / "content"});
     // Each action names the player it acts for; the scripts' own default player is never one of them.
     Quillbrook::Core::Quaywright::QWConfigs::SetTemporaryUserId("backend");
-    Backend::Server server(
-        {.dataDir = dataDir, .port = port, .actions = std::make_shared<Backend::ScriptActionRunner>()});
+    Backend::Server server({.dataDir = dataDir,
+                            .port = port,
+                            .actions = std::make_shared<Backend::ScriptActionRunner>(),
+                            .misbehaviour = *misbehaving});
     std::printf("%s\n", server.Url().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, [](int) { stopRequested = true; });

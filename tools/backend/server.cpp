@@ -9,6 +9,7 @@
 #include <openssl/sha.h>
 
 #include <ctime>
+#include <map>
 #include <thread>
 
 namespace Backend {
@@ -103,6 +104,7 @@ struct Server::State {
     const auto requestId = RandomHex(8);
     response.set_header("x-orvel-RequestId", requestId);
     response.set_header("Date", UtcNow("%a, %d %b %Y %H:%M:%S GMT"));
+    if (Misbehave(response)) return;
     try {
       if (const auto status = TakeFailure(request.path)) {
         throw ServiceError(*status, "InternalFailureException", "This failure was asked for.");
@@ -154,8 +156,53 @@ struct Server::State {
       Respond(request, response, 500,
               {{"__type", "InternalFailureException"}, {"message", "The backend failed; see its log."}});
     }
+    if (options.misbehaviour == Misbehaviour::Cut) response.body.resize(response.body.size() / 2);
+  }
+
+  /// Answers as the misbehaviour asks, and says whether that is the whole answer.
+  bool Misbehave(httplib::Response& response) {
+    switch (options.misbehaviour) {
+    case Misbehaviour::None:
+    case Misbehaviour::Cut: return false;
+    case Misbehaviour::Slow: {
+      const auto until = std::chrono::steady_clock::now() + options.slowAnswer;
+      while (!stopped && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return false;
+    }
+    case Misbehaviour::Failing:
+      response.set_header("x-orvel-ErrorType", "ServiceUnavailableException:Receiver");
+      response.status = 503;
+      response.set_content(R"({"__type": "ServiceUnavailableException", "message": "This failure was asked for."})",
+                           "application/json");
+      return true;
+    case Misbehaviour::Html:
+      response.status = 200;
+      response.set_content("<!DOCTYPE html><html><body><h1>Welcome to the harbour's network</h1></body></html>",
+                           "text/html");
+      return true;
+    case Misbehaviour::WrongJson:
+      response.status = 200;
+      response.set_content(R"([{"unexpected": true}, 3, "three"])", "application/json");
+      return true;
+    case Misbehaviour::Empty:
+      response.status = 200;
+      response.set_content("", "application/json");
+      return true;
+    }
+    return false;
   }
 };
+
+std::optional<Server::Misbehaviour> Server::MisbehaviourNamed(std::string_view name) {
+  static const std::map<std::string_view, Misbehaviour> names{
+      {"slow", Misbehaviour::Slow},   {"failing", Misbehaviour::Failing},
+      {"html", Misbehaviour::Html},   {"wrong-json", Misbehaviour::WrongJson},
+      {"empty", Misbehaviour::Empty}, {"cut", Misbehaviour::Cut}};
+  const auto found = names.find(name);
+  if (found == names.end()) return std::nullopt;
+  return found->second;
+}
 
 Server::Server(Options options) : state(std::make_unique<State>()) {
   state->options = std::move(options);

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 
 #include <mutex>
+#include <utility>
 
 namespace Engine::Preferences {
 
@@ -87,11 +88,13 @@ void Save() {
   const std::lock_guard lock(preferencesMutex);
   // After a failure the next change, or the close, tries again; trying every frame would flood the log.
   if (!std::exchange(unsaved, false)) return;
-  writeFailed = true;
-  Log::Guarded([] {
+  try {
     Files::Replace(FilePath(), WriteJson(Values(), 2));
     writeFailed = false;
-  });
+  } catch (const Error& error) {
+    // Reported when the failure begins: each error line also becomes a crash report.
+    if (!std::exchange(writeFailed, true)) Log::Error("The preferences could not be saved: {0}", error.what());
+  }
 }
 
 void Close() {

@@ -61,11 +61,10 @@ void CharacterSelectPopup::LoadLevelData(int levelNum, const std::vector<Charact
   if (levelNumberText) levelNumberText->text = "Level " + std::to_string(numLevel);
 
   const std::string key = "Levels/" + std::to_string(numLevel);
-  const std::optional<Tessellary::Game::Common::Level> level =
-      Tessellary::Core::FileUtils::LoadJsonFile<Tessellary::Game::Common::Level>(Tessellary::Core::JsonSerializer(),
-                                                                                 key);
-  if (!level) throw Engine::FormatError(key + " holds no level.");
-  for (const auto& goal : level->goals) {
+  // The same checks as the board's, so that a bad level file gives the same error here as in the level.
+  const Tessellary::Game::Common::Level level =
+      Tessellary::Game::Common::Level::Read(Tessellary::Core::FileUtils::LoadJson(key), key);
+  for (const auto& goal : level.goals) {
     if (!goal || dynamic_cast<const Tessellary::Game::Common::ReachScoreGoal*>(goal.get())) continue;
     if (!goalTemplate) break;
     Engine::Ref<Engine::Object> display = Engine::Instantiate(*goalTemplate, goalContainer.Get());

@@ -3,7 +3,9 @@
 #include "engine/assets/resources.h"
 #include "engine/async/main_thread.h"
 #include "engine/core/application.h"
+#include "engine/core/errors.h"
 #include "engine/core/files.h"
+#include "engine/core/format.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
@@ -67,6 +69,16 @@ std::optional<std::filesystem::path> LocalHashPath(const RemoteCatalog& remote) 
   return CacheFolder() / *name;
 }
 
+/// The text member `name` of a catalogue file's object, "" when it is absent. Throws `FormatError` naming `file` when
+/// the file holds no object or the member holds no text: the files come from the disk and the content host.
+std::string TextMember(const Engine::Json& json, const char* name, const std::string& file) {
+  if (!json.is_object()) throw Engine::FormatError(Engine::Format("{0} holds no object.", file));
+  const auto found = json.find(name);
+  if (found == json.end()) return {};
+  if (!found->is_string()) throw Engine::FormatError(Engine::Format("{0}: \"{1}\" holds no text.", file, name));
+  return found->get<std::string>();
+}
+
 /// The digest that a hash file holds, whatever its letter case and the white space around it.
 std::string Digest(std::string_view text) {
   return Engine::Text::ToLower(Engine::Text::Trim(text));
@@ -106,12 +118,19 @@ struct Download {
 std::optional<Download> Installed(const RemoteCatalog& remote) {
   Download download;
   try {
-    const auto text = Engine::Files::Read(InstalledPath(remote.id));
+    const auto path = InstalledPath(remote.id);
+    const auto text = Engine::Files::Read(path);
     if (!text) return std::nullopt;
     const auto installed = Engine::ParseJson(*text);
-    const auto hash = installed.value("hash", std::string());
-    const auto folder = installed.value("folder", std::string());
-    if (hash.empty() || hash != LocalHash(remote) || !IsSafeFile(folder)) return std::nullopt;
+    const auto hash = TextMember(installed, "hash", path.string());
+    const auto folder = TextMember(installed, "folder", path.string());
+    if (hash.empty() || hash != LocalHash(remote) || !IsSafeFile(folder)) {
+      // The next check for updates finds the catalogue again and downloads it whole.
+      Engine::Log::Warning(
+          "The downloaded catalogue {0} in {1} does not match its hash file {2}, so it is left unused.", remote.id,
+          path, LocalHashPath(remote).value_or("(none)"));
+      return std::nullopt;
+    }
     download.folder = CacheFolder() / folder;
     for (const auto& entry : ReadEntries(installed, remote.id)) {
       const auto file = download.folder / entry.file;
@@ -122,7 +141,8 @@ std::optional<Download> Installed(const RemoteCatalog& remote) {
       download.locations.push_back({entry.address, key, file, entry.labels});
     }
   } catch (const std::exception& error) {
-    Engine::Log::Warning("The downloaded catalogue {0} cannot be used: {1}", remote.id, std::string(error.what()));
+    Engine::Log::Warning("The downloaded catalogue {0} in {1} cannot be used: {2}", remote.id, InstalledPath(remote.id),
+                         std::string(error.what()));
     return std::nullopt;
   }
   return download;
@@ -146,13 +166,18 @@ std::vector<RemoteCatalog> ReadRemotes() {
   std::vector<RemoteCatalog> remotes;
   const auto text = Engine::Resources::LoadText("DLC/RemoteCatalogs");
   if (!text) return remotes;
+  constexpr const char* file = "DLC/RemoteCatalogs.json";
   const auto json = Engine::ParseJson(*text, Engine::JsonComments::Allowed);
-  for (const auto& item : json.value("catalogs", Engine::Json::array())) {
-    RemoteCatalog remote{item.value("id", std::string()), item.value("catalog", std::string()),
-                         item.value("hash", std::string())};
+  if (!json.is_object()) throw Engine::FormatError(Engine::Format("{0} holds no object.", file));
+  const auto catalogs = json.find("catalogs");
+  if (catalogs == json.end()) return remotes;
+  if (!catalogs->is_array()) throw Engine::FormatError(Engine::Format("{0}: \"catalogs\" is not a list.", file));
+  for (const auto& item : *catalogs) {
+    RemoteCatalog remote{TextMember(item, "id", file), TextMember(item, "catalog", file),
+                         TextMember(item, "hash", file)};
     if (remote.id.empty() || !IsSafeFile(remote.id) || remote.catalog.empty() || remote.hash.empty()) {
       throw Engine::FormatError(
-          "DLC/RemoteCatalogs.json: each catalogue needs an \"id\", a \"catalog\" and a \"hash\".");
+          Engine::Format("{0}: each catalogue needs an \"id\", a \"catalog\" and a \"hash\".", file));
     }
     remotes.push_back(std::move(remote));
   }
@@ -210,7 +235,7 @@ Engine::Task<std::optional<std::filesystem::path>> Fetched(RemoteCatalog remote)
   std::optional<std::string> previous;
   if (const auto old = Engine::Files::Read(InstalledPath(remote.id))) {
     try {
-      previous = Engine::ParseJson(*old).value("folder", std::string());
+      previous = TextMember(Engine::ParseJson(*old), "folder", InstalledPath(remote.id).string());
     } catch (const Engine::FormatError&) {
     }
   }

@@ -10,9 +10,14 @@ constexpr std::array breadcrumbTypeNames = {"error",   "log",     "manual", "nav
                                             "process", "request", "state",  "user"};
 constexpr std::array severityNames = {"error", "warning", "info"};
 
+std::string TextOf(const Engine::Json& json, const char* key) {
+  const auto found = json.find(key);
+  return found != json.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 template <class Enum, size_t N>
 Enum ParseName(const Engine::Json& json, const char* key, const std::array<const char*, N>& names, Enum fallback) {
-  const std::string text = json.value(key, std::string());
+  const std::string text = TextOf(json, key);
   for (size_t i = 0; i < N; ++i) {
     if (text == names[i]) return static_cast<Enum>(i);
   }
@@ -26,11 +31,6 @@ std::map<std::string, std::string> TextMap(const Engine::Json& json) {
     if (value.is_string()) values[key] = value.get<std::string>();
   }
   return values;
-}
-
-std::string TextOf(const Engine::Json& json, const char* key) {
-  const auto found = json.find(key);
-  return found != json.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 } // namespace
@@ -84,7 +84,8 @@ Report Report::FromJson(const Engine::Json& json) {
   }
   report.context = TextOf(json, "context");
   report.severity = ParseName(json, "severity", severityNames, Severity::Error);
-  report.unhandled = json.value("unhandled", false);
+  const auto unhandled = json.find("unhandled");
+  report.unhandled = unhandled != json.end() && unhandled->is_boolean() && unhandled->get<bool>();
   const Engine::Json none = Engine::Json::object();
   const auto& user = json.contains("user") ? json["user"] : none;
   const auto& app = json.contains("app") ? json["app"] : none;

@@ -63,6 +63,15 @@ std::string UniqueIdentifier() {
     Engine::Log::Warning("The device id cannot be read, so a new one is made: {0}", std::string(error.what()));
   }
   if (!IsUsableId(id)) {
+    if (!id.empty()) {
+      try {
+        Engine::Log::Warning("The device id in {0} is damaged, so a new one is made; the old one is kept as {1}.", path,
+                             Engine::Files::MoveAside(path));
+      } catch (const Engine::IoError& error) {
+        Engine::Log::Warning("The device id in {0} is damaged, so a new one is made: {1}", path,
+                             std::string(error.what()));
+      }
+    }
     id = Engine::Text::Replace(Engine::Random::Uuid(), "-", "");
     try {
       Engine::Files::Replace(path, id);

@@ -67,8 +67,9 @@ std::string Key() {
   const std::filesystem::path path = Engine::Application::DataPath() / "keystore" / "app.key";
   std::optional<std::string> stored = Engine::Files::Read(path);
   if (stored && stored->size() != keySize) {
-    Engine::Log::Warning("The app's key in {0} is damaged; it is set aside, and what it sealed cannot be opened.",
-                         Engine::Files::MoveAside(path));
+    Engine::Log::Warning(
+        "The app's key in {0} is damaged; it is set aside as {1}, and what it sealed cannot be opened.", path,
+        Engine::Files::MoveAside(path));
     stored.reset();
   }
   if (!stored) {

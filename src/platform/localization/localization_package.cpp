@@ -20,6 +20,16 @@ std::string SystemLanguage() {
   return {};
 }
 
+/// A text member of a settings object, or the fallback; throws `FormatError` when it holds something else.
+std::string TextMember(const Engine::Json& json, const char* name, const std::string& fallback) {
+  const auto found = json.find(name);
+  if (found == json.end()) return fallback;
+  if (!found->is_string()) {
+    throw Engine::FormatError(Engine::Format("Localization/Settings.json: \"{0}\" is not a text.", name));
+  }
+  return found->get<std::string>();
+}
+
 std::map<std::string, std::string, std::less<>> ReadTable(const std::string& key) {
   std::map<std::string, std::string, std::less<>> table;
   const auto text = Engine::Resources::LoadText(key);
@@ -44,14 +54,19 @@ void LocalizationSettings::Initialize(std::function<void()> completed) {
   const auto text = Engine::Resources::LoadText("Localization/Settings");
   if (!text) throw Engine::FormatError("There are no localization settings.");
   const Engine::Json json = Engine::ParseJson(*text, Engine::JsonComments::Allowed);
-  table = json.value("table", "Strings");
-  fallbackCode = json.value("fallback", "");
+  const auto listed = json.is_object() ? json.find("locales") : json.end();
+  if (!json.is_object() || (listed != json.end() && !listed->is_array())) {
+    throw Engine::FormatError("Localization/Settings.json needs an object with a list of \"locales\".");
+  }
+  table = TextMember(json, "table", "Strings");
+  fallbackCode = TextMember(json, "fallback", "");
   locales.clear();
   strings.clear();
-  for (const Engine::Json& locale : json.value("locales", Engine::Json::array())) {
-    const std::string code = locale.value("code", "");
+  for (const Engine::Json& locale : listed != json.end() ? *listed : Engine::Json::array()) {
+    if (!locale.is_object()) throw Engine::FormatError("Localization/Settings.json: each locale is an object.");
+    const std::string code = TextMember(locale, "code", "");
     locales.push_back(std::make_shared<const EngineLocale>(
-        EngineLocale{locale.value("name", code), code, locale.value("culture", code)}));
+        EngineLocale{TextMember(locale, "name", code), code, TextMember(locale, "culture", code)}));
   }
   // The tables are read in a later frame, as a package's would be loaded.
   Engine::MainThread::Post([this, completed = std::move(completed)] {

@@ -1,5 +1,6 @@
 #include "engine/async/delay.h"
 #include "engine/async/main_thread.h"
+#include "engine/core/errors.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "framework/core/persistent_dictionary.h"
@@ -7,6 +8,7 @@
 #include "services/accounts/orvel_util.h"
 #include "services/analytics/logging_shared_state.h"
 
+#include <iterator>
 #include <stop_token>
 
 namespace Quillbrook::Reporting::Logging::Detail {
@@ -124,20 +126,31 @@ void SendEvent(const std::shared_ptr<Shared>& shared, const PendingEvent& pendin
   if (post) Engine::MainThread::Post([shared] { SendEventsToOrvelAsync(shared); });
 }
 
-/// Writes new single events into "Logs". An id that a kept row has already, as the clock can give again after it was
+/// Writes a new single event into "Logs". An id that a kept row has already, as the clock can give again after it was
 /// set back, moves on to the next free sequence number instead of overwriting that row.
-void Keep(std::vector<PendingEvent>& events, Table& logs, Table& batched) {
-  for (PendingEvent& event : events) {
-    while (logs.ContainsKey(event.EventID) || batched.ContainsKey(event.EventID)) {
-      const size_t separator = event.EventID.rfind('_');
-      const auto sequence = separator == std::string::npos
-                                ? std::nullopt
-                                : Engine::Text::ParseNumber<int64_t>(event.EventID.substr(separator + 1));
-      event.EventID = sequence ? Engine::Format("{0}_{1}", event.EventID.substr(0, separator), *sequence + 1)
-                               : event.EventID + "_1";
-    }
-    logs.Set(event.EventID, event.Serialize());
+void KeepOne(PendingEvent& event, Table& logs, Table& batched) {
+  while (logs.ContainsKey(event.EventID) || batched.ContainsKey(event.EventID)) {
+    const size_t separator = event.EventID.rfind('_');
+    const auto sequence = separator == std::string::npos
+                              ? std::nullopt
+                              : Engine::Text::ParseNumber<int64_t>(event.EventID.substr(separator + 1));
+    event.EventID =
+        sequence ? Engine::Format("{0}_{1}", event.EventID.substr(0, separator), *sequence + 1) : event.EventID + "_1";
   }
+  logs.Set(event.EventID, event.Serialize());
+}
+
+/// Keeps the events in the queue's file. When that fails, `events` holds those that it did not keep.
+void Keep(std::vector<PendingEvent>& events, Table& logs, Table& batched) {
+  size_t kept = 0;
+  try {
+    for (; kept < events.size(); ++kept)
+      KeepOne(events[kept], logs, batched);
+  } catch (...) {
+    events.erase(events.begin(), events.begin() + std::ptrdiff_t(kept));
+    throw;
+  }
+  events.clear();
 }
 
 /// One pass of the worker: keep the new events, batch, and send what is ready.
@@ -151,7 +164,15 @@ void RunPass(const std::shared_ptr<Shared>& shared, Table& logs, Table& batched,
     unsaved = std::exchange(state.UnsavedEvents, {});
     forced = std::exchange(state.ForceBatching, false);
   }
-  Keep(unsaved, logs, batched);
+  try {
+    Keep(unsaved, logs, batched);
+  } catch (...) {
+    // What could not be kept waits for the next pass, before what came since, rather than being lost.
+    const std::lock_guard guard(state.lock);
+    state.UnsavedEvents.insert(state.UnsavedEvents.begin(), std::make_move_iterator(unsaved.begin()),
+                               std::make_move_iterator(unsaved.end()));
+    throw;
+  }
 
   std::vector<PendingEvent> newBatches;
   if (logs.Count() > 0) {
@@ -293,12 +314,18 @@ void DoBackgroundTasks(std::shared_ptr<Shared> shared, std::filesystem::path dbP
       if (const auto alive = weak.lock()) alive->Signal();
     });
     bool firstPass = true;
+    // A failure is reported when it begins, not at every pass that meets it again.
+    std::string failure;
     do {
       ++shared->counters.NumWorkerThreadWakeUps;
       try {
         RunPass(shared, logs, batched, maxAge, minAge, firstPass);
+        failure.clear();
       } catch (...) {
-        Engine::Log::Exception(std::current_exception());
+        const std::string error = Engine::DescribeError(std::current_exception());
+        if (error != std::exchange(failure, error)) {
+          Engine::Log::Error("The analytics queue cannot use {0}; its new events wait in memory: {1}", dbPath, error);
+        }
       }
       ++shared->completedPasses;
       firstPass = false;

@@ -9,6 +9,8 @@
 #include "platform/crash/crash_client.h"
 #include "services/crash/crash_report_launcher.h"
 
+#include <utility>
+
 namespace Quillbrook::Reporting {
 
 namespace {
@@ -80,7 +82,18 @@ void AbruptTerminationObserver::CreateAbruptTerminationSessionData() {
                                           Engine::Application::Version(), Engine::Application::OperatingSystem()};
   Engine::Json json;
   Engine::Codec<AbruptTerminationSessionData>::Write(data, json);
-  Engine::Files::Replace(SessionDataPath(), Engine::WriteJson(json));
+  // Told when it begins to fail, not at every return to the foreground.
+  static bool failing = false;
+  try {
+    Engine::Files::Replace(SessionDataPath(), Engine::WriteJson(json));
+    failing = false;
+  } catch (const Engine::IoError& error) {
+    if (!std::exchange(failing, true)) {
+      Engine::Log::Warning("The abrupt-termination marker cannot be written, so an abrupt end of this session goes "
+                           "unreported: {0}",
+                           std::string(error.what()));
+    }
+  }
 }
 
 void AbruptTerminationObserver::DeleteAbruptTerminationData() {

@@ -9,6 +9,8 @@
 #include "meta/town/location_manager.h"
 #include "shell/app_interface.h"
 
+#include <utility>
+
 void SaveStateManager::SaveState::Describe(Engine::Fields<SaveState>& fields) {
   fields.Field("gameVersion", &SaveState::gameVersion)
       .Field("country", &SaveState::country)
@@ -231,8 +233,19 @@ void SaveStateManager::OnFixedStep() {
   secondsUntilSave = secondsPerSave;
   try {
     Save();
+    saveFailing = false;
   } catch (const Engine::Error& error) {
-    Engine::Log::Error("The game could not be saved: {0}", std::string(error.what()));
+    if (!std::exchange(saveFailing, true)) {
+      Engine::Log::Error("The game could not be saved: {0}", std::string(error.what()));
+    }
+  }
+}
+
+void SaveStateManager::OnQuit() {
+  try {
+    Save();
+  } catch (const Engine::Error& error) {
+    Engine::Log::Error("The game could not be saved as it quits: {0}", std::string(error.what()));
   }
 }
 

@@ -81,7 +81,7 @@ public:
 protected:
   void OnCreate() override;
   void OnFixedStep() override;
-  void OnQuit() override { Save(); }
+  void OnQuit() override;
 
 private:
   const std::filesystem::path& GameStatePath();
@@ -95,5 +95,7 @@ private:
   SaveState Build() const;
 
   bool isLoaded = false;
+  /// A failed autosave is reported once, until a save succeeds again: each error line also becomes a crash report.
+  bool saveFailing = false;
   std::filesystem::path _gameStatePath;
 };

@@ -156,10 +156,14 @@ TEST(Preferences, AChangeThatCouldNotBeWrittenIsWrittenAtTheClose) {
   Preferences::SetInt("lives", 4);
   folder.Write("preferences.json.tmp/in the way", "");
   Preferences::Save();
-  EXPECT_EQ(log.TakeErrors().size(), 1u) << "the failed write is told";
+  Preferences::SetInt("lives", 5);
+  Preferences::Save();
+  // Told once, as an error that names the file: each error line also becomes a crash report.
+  EXPECT_THAT(log.TakeErrors(), ElementsAre(testing::AllOf(HasSubstr("The preferences could not be saved: "),
+                                                           HasSubstr("preferences.json"))));
   std::filesystem::remove_all(folder.Path() / "preferences.json.tmp");
   Preferences::Close();
-  EXPECT_THAT(Files::Read(folder.Path() / "preferences.json").value_or(""), HasSubstr("\"lives\": 4"));
+  EXPECT_THAT(Files::Read(folder.Path() / "preferences.json").value_or(""), HasSubstr("\"lives\": 5"));
 }
 
 } // namespace

@@ -72,6 +72,19 @@ TEST_F(LocalizationTest, FollowsThePackagesSelectionBothWaysAndFallsBack) {
   log.Take(::Engine::Log::Level::Warning);
 }
 
+TEST_F(LocalizationTest, SettingsOfTheWrongShapeAreAClearErrorNamingTheFile) {
+  for (const std::string settings : {R"([])", R"({"locales": {"code": "en"}})", R"({"locales": ["en"]})",
+                                     R"({"table": 5, "locales": []})", R"({"locales": [{"code": 5}]})"}) {
+    content.Write("Localization/Settings.json", settings);
+    try {
+      LocalizationSettings::Instance().Initialize([] {});
+      ADD_FAILURE() << "accepted " << settings;
+    } catch (const ::Engine::FormatError& error) {
+      EXPECT_THAT(error.what(), HasSubstr("Localization/Settings.json")) << settings;
+    }
+  }
+}
+
 TEST_F(LocalizationTest, WithoutAManagerTextStaysAsItIs) {
   EXPECT_EQ(LocalizationManager::InternalReference(), nullptr);
   EXPECT_EQ(StringExtensions::GetLocalizedString("play"), "play");

@@ -1,4 +1,5 @@
 #include "engine/assets/resources.h"
+#include "engine/core/errors.h"
 #include "engine/core/format.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/object.h"
@@ -154,6 +155,25 @@ TEST_F(SelectionTest, TheGoalsShownAreAllButTheScoreGoal) {
   for (const auto* element : popup.goalContainer->GetComponentsInChildren<Common::GoalUiElement>())
     shown.push_back(element->amountText->text);
   EXPECT_THAT(shown, ElementsAre("500", "3"));
+}
+
+TEST_F(SelectionTest, ALevelFileTheBoardRefusesIsRefusedWithTheSameError) {
+  CharacterSelectPopup& popup = Open({Companion("A"), Companion("B")});
+  content.Write("Levels/902.json", R"({"id": 902, "width": 2, "height": 2, "availableColorWeights": {"Red": 1},
+    "tiles": [{"$type": "Tessellary.Game.Common.CandyTile"}], "goals": []})");
+  content.Write("Levels/903.json", R"({"id": 903, "width": 1, "height": 1, "goals": [],
+    "tiles": [{"$type": "Tessellary.Game.Common.CandyTile"}]})");
+  Engine::Resources::Mount({App::BuiltContentFolder(), content.Path()});
+  const auto error = [&popup](int level) {
+    try {
+      popup.LoadLevelData(level, {});
+    } catch (const Engine::Error& failure) {
+      return std::string(failure.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(error(902), "Levels/902: a board of 2 x 2 needs 4 cells, and the level has 1.");
+  EXPECT_EQ(error(903), "Levels/903: the level has no available colours.");
 }
 
 TEST_F(SelectionTest, PlayTellsTheChosenCompanionThenLeavesThePopupForTheLevelOnce) {

@@ -111,4 +111,18 @@ TEST(FatalSignals, AFileCutShortOrOfAnotherKindIsNoReport) {
   }
 }
 
+TEST(CrashReports, AReportOfTheWrongTypesReadsWhatItCanAndNeverThrows) {
+  const Report report = Report::FromJson(Engine::ParseJson(R"({"severity": 3, "unhandled": "yes", "context": 7,
+    "errors": [{"errorClass": 5, "message": "kept"}], "breadcrumbs": [{"type": [], "message": "crumb"}],
+    "user": "p", "runtime": [1]})"));
+  EXPECT_EQ(report.severity, Severity::Error);
+  EXPECT_FALSE(report.unhandled);
+  EXPECT_EQ(report.context, "");
+  ASSERT_EQ(report.errors.size(), 1u);
+  EXPECT_EQ(report.errors[0].message, "kept");
+  ASSERT_EQ(report.breadcrumbs.size(), 1u);
+  EXPECT_EQ(report.breadcrumbs[0].type, BreadcrumbType::Manual);
+  EXPECT_EQ(report.userId, "");
+}
+
 } // namespace

@@ -59,6 +59,14 @@ TEST_F(Device, TheUniqueIdentifierIsRandomForEachInstallAndLastsWithIt) {
   Use(folder.Path() / "one");
   EXPECT_EQ(UniqueIdentifier(), first);
 
+  // A damaged id gives way to a new one, says so, and is kept aside.
+  Use(folder.Path() / "three");
+  Engine::Files::Replace(folder.Path() / "three" / "device_id", first.substr(0, 16));
+  const std::string third = UniqueIdentifier();
+  EXPECT_THAT(third, testing::MatchesRegex("[0-9a-f]{32}"));
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning), testing::ElementsAre(testing::HasSubstr("device_id")));
+  EXPECT_EQ(Engine::Files::Read(folder.Path() / "three" / "device_id.damaged"), first.substr(0, 16));
+
   EXPECT_EQ(CurrentIdentifiers()->Advertising(), std::nullopt);
   EXPECT_EQ(CurrentIdentifiers()->SystemId(), std::nullopt);
 }

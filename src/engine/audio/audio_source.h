@@ -37,7 +37,6 @@ public:
   void SetClip(std::shared_ptr<const AudioClip> value) { clip = std::move(value); }
   float Volume() const { return volume; }
   void SetVolume(float value);
-  bool IsLooped() const { return loop; }
   /// Takes effect with the next `Play`.
   void SetLoop(bool value) { loop = value; }
   bool IsMuted() const { return mute; }

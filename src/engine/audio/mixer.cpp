@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -39,7 +40,7 @@ Mix_Chunk* ChunkOf(const AudioClip& clip) {
 }
 
 int Level(float volume) {
-  return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 bool Owns(Mixer::Channel channel) {

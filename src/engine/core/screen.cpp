@@ -8,7 +8,6 @@ namespace {
 
 int width = 540;
 int height = 960;
-float dpi = 160;
 
 } // namespace
 
@@ -27,14 +26,6 @@ Vec2 Size() {
 void SetSize(int newWidth, int newHeight) {
   width = std::max(newWidth, 1);
   height = std::max(newHeight, 1);
-}
-
-float Dpi() {
-  return dpi;
-}
-
-void SetDpi(float value) {
-  dpi = value > 0 ? value : 160;
 }
 
 } // namespace Engine::Screen

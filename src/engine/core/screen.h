@@ -10,8 +10,4 @@ int Height();
 Vec2 Size();
 void SetSize(int width, int height);
 
-/// Dots per inch of the display, for scaling by physical size; 160 when the host does not know.
-float Dpi();
-void SetDpi(float dpi);
-
 } // namespace Engine::Screen

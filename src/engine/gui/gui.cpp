@@ -167,10 +167,6 @@ bool InPass() {
   return TheGui().inPass;
 }
 
-bool IsDrawingPass() {
-  return Drawing();
-}
-
 GuiSkin& Skin() {
   GuiState& gui = TheGui();
   if (!gui.skin) gui.skin = GuiSkin::Default();

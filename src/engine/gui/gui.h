@@ -21,9 +21,8 @@ namespace Engine::Gui {
 /// `RegisterGuiTypes`; more calls change nothing.
 void Install();
 
-/// Whether a pass is running, and whether it is the one that draws.
+/// Whether a pass is running.
 bool InPass();
-bool IsDrawingPass();
 
 /// The skin in use; changes to it last.
 GuiSkin& Skin();

@@ -55,10 +55,6 @@ const std::vector<Touch>& Touches() {
   return TheInput().touches;
 }
 
-bool IsTouching() {
-  return !TheInput().touches.empty();
-}
-
 bool IsKeyDown(Key key) {
   return TheInput().pressed.contains(key);
 }

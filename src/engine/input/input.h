@@ -25,7 +25,6 @@ struct Touch {
 
 /// The touches of this frame. A touch still counts in the frame in which it ends.
 const std::vector<Touch>& Touches();
-bool IsTouching();
 
 bool IsKeyDown(Key key);
 bool IsKeyHeld(Key key);

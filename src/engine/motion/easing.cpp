@@ -198,7 +198,7 @@ ENGINE_EASES(ENGINE_DEFINE_EASE)
 
 Function Of(Ease ease) {
 #define ENGINE_EASE_CASE(name)                                                                                         \
-  case Ease::name: return &name;
+  case Ease::name: return &(name);
   switch (ease) { ENGINE_EASES(ENGINE_EASE_CASE) }
 #undef ENGINE_EASE_CASE
   return nullptr;

@@ -30,13 +30,10 @@ struct TweenState {
   float seconds = 0;
   float delay = 0;
   Ease ease = Ease::Linear;
-  int loops = 1;
-  bool realTime = false;
   std::function<void()> onComplete;
 
   float elapsed = 0;
   float waited = 0;
-  int played = 0;
   bool started = false;
   bool done = false;
   /// A step of a sequence, which the sequence runs.
@@ -110,15 +107,6 @@ bool Apply(TweenState& state, float t) {
   return true;
 }
 
-void Restart(TweenState& state) {
-  state.elapsed = 0;
-  state.step = 0;
-  for (const auto& step : state.steps) {
-    step->played = 0;
-    Restart(*step);
-  }
-}
-
 /// Runs the tween for `seconds`, and leaves in it what the tween did not use. True once the tween has ended.
 bool Advance(TweenState& state, float& seconds) {
   if (state.done) return true;
@@ -132,30 +120,22 @@ bool Advance(TweenState& state, float& seconds) {
     seconds -= wait;
     if (state.waited < state.delay) return false;
   }
-  for (;;) {
-    const float before = seconds;
-    if (state.kind == TweenState::Kind::Sequence) {
-      while (state.step < state.steps.size()) {
-        if (!Advance(*state.steps[state.step], seconds)) return false;
-        ++state.step;
-      }
-    } else {
-      if (!state.started) {
-        state.started = true;
-        if (state.kind == TweenState::Kind::Move) state.from = state.target->Position();
-        if (state.kind == TweenState::Kind::Scale) state.from = state.target->LocalScale();
-      }
-      const float used = std::min(seconds, state.seconds - state.elapsed);
-      state.elapsed += used;
-      seconds -= used;
-      if (!Apply(state, state.seconds > 0 ? state.elapsed / state.seconds : 1.0f)) return true;
-      if (state.elapsed < state.seconds) return false;
+  if (state.kind == TweenState::Kind::Sequence) {
+    while (state.step < state.steps.size()) {
+      if (!Advance(*state.steps[state.step], seconds)) return false;
+      ++state.step;
     }
-    ++state.played;
-    if (state.loops >= 0 && state.played >= state.loops) break;
-    Restart(state);
-    // The next loop takes the time left, unless a loop takes no time.
-    if (seconds <= 0 || seconds == before) return false;
+  } else {
+    if (!state.started) {
+      state.started = true;
+      if (state.kind == TweenState::Kind::Move) state.from = state.target->Position();
+      if (state.kind == TweenState::Kind::Scale) state.from = state.target->LocalScale();
+    }
+    const float used = std::min(seconds, state.seconds - state.elapsed);
+    state.elapsed += used;
+    seconds -= used;
+    if (!Apply(state, state.seconds > 0 ? state.elapsed / state.seconds : 1.0f)) return true;
+    if (state.elapsed < state.seconds) return false;
   }
   Finish(state);
   return true;
@@ -167,7 +147,7 @@ void RunTweens() {
   const auto snapshot = tweens.running;
   for (const auto& state : snapshot) {
     if (state->owned || state->done || state->startFrame == Time::FrameCount()) continue;
-    float seconds = state->realTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+    float seconds = Time::DeltaTime();
     Advance(*state, seconds);
   }
   std::erase_if(tweens.running, [](const auto& state) { return state->done || state->owned; });
@@ -190,16 +170,6 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
   if (state) state->delay = std::max(seconds, 0.0f);
-  return *this;
-}
-
-TweenHandle& TweenHandle::SetLoops(int count) {
-  if (state) state->loops = count;
-  return *this;
-}
-
-TweenHandle& TweenHandle::SetRealTime() {
-  if (state) state->realTime = true;
   return *this;
 }
 

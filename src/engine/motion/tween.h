@@ -27,10 +27,6 @@ public:
   TweenHandle& SetEase(Ease ease);
   /// Waits this long before starting; a move or scale takes its starting place only then.
   TweenHandle& SetDelay(float seconds);
-  /// Plays this many times in all, each from the start; -1 repeats until cancelled.
-  TweenHandle& SetLoops(int count);
-  /// Runs in real time, whatever the time scale.
-  TweenHandle& SetRealTime();
   /// Runs when the tween comes to its end, not when it is cancelled or its target is destroyed.
   TweenHandle& OnComplete(std::function<void()> callback);
   /// For a sequence: runs `step` after the steps appended before it. `step` must not have started on its own yet.

@@ -18,9 +18,6 @@ public:
   Vec2 Velocity() const { return velocity; }
   void SetVelocity(Vec2 value) { velocity = value; }
 
-  float Bounciness() const { return bounciness; }
-  void SetBounciness(float value) { bounciness = value; }
-
 protected:
   void OnFixedStep() override;
 

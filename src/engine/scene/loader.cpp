@@ -360,6 +360,7 @@ std::optional<std::string> Templates::KeyOf(const Object& root) {
 void Templates::ReleaseUnused() {
   auto& loaded = Cache().loaded;
   std::vector<const Object*> templates;
+  templates.reserve(loaded.size());
   for (const auto& [key, root] : loaded)
     templates.push_back(root.get());
   const size_t count = templates.size();

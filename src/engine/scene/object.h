@@ -115,7 +115,6 @@ private:
 
   void MarkMoved();
   void Propagate(bool becameActive);
-  void SetSceneOfTree(Scene* owner);
 
   std::string name;
   bool activeSelf = true;

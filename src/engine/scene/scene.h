@@ -26,7 +26,6 @@ public:
 
 private:
   friend class ObjectAccess;
-  friend class SceneAccess;
 
   std::string name;
   std::vector<std::unique_ptr<Object>> roots;

@@ -20,7 +20,9 @@ enum class Alignment {
 /// The alignment as fractions of the free space: x 0 at the left, y 0 at the bottom.
 inline Vec2 AlignmentFraction(Alignment alignment) {
   const int index = static_cast<int>(alignment);
-  return {static_cast<float>(index % 3) * 0.5f, 1.0f - static_cast<float>(index / 3) * 0.5f};
+  const int column = index % 3;
+  const int row = index / 3;
+  return {static_cast<float>(column) * 0.5f, 1.0f - static_cast<float>(row) * 0.5f};
 }
 
 } // namespace Engine

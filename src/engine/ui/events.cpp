@@ -1,6 +1,5 @@
 #include "engine/ui/events.h"
 
-#include "engine/core/screen.h"
 #include "engine/input/input.h"
 
 #include <algorithm>
@@ -152,8 +151,7 @@ void EventSystem::Move(int pointer, Vec2 position) {
                      .pressPosition = state.pressPosition,
                      .hit = state.hit};
   state.lastPosition = position;
-  const float threshold = dragThreshold * Screen::Dpi() / 160;
-  if (!state.dragging && state.dragTarget && glm::distance(position, state.pressPosition) >= threshold) {
+  if (!state.dragging && state.dragTarget && glm::distance(position, state.pressPosition) >= dragThreshold) {
     state.dragging = true;
     // A drag taken by something else than what was pressed ends the press: a list scrolls, its button does not
     // click.

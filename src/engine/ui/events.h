@@ -110,7 +110,7 @@ public:
   Object* Focused() const { return focused.Get(); }
   void SetFocus(Object* object);
 
-  /// In pixels at 160 dots per inch; scaled by the screen's density.
+  /// How far, in pixels, a press moves before it becomes a drag.
   float dragThreshold = 10;
 
 private:

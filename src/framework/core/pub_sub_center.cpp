@@ -121,6 +121,7 @@ void PubSubCenter::Unsubscribe(const Engine::Tracked& subscriber) {
   Hub& hub = Shared();
   const std::lock_guard lock(hub.mutex);
   std::vector<std::string> topics;
+  topics.reserve(hub._subscriptionsByTopic.size());
   for (const auto& [topic, records] : hub._subscriptionsByTopic)
     topics.push_back(topic);
   for (const std::string& topic : topics)

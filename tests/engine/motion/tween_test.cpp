@@ -92,7 +92,7 @@ TEST_F(TweenTest, ASequenceRunsItsStepsInTurnAndCarriesTimeAcross) {
   EXPECT_THROW(Tween::Sequence().Append(scale), InvalidOperation) << "a tween that has run is no step";
 }
 
-TEST_F(TweenTest, DelaysAndLoopsAndTimeScale) {
+TEST_F(TweenTest, DelaysAndTimeScale) {
   const Ref<Object> trail = CreateObject("Trail");
   Tween::Move(*trail, {4, 0, 0}, 1.0f).SetDelay(0.5f);
   Frames(1, 0);
@@ -102,20 +102,9 @@ TEST_F(TweenTest, DelaysAndLoopsAndTimeScale) {
   Time::SetScale(0);
   Frames(1, 0.25f);
   Near(trail->Position(), {1, 0, 0}); // Scaled time stands still.
-  int beats = 0;
-  float pulse = 0;
-  Tween::Value(nullptr, 0, 1, 0.5f, [&](float value) { pulse = value; }).SetRealTime().SetLoops(3).OnComplete([&] {
-    ++beats;
-  });
-  Frames(1, 0.6f);
-  EXPECT_FLOAT_EQ(pulse, 0.2f) << "the second loop starts over with the time left";
-  Frames(1, 0.7f);
-  EXPECT_FLOAT_EQ(pulse, 0.6f);
-  EXPECT_EQ(beats, 0);
+  Time::SetScale(1);
   Frames(1, 0.5f);
-  EXPECT_EQ(beats, 1) << "completes once, after the last loop";
-  EXPECT_FLOAT_EQ(pulse, 1.0f);
-  Near(trail->Position(), {1, 0, 0});
+  Near(trail->Position(), {3, 0, 0});
 }
 
 TEST_F(TweenTest, CancelledTweensStopWhereTheyAreWithoutCompleting) {

@@ -44,22 +44,20 @@ std::shared_ptr<Runtime::AbstractOrvelSigner> OrvelCrossAppClient::CreateSigner(
 }
 
 std::shared_ptr<ApproveLinkResponse> OrvelCrossAppClient::ApproveLink(ApproveLinkRequest request) {
-  return Invoke<ApproveLinkResponse>(Runtime::ShareRequest(std::move(request)), approveLink.Options());
+  return Invoke(approveLink, std::move(request));
 }
 
 Result<ApproveLinkResponse> OrvelCrossAppClient::ApproveLinkAsync(ApproveLinkRequest request, std::stop_token stop) {
-  return InvokeAsync<ApproveLinkResponse>(Runtime::ShareRequest(std::move(request)), approveLink.Options(),
-                                          std::move(stop));
+  return InvokeAsync(approveLink, std::move(request), std::move(stop));
 }
 
 std::shared_ptr<CreateLinkCodeResponse> OrvelCrossAppClient::CreateLinkCode(CreateLinkCodeRequest request) {
-  return Invoke<CreateLinkCodeResponse>(Runtime::ShareRequest(std::move(request)), createLinkCode.Options());
+  return Invoke(createLinkCode, std::move(request));
 }
 
 Result<CreateLinkCodeResponse> OrvelCrossAppClient::CreateLinkCodeAsync(CreateLinkCodeRequest request,
                                                                         std::stop_token stop) {
-  return InvokeAsync<CreateLinkCodeResponse>(Runtime::ShareRequest(std::move(request)), createLinkCode.Options(),
-                                             std::move(stop));
+  return InvokeAsync(createLinkCode, std::move(request), std::move(stop));
 }
 
 } // namespace Orvel::CrossApp

@@ -16,8 +16,7 @@ class OrvelCrossAppConfig : public Runtime::ServiceConfig<CrossAppService> {};
 
 using OrvelCrossAppMetadata = Runtime::ServiceMetadataOf<CrossAppService>;
 
-template <class T>
-using Result = Engine::Task<std::shared_ptr<T>>;
+using Runtime::Result;
 
 class IOrvelCrossApp : public virtual Runtime::IOrvelService {
 public:

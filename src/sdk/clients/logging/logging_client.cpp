@@ -29,8 +29,7 @@ std::shared_ptr<Runtime::AbstractOrvelSigner> OrvelLoggingClient::CreateSigner()
 
 Engine::Task<std::shared_ptr<Model::LogEventsResponse>>
 OrvelLoggingClient::LogEventsAsync(Model::LogEventsRequest request, std::stop_token stop) {
-  return InvokeAsync<Model::LogEventsResponse>(std::make_shared<Model::LogEventsRequest>(std::move(request)),
-                                               logEvents.Options(), std::move(stop));
+  return InvokeAsync(logEvents, std::move(request), std::move(stop));
 }
 
 } // namespace Orvel::Logging

@@ -19,25 +19,10 @@ using Number = std::optional<int32_t>;
 using Flag = std::optional<bool>;
 
 /// The operating-system family of a client.
-class Os : public Runtime::ConstantClass<Os> {
+class Os : public Runtime::OsConstants<Os> {
 public:
-  using ConstantClass::ConstantClass;
-
-  static const Os Android, Ios, Mac, Other, Engine, Windows;
-  static const std::vector<Os>& Values();
+  using OsConstants::OsConstants;
 };
-
-inline const Os Os::Android{"android"};
-inline const Os Os::Ios{"ios"};
-inline const Os Os::Mac{"mac"};
-inline const Os Os::Other{"other"};
-inline const Os Os::Engine{"engine"};
-inline const Os Os::Windows{"windows"};
-
-inline const std::vector<Os>& Os::Values() {
-  static const std::vector<Os> values = {Android, Ios, Mac, Other, Engine, Windows};
-  return values;
-}
 
 struct OrvelLoggingRequest : Runtime::OrvelWebServiceRequest {};
 

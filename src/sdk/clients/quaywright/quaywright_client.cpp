@@ -88,31 +88,26 @@ std::shared_ptr<Runtime::AbstractOrvelSigner> OrvelQuaywrightClient::CreateSigne
 
 Result<CreateSnapshotResponse> OrvelQuaywrightClient::CreateSnapshotAsync(CreateSnapshotRequest request,
                                                                           std::stop_token stop) {
-  return InvokeAsync<CreateSnapshotResponse>(Runtime::ShareRequest(std::move(request)), createSnapshot.Options(),
-                                             std::move(stop));
+  return InvokeAsync(createSnapshot, std::move(request), std::move(stop));
 }
 
 Result<DeleteSnapshotResponse> OrvelQuaywrightClient::DeleteSnapshotAsync(DeleteSnapshotRequest request,
                                                                           std::stop_token stop) {
-  return InvokeAsync<DeleteSnapshotResponse>(Runtime::ShareRequest(std::move(request)), deleteSnapshot.Options(),
-                                             std::move(stop));
+  return InvokeAsync(deleteSnapshot, std::move(request), std::move(stop));
 }
 
 Result<DescribeSnapshotResponse> OrvelQuaywrightClient::DescribeSnapshotAsync(DescribeSnapshotRequest request,
                                                                               std::stop_token stop) {
-  return InvokeAsync<DescribeSnapshotResponse>(Runtime::ShareRequest(std::move(request)), describeSnapshot.Options(),
-                                               std::move(stop));
+  return InvokeAsync(describeSnapshot, std::move(request), std::move(stop));
 }
 
 Result<DoActionsResponse> OrvelQuaywrightClient::DoActionsAsync(DoActionsRequest request, std::stop_token stop) {
-  return InvokeAsync<DoActionsResponse>(Runtime::ShareRequest(std::move(request)), doActions.Options(),
-                                        std::move(stop));
+  return InvokeAsync(doActions, std::move(request), std::move(stop));
 }
 
 Result<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshotsAsync(ListSnapshotsRequest request,
                                                                         std::stop_token stop) {
-  return InvokeAsync<ListSnapshotsResponse>(Runtime::ShareRequest(std::move(request)), listSnapshots.Options(),
-                                            std::move(stop));
+  return InvokeAsync(listSnapshots, std::move(request), std::move(stop));
 }
 
 Result<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshotsAsync(std::shared_ptr<ListSnapshotsRequest> request,
@@ -122,32 +117,31 @@ Result<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshotsAsync(std::sha
 
 Result<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshotAsync(LoadSnapshotRequest request,
                                                                       std::stop_token stop) {
-  return InvokeAsync<LoadSnapshotResponse>(Runtime::ShareRequest(std::move(request)), loadSnapshot.Options(),
-                                           std::move(stop));
+  return InvokeAsync(loadSnapshot, std::move(request), std::move(stop));
 }
 
 std::shared_ptr<CreateSnapshotResponse> OrvelQuaywrightClient::CreateSnapshot(CreateSnapshotRequest request) {
-  return Invoke<CreateSnapshotResponse>(Runtime::ShareRequest(std::move(request)), createSnapshot.Options());
+  return Invoke(createSnapshot, std::move(request));
 }
 
 std::shared_ptr<DeleteSnapshotResponse> OrvelQuaywrightClient::DeleteSnapshot(DeleteSnapshotRequest request) {
-  return Invoke<DeleteSnapshotResponse>(Runtime::ShareRequest(std::move(request)), deleteSnapshot.Options());
+  return Invoke(deleteSnapshot, std::move(request));
 }
 
 std::shared_ptr<DescribeSnapshotResponse> OrvelQuaywrightClient::DescribeSnapshot(DescribeSnapshotRequest request) {
-  return Invoke<DescribeSnapshotResponse>(Runtime::ShareRequest(std::move(request)), describeSnapshot.Options());
+  return Invoke(describeSnapshot, std::move(request));
 }
 
 std::shared_ptr<DoActionsResponse> OrvelQuaywrightClient::DoActions(DoActionsRequest request) {
-  return Invoke<DoActionsResponse>(Runtime::ShareRequest(std::move(request)), doActions.Options());
+  return Invoke(doActions, std::move(request));
 }
 
 std::shared_ptr<ListSnapshotsResponse> OrvelQuaywrightClient::ListSnapshots(ListSnapshotsRequest request) {
-  return Invoke<ListSnapshotsResponse>(Runtime::ShareRequest(std::move(request)), listSnapshots.Options());
+  return Invoke(listSnapshots, std::move(request));
 }
 
 std::shared_ptr<LoadSnapshotResponse> OrvelQuaywrightClient::LoadSnapshot(LoadSnapshotRequest request) {
-  return Invoke<LoadSnapshotResponse>(Runtime::ShareRequest(std::move(request)), loadSnapshot.Options());
+  return Invoke(loadSnapshot, std::move(request));
 }
 
 QuaywrightPaginatorFactory OrvelQuaywrightClient::Paginators() {

@@ -20,8 +20,7 @@ class OrvelQuaywrightConfig : public Runtime::ServiceConfig<QuaywrightService> {
 
 using OrvelQuaywrightMetadata = Runtime::ServiceMetadataOf<QuaywrightService>;
 
-template <class T>
-using Result = Engine::Task<std::shared_ptr<T>>;
+using Runtime::Result;
 
 class OrvelQuaywrightClient;
 

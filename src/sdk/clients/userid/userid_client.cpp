@@ -50,40 +50,35 @@ std::shared_ptr<Runtime::AbstractOrvelSigner> OrvelUserIDClient::CreateSigner() 
 
 Result<ChangePasswordResponse> OrvelUserIDClient::ChangePasswordAsync(ChangePasswordRequest request,
                                                                       std::stop_token stop) {
-  return InvokeAsync<ChangePasswordResponse>(Runtime::ShareRequest(std::move(request)), changePassword.Options(),
-                                             std::move(stop));
+  return InvokeAsync(changePassword, std::move(request), std::move(stop));
 }
 
 Result<CheckLoginTypeResponse> OrvelUserIDClient::CheckLoginTypeAsync(CheckLoginTypeRequest request,
                                                                       std::stop_token stop) {
-  return InvokeAsync<CheckLoginTypeResponse>(Runtime::ShareRequest(std::move(request)), checkLoginType.Options(),
-                                             std::move(stop));
+  return InvokeAsync(checkLoginType, std::move(request), std::move(stop));
 }
 
 Result<GetSupportCodeResponse> OrvelUserIDClient::GetSupportCodeAsync(GetSupportCodeRequest request,
                                                                       std::stop_token stop) {
-  return InvokeAsync<GetSupportCodeResponse>(Runtime::ShareRequest(std::move(request)), getSupportCode.Options(),
-                                             std::move(stop));
+  return InvokeAsync(getSupportCode, std::move(request), std::move(stop));
 }
 
 Result<LoginResponse> OrvelUserIDClient::LoginAsync(LoginRequest request, std::stop_token stop) {
-  return InvokeAsync<LoginResponse>(Runtime::ShareRequest(std::move(request)), login.Options(), std::move(stop));
+  return InvokeAsync(login, std::move(request), std::move(stop));
 }
 
 Result<LogoutResponse> OrvelUserIDClient::LogoutAsync(LogoutRequest request, std::stop_token stop) {
-  return InvokeAsync<LogoutResponse>(Runtime::ShareRequest(std::move(request)), logout.Options(), std::move(stop));
+  return InvokeAsync(logout, std::move(request), std::move(stop));
 }
 
 Result<RequestLinkEmailResponse> OrvelUserIDClient::RequestLinkEmailAsync(RequestLinkEmailRequest request,
                                                                           std::stop_token stop) {
-  return InvokeAsync<RequestLinkEmailResponse>(Runtime::ShareRequest(std::move(request)), requestLinkEmail.Options(),
-                                               std::move(stop));
+  return InvokeAsync(requestLinkEmail, std::move(request), std::move(stop));
 }
 
 Result<ResetPasswordRequestResponse> OrvelUserIDClient::ResetPasswordRequestAsync(ResetPasswordRequestRequest request,
                                                                                   std::stop_token stop) {
-  return InvokeAsync<ResetPasswordRequestResponse>(Runtime::ShareRequest(std::move(request)),
-                                                   resetPasswordRequest.Options(), std::move(stop));
+  return InvokeAsync(resetPasswordRequest, std::move(request), std::move(stop));
 }
 
 } // namespace Orvel::UserID

@@ -16,8 +16,7 @@ class OrvelUserIDConfig : public Runtime::ServiceConfig<UserIDService> {};
 
 using OrvelUserIDMetadata = Runtime::ServiceMetadataOf<UserIDService>;
 
-template <class T>
-using Result = Engine::Task<std::shared_ptr<T>>;
+using Runtime::Result;
 
 /// What the account service holds.
 class IOrvelUserID : public virtual Runtime::IOrvelService {

@@ -28,6 +28,20 @@ std::string HostHeader(const Uri& endpoint) {
   return endpoint.Authority();
 }
 
+/// The canonical request that a signature covers; the metrics, when kept, record it with the session token masked.
+std::string CanonicalRequestOf(const DefaultRequest& request, std::string_view service,
+                               const std::vector<std::pair<std::string, std::string>>& sortedHeaders,
+                               std::string_view query, std::string_view bodyHash, RequestMetrics* metrics) {
+  const bool preEncode = service != Orvel4Signer::StorageSigningName;
+  const auto canonical = [&](bool maskToken) {
+    return Orvel4Signer::CanonicalizeRequest(*request.Endpoint, request.ResourcePath.value_or(""), request.HttpMethod,
+                                             sortedHeaders, query, bodyHash, request.PathResources,
+                                             request.MarshallerVersion, preEncode, maskToken);
+  };
+  if (metrics) metrics->AddProperty(Metric::CanonicalRequest, canonical(true));
+  return canonical(false);
+}
+
 } // namespace
 
 bool LessHeaderName(std::string_view a, std::string_view b) {
@@ -83,16 +97,7 @@ Orvel4SigningResult Orvel4Signer::SignRequest(DefaultRequest& request, const Cli
   const auto query = CanonicalizeQueryParameters(GetParametersToCanonicalize(request), true);
   const auto bodyHash = SetRequestBodyHash(request, SignPayload);
   const auto sortedHeaders = SortAndPruneHeaders(request.Headers);
-  const bool preEncode = service != StorageSigningName;
-  const auto canonical =
-      CanonicalizeRequest(*request.Endpoint, request.ResourcePath.value_or(""), request.HttpMethod, sortedHeaders,
-                          query, bodyHash, request.PathResources, request.MarshallerVersion, preEncode);
-  if (metrics) {
-    metrics->AddProperty(Metric::CanonicalRequest,
-                         CanonicalizeRequest(*request.Endpoint, request.ResourcePath.value_or(""), request.HttpMethod,
-                                             sortedHeaders, query, bodyHash, request.PathResources,
-                                             request.MarshallerVersion, preEncode, true));
-  }
+  const auto canonical = CanonicalRequestOf(request, service, sortedHeaders, query, bodyHash, metrics);
   return ComputeSignature(accessKeyId, secretAccessKey, region, signedAt, service, SignedHeaderNames(sortedHeaders),
                           canonical, metrics);
 }
@@ -359,16 +364,7 @@ Orvel4SigningResult Orvel4PreSignedUrlSigner::SignRequest(DefaultRequest& reques
   const auto query = CanonicalizeQueryParameters(std::move(pairs), true);
 
   const auto bodyHash = service == StorageSigningName ? UnsignedPayload : EmptyBodySha256;
-  const bool preEncode = service != StorageSigningName;
-  const auto canonical =
-      CanonicalizeRequest(*request.Endpoint, request.ResourcePath.value_or(""), request.HttpMethod, sortedHeaders,
-                          query, bodyHash, request.PathResources, request.MarshallerVersion, preEncode);
-  if (metrics) {
-    metrics->AddProperty(Metric::CanonicalRequest,
-                         CanonicalizeRequest(*request.Endpoint, request.ResourcePath.value_or(""), request.HttpMethod,
-                                             sortedHeaders, query, bodyHash, request.PathResources,
-                                             request.MarshallerVersion, preEncode, true));
-  }
+  const auto canonical = CanonicalRequestOf(request, service, sortedHeaders, query, bodyHash, metrics);
   return ComputeSignature(accessKeyId, secretAccessKey, region, signedAt, service, signedHeaders, canonical, metrics);
 }
 

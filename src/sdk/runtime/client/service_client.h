@@ -18,6 +18,13 @@
 
 namespace Orvel::Runtime {
 
+template <class Request, class Response>
+class JsonOperation;
+
+/// What an asynchronous operation of a client completes with.
+template <class T>
+using Result = Engine::Task<std::shared_ptr<T>>;
+
 /// What every service client offers.
 class IOrvelService {
 public:
@@ -67,6 +74,18 @@ public:
       throw Engine::InvalidOperation("The response is not of the operation's type.");
     }
     return std::dynamic_pointer_cast<Response>(response);
+  }
+
+  /// Runs one operation of a generated client on the call's own copy of its request.
+  template <class Request, class Response>
+  Result<Response> InvokeAsync(const JsonOperation<Request, Response>& operation, Request request,
+                               std::stop_token stop = {}) {
+    return InvokeAsync<Response>(std::make_shared<Request>(std::move(request)), operation.Options(), std::move(stop));
+  }
+
+  template <class Request, class Response>
+  std::shared_ptr<Response> Invoke(const JsonOperation<Request, Response>& operation, Request request) {
+    return Invoke<Response>(std::make_shared<Request>(std::move(request)), operation.Options());
   }
 
   /// Ends the client: later calls throw `Engine::Disposed`; calls in flight go on. Harmless twice.

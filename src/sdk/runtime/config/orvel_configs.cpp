@@ -48,11 +48,17 @@ T Read(T RootConfig::* field) {
   return state.root.*field;
 }
 
-template <class T>
-void Write(T RootConfig::* field, T value) {
+/// Changes the settings under their lock.
+template <class Edit>
+void Change(Edit edit) {
   auto& state = Shared();
   const std::lock_guard guard(state.lock);
-  state.root.*field = std::move(value);
+  edit(state.root);
+}
+
+template <class T>
+void Write(T RootConfig::* field, T value) {
+  Change([&](RootConfig& root) { root.*field = std::move(value); });
 }
 
 } // namespace
@@ -103,9 +109,7 @@ ResponseLoggingOption OrvelConfigs::ResponseLogging() {
 }
 
 void OrvelConfigs::SetResponseLogging(ResponseLoggingOption value) {
-  auto& state = Shared();
-  const std::lock_guard guard(state.lock);
-  state.root.logging.LogResponses = value;
+  Change([&](RootConfig& root) { root.logging.LogResponses = value; });
 }
 
 bool OrvelConfigs::LogMetrics() {
@@ -113,9 +117,7 @@ bool OrvelConfigs::LogMetrics() {
 }
 
 void OrvelConfigs::SetLogMetrics(bool value) {
-  auto& state = Shared();
-  const std::lock_guard guard(state.lock);
-  state.root.logging.LogMetrics = value;
+  Change([&](RootConfig& root) { root.logging.LogMetrics = value; });
 }
 
 LoggingOptions LoggingConfig::LogTo() const {

@@ -28,18 +28,27 @@ std::shared_ptr<const RegionEndpoint> TokenServiceRegion() {
   return KnownRegions::Default();
 }
 
-/// The token-service client, with the given credentials and a configuration for the region.
+/// The token-service client, with the given credentials and a configuration for the region. A client that cannot be
+/// made is logged and fails as an invalid operation.
 template <class Interface>
 std::shared_ptr<Interface> TokenServiceClient(std::shared_ptr<OrvelCredentials> credentials,
                                               std::shared_ptr<const RegionEndpoint> region,
-                                              const std::optional<std::string>& proxy) {
+                                              const std::optional<std::string>& proxy, Logger& logger) {
   const std::string assembly(Names::TokenServiceAssembly);
-  auto config = ServiceClientHelpers::CreateServiceConfig(assembly, std::string(Names::TokenServiceConfig));
-  config->SetServiceURL(std::nullopt);
-  config->SetRegionEndpoint(std::move(region));
-  if (proxy) config->SetProxyHost(proxy);
-  return ServiceClientHelpers::CreateServiceFromAssembly<Interface>(assembly, std::string(Names::TokenServiceClient),
-                                                                    std::move(credentials), std::move(config));
+  try {
+    auto config = ServiceClientHelpers::CreateServiceConfig(assembly, std::string(Names::TokenServiceConfig));
+    config->SetServiceURL(std::nullopt);
+    config->SetRegionEndpoint(std::move(region));
+    if (proxy) config->SetProxyHost(proxy);
+    return ServiceClientHelpers::CreateServiceFromAssembly<Interface>(assembly, std::string(Names::TokenServiceClient),
+                                                                      std::move(credentials), std::move(config));
+  } catch (...) {
+    const auto message = "Assembly " + assembly +
+                         " could not be found or loaded. This assembly must be available at runtime to use "
+                         "Orvel.Runtime.AssumeRoleOrvelCredentials.";
+    logger.Error(std::current_exception(), message);
+    throw Engine::InvalidOperation(message, std::current_exception());
+  }
 }
 
 std::optional<std::string> RoleVariable(std::string_view name) {
@@ -66,16 +75,8 @@ AssumeRoleOrvelCredentials::AssumeRoleOrvelCredentials(std::shared_ptr<OrvelCred
 
 std::optional<RefreshingOrvelCredentials::CredentialsRefreshState>
 AssumeRoleOrvelCredentials::GenerateNewCredentials() {
-  std::shared_ptr<ICoreOrvelTokenService> client;
-  try {
-    client = TokenServiceClient<ICoreOrvelTokenService>(SourceCredentials, TokenServiceRegion(), Options.ProxySettings);
-  } catch (...) {
-    const auto message = "Assembly " + std::string(Names::TokenServiceAssembly) +
-                         " could not be found or loaded. This assembly must be available at runtime to use "
-                         "Orvel.Runtime.AssumeRoleOrvelCredentials.";
-    logger->Error(std::current_exception(), message);
-    throw Engine::InvalidOperation(message, std::current_exception());
-  }
+  const auto client = TokenServiceClient<ICoreOrvelTokenService>(SourceCredentials, TokenServiceRegion(),
+                                                                 Options.ProxySettings, *logger);
   auto credentials = client->CredentialsFromAssumeRoleAuthentication(RoleRef, RoleSessionName, Options);
   logger->InfoFormat("New credentials created for assume role that expire at {0}",
                      FormatRoundTrip(credentials.Expiration));
@@ -130,16 +131,8 @@ std::string AssumeRoleWithWebIdentityCredentials::ReadToken() const {
 }
 
 std::shared_ptr<ICoreOrvelTokenService_WebIdentity> AssumeRoleWithWebIdentityCredentials::TokenService() const {
-  try {
-    return TokenServiceClient<ICoreOrvelTokenService_WebIdentity>(std::make_shared<AnonymousOrvelCredentials>(),
-                                                                  TokenServiceRegion(), options.ProxySettings);
-  } catch (...) {
-    const auto message = "Assembly " + std::string(Names::TokenServiceAssembly) +
-                         " could not be found or loaded. This assembly must be available at runtime to use "
-                         "Orvel.Runtime.AssumeRoleOrvelCredentials.";
-    logger->Error(std::current_exception(), message);
-    throw Engine::InvalidOperation(message, std::current_exception());
-  }
+  return TokenServiceClient<ICoreOrvelTokenService_WebIdentity>(std::make_shared<AnonymousOrvelCredentials>(),
+                                                                TokenServiceRegion(), options.ProxySettings, *logger);
 }
 
 RefreshingOrvelCredentials::CredentialsRefreshState

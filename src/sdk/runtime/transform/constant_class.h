@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Orvel::Runtime {
 
@@ -45,6 +46,33 @@ public:
 private:
   std::string value;
 };
+
+/// The operating systems that the services tell apart; each service's model names its own `Os` type over it.
+template <class T>
+class OsConstants : public ConstantClass<T> {
+public:
+  using ConstantClass<T>::ConstantClass;
+
+  static const T Android, Ios, Mac, Other, Engine, Windows;
+
+  static const std::vector<T>& Values() {
+    static const std::vector<T> values = {Android, Ios, Mac, Other, Engine, Windows};
+    return values;
+  }
+};
+
+template <class T>
+const T OsConstants<T>::Android{"android"};
+template <class T>
+const T OsConstants<T>::Ios{"ios"};
+template <class T>
+const T OsConstants<T>::Mac{"mac"};
+template <class T>
+const T OsConstants<T>::Other{"other"};
+template <class T>
+const T OsConstants<T>::Engine{"engine"};
+template <class T>
+const T OsConstants<T>::Windows{"windows"};
 
 /// An absent constant equals no text.
 template <class T>

@@ -10,12 +10,6 @@
 
 namespace Orvel::Runtime {
 
-/// A call's own copy of its request, which the call holds until it ends.
-template <class Request>
-std::shared_ptr<OrvelWebServiceRequest> ShareRequest(Request request) {
-  return std::make_shared<Request>(std::move(request));
-}
-
 /// What all operations of one service share on the wire.
 struct ServiceDescription {
   std::string_view RequestName; ///< "Orvel.Quaywright"

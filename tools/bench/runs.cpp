@@ -492,6 +492,8 @@ std::vector<Figure> SdkCalls(const RunOptions& options) {
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_CAINFO, authority.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  // The client accepts Brotli, and the server compresses for it: the bare call asks the same, so that both pay for it.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "br");
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
   curl_easy_setopt(
       curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* into) {

@@ -263,7 +263,14 @@ std::vector<Figure> PreparePlayer(const RunOptions& options) {
   setup.drawn = true;
   Engine::Random::Seed(1);
   Game game(setup);
+  const auto resident = [](const char* where) {
+    std::cerr << Engine::Format("bench: resident {0:.0f} MiB, at most {1:.0f} MiB, {2}", ResidentMb(), PeakResidentMb(),
+                                where)
+              << std::endl;
+  };
+  resident("once started");
   FirstLaunch(game);
+  resident("in the town");
 
   std::vector<Figure> figures{{"player", 1, {}}};
   const auto pressed = std::chrono::steady_clock::now();
@@ -275,6 +282,7 @@ std::vector<Figure> PreparePlayer(const RunOptions& options) {
   figures.push_back({"level_load_ms", Milliseconds(std::chrono::steady_clock::now() - pressed).count(), {}});
   game.Run("until \"Your goals\" 10");
   game.Run("wait 3");
+  resident("in the level");
   if (const auto unfinished = Autoplay(game))
     std::cerr << "bench: the drawn level did not end: " << *unfinished << std::endl;
   // The town and a level, drawn, in one process that started fresh.
@@ -296,10 +304,19 @@ std::vector<Figure> PreparePlayer(const RunOptions& options) {
 std::vector<Figure> DrawnStart(const RunOptions& options) {
   Setup setup = PlayerSetup(options);
   setup.drawn = true;
+  const auto begun = std::chrono::steady_clock::now().time_since_epoch();
   Game game(setup);
+  const auto built = std::chrono::steady_clock::now().time_since_epoch();
   // The game's own clock lets its waits pass as fast as frames come; the time taken is real.
+  std::optional<FrameTimer> timer(std::in_place);
   game.Run("until \"Level\" 30");
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  std::cerr << Engine::Format("bench: start: {0:.0f} ms to the run, {1:.0f} ms to start the host, then {2} frames, "
+                              "median {3:.3f} ms, worst {4:.3f} ms",
+                              Milliseconds(begun - options.started).count(), Milliseconds(built - begun).count(),
+                              timer->frames.size(), Median(timer->frames), Percentile(timer->frames, 1.0))
+            << std::endl;
+  timer.reset();
   game.Run("wait 1");
   game.Run("quit");
   return {{"start_to_town_ms", Milliseconds(now - options.started).count(), {}}};
@@ -321,6 +338,7 @@ std::vector<Figure> HeadlessGame(const RunOptions& options) {
   Engine::Random::Seed(1);
   Game game(setup);
   FirstLaunch(game);
+  std::cerr << Engine::Format("bench: resident {0:.0f} MiB in the town, undrawn", ResidentMb()) << std::endl;
   game.Run("tap \"Level\"");
   game.Run("until \"Your goals\" 10");
   game.Run("wait 3");

@@ -30,6 +30,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -178,24 +179,39 @@ void EnterPreviewLevel(Game& game) {
   game.Run("wait 3");
 }
 
-/// Times each frame from the start of one to the start of the next, while it lives.
+/// The processor time that this thread has had.
+Milliseconds ThreadTime() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return Milliseconds(double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6);
+}
+
+/// Times each frame from the start of one to the start of the next, while it lives: the real time, and the main
+/// thread's processor time, which leaves out the time that a busy machine gives to others but also the waits.
 class FrameTimer {
 public:
   FrameTimer() {
     system = Engine::Loop::AddSystem(Engine::Loop::Stage::Input, [this] {
       const auto now = std::chrono::steady_clock::now();
-      if (last) frames.push_back(Milliseconds(now - *last).count());
+      const Milliseconds processor = ThreadTime();
+      if (last) {
+        frames.push_back(Milliseconds(now - *last).count());
+        processorFrames.push_back((processor - lastProcessor).count());
+      }
       last = now;
+      lastProcessor = processor;
     });
   }
   FrameTimer(const FrameTimer&) = delete;
   ~FrameTimer() { Engine::Loop::RemoveSystem(Engine::Loop::Stage::Input, system); }
 
   std::vector<double> frames;
+  std::vector<double> processorFrames;
 
 private:
   Engine::HandlerId system{};
   std::optional<std::chrono::steady_clock::time_point> last;
+  Milliseconds lastProcessor{};
 };
 
 /// Plays the level to its end with the bot; what went wrong if it did not end.
@@ -232,9 +248,11 @@ std::vector<Figure> TimeLevel(Game& game, const std::string& what) {
     return {{"frame_cpu_p99_ms", std::nullopt, why}, {"headless_speedup", std::nullopt, why}};
   }
   const double gameTime = static_cast<double>(timer.frames.size()) / 60;
-  std::cerr << Engine::Format("bench: {0}: {1} frames, median {2:.3f} ms, p99 {3:.3f} ms, worst {4:.3f} ms", what,
-                              timer.frames.size(), Median(timer.frames), Percentile(timer.frames, 0.99),
-                              Percentile(timer.frames, 1.0))
+  std::cerr << Engine::Format("bench: {0}: {1} frames, median {2:.3f} ms, p99 {3:.3f} ms, worst {4:.3f} ms; the main "
+                              "thread's processor time median {5:.3f} ms, p99 {6:.3f} ms, worst {7:.3f} ms",
+                              what, timer.frames.size(), Median(timer.frames), Percentile(timer.frames, 0.99),
+                              Percentile(timer.frames, 1.0), Median(timer.processorFrames),
+                              Percentile(timer.processorFrames, 0.99), Percentile(timer.processorFrames, 1.0))
             << std::endl;
   return {{"frame_cpu_p99_ms", Percentile(timer.frames, 0.99), {}}, {"headless_speedup", gameTime / real, {}}};
 }

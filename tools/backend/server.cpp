@@ -216,6 +216,8 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
   if (!state->http->is_valid()) throw Engine::IoError("The backend's TLS set-up failed.");
   state->http->set_payload_max_length(maximumBody);
   state->http->set_keep_alive_timeout(1);
+  // Answers go out as soon as they are written, not after the peer's delayed acknowledgement of the headers.
+  state->http->set_tcp_nodelay(true);
   int port = state->options.port;
   if (port == 0) {
     port = state->http->bind_to_any_port("127.0.0.1");

@@ -30,6 +30,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -178,24 +179,39 @@ void EnterPreviewLevel(Game& game) {
   game.Run("wait 3");
 }
 
-/// Times each frame from the start of one to the start of the next, while it lives.
+/// The processor time that this thread has had.
+Milliseconds ThreadTime() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return Milliseconds(double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6);
+}
+
+/// Times each frame from the start of one to the start of the next, while it lives: the real time, and the main
+/// thread's processor time, which leaves out the time that a busy machine gives to others but also the waits.
 class FrameTimer {
 public:
   FrameTimer() {
     system = Engine::Loop::AddSystem(Engine::Loop::Stage::Input, [this] {
       const auto now = std::chrono::steady_clock::now();
-      if (last) frames.push_back(Milliseconds(now - *last).count());
+      const Milliseconds processor = ThreadTime();
+      if (last) {
+        frames.push_back(Milliseconds(now - *last).count());
+        processorFrames.push_back((processor - lastProcessor).count());
+      }
       last = now;
+      lastProcessor = processor;
     });
   }
   FrameTimer(const FrameTimer&) = delete;
   ~FrameTimer() { Engine::Loop::RemoveSystem(Engine::Loop::Stage::Input, system); }
 
   std::vector<double> frames;
+  std::vector<double> processorFrames;
 
 private:
   Engine::HandlerId system{};
   std::optional<std::chrono::steady_clock::time_point> last;
+  Milliseconds lastProcessor{};
 };
 
 /// Plays the level to its end with the bot; what went wrong if it did not end.
@@ -232,9 +248,11 @@ std::vector<Figure> TimeLevel(Game& game, const std::string& what) {
     return {{"frame_cpu_p99_ms", std::nullopt, why}, {"headless_speedup", std::nullopt, why}};
   }
   const double gameTime = static_cast<double>(timer.frames.size()) / 60;
-  std::cerr << Engine::Format("bench: {0}: {1} frames, median {2:.3f} ms, p99 {3:.3f} ms, worst {4:.3f} ms", what,
-                              timer.frames.size(), Median(timer.frames), Percentile(timer.frames, 0.99),
-                              Percentile(timer.frames, 1.0))
+  std::cerr << Engine::Format("bench: {0}: {1} frames, median {2:.3f} ms, p99 {3:.3f} ms, worst {4:.3f} ms; the main "
+                              "thread's processor time median {5:.3f} ms, p99 {6:.3f} ms, worst {7:.3f} ms",
+                              what, timer.frames.size(), Median(timer.frames), Percentile(timer.frames, 0.99),
+                              Percentile(timer.frames, 1.0), Median(timer.processorFrames),
+                              Percentile(timer.processorFrames, 0.99), Percentile(timer.processorFrames, 1.0))
             << std::endl;
   return {{"frame_cpu_p99_ms", Percentile(timer.frames, 0.99), {}}, {"headless_speedup", gameTime / real, {}}};
 }
@@ -263,7 +281,14 @@ std::vector<Figure> PreparePlayer(const RunOptions& options) {
   setup.drawn = true;
   Engine::Random::Seed(1);
   Game game(setup);
+  const auto resident = [](const char* where) {
+    std::cerr << Engine::Format("bench: resident {0:.0f} MiB, at most {1:.0f} MiB, {2}", ResidentMb(), PeakResidentMb(),
+                                where)
+              << std::endl;
+  };
+  resident("once started");
   FirstLaunch(game);
+  resident("in the town");
 
   std::vector<Figure> figures{{"player", 1, {}}};
   const auto pressed = std::chrono::steady_clock::now();
@@ -275,6 +300,7 @@ std::vector<Figure> PreparePlayer(const RunOptions& options) {
   figures.push_back({"level_load_ms", Milliseconds(std::chrono::steady_clock::now() - pressed).count(), {}});
   game.Run("until \"Your goals\" 10");
   game.Run("wait 3");
+  resident("in the level");
   if (const auto unfinished = Autoplay(game))
     std::cerr << "bench: the drawn level did not end: " << *unfinished << std::endl;
   // The town and a level, drawn, in one process that started fresh.
@@ -296,10 +322,19 @@ std::vector<Figure> PreparePlayer(const RunOptions& options) {
 std::vector<Figure> DrawnStart(const RunOptions& options) {
   Setup setup = PlayerSetup(options);
   setup.drawn = true;
+  const auto begun = std::chrono::steady_clock::now().time_since_epoch();
   Game game(setup);
+  const auto built = std::chrono::steady_clock::now().time_since_epoch();
   // The game's own clock lets its waits pass as fast as frames come; the time taken is real.
+  std::optional<FrameTimer> timer(std::in_place);
   game.Run("until \"Level\" 30");
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  std::cerr << Engine::Format("bench: start: {0:.0f} ms to the run, {1:.0f} ms to start the host, then {2} frames, "
+                              "median {3:.3f} ms, worst {4:.3f} ms",
+                              Milliseconds(begun - options.started).count(), Milliseconds(built - begun).count(),
+                              timer->frames.size(), Median(timer->frames), Percentile(timer->frames, 1.0))
+            << std::endl;
+  timer.reset();
   game.Run("wait 1");
   game.Run("quit");
   return {{"start_to_town_ms", Milliseconds(now - options.started).count(), {}}};
@@ -321,6 +356,7 @@ std::vector<Figure> HeadlessGame(const RunOptions& options) {
   Engine::Random::Seed(1);
   Game game(setup);
   FirstLaunch(game);
+  std::cerr << Engine::Format("bench: resident {0:.0f} MiB in the town, undrawn", ResidentMb()) << std::endl;
   game.Run("tap \"Level\"");
   game.Run("until \"Your goals\" 10");
   game.Run("wait 3");
@@ -492,6 +528,8 @@ std::vector<Figure> SdkCalls(const RunOptions& options) {
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_CAINFO, authority.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  // The client accepts Brotli, and the server compresses for it: the bare call asks the same, so that both pay for it.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "br");
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
   curl_easy_setopt(
       curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* into) {

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <mutex>
+#include <tuple>
 
 namespace Engine {
 
@@ -26,21 +27,44 @@ TextureCache& Textures() {
   return cache;
 }
 
-std::shared_ptr<const Texture> Decode(const std::filesystem::path& file, std::string name) {
-  const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> loaded(IMG_Load(file.c_str()), SDL_FreeSurface);
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+/// The picture's pixels, RGBA, rows from the top, with its size.
+std::tuple<int, int, std::vector<uint8_t>> Decode(const std::filesystem::path& file) {
+  Surface loaded(IMG_Load(file.c_str()), SDL_FreeSurface);
   if (!loaded) throw FormatError(Format("{0} is not a picture: {1}", file, std::string(IMG_GetError())));
-  const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
-      SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-  if (!rgba) throw FormatError(Format("{0} cannot be converted: {1}", file, std::string(SDL_GetError())));
-  std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
-  for (int row = 0; row < rgba->h; ++row) {
-    const auto* source = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(row) * rgba->pitch;
-    std::copy_n(source, rgba->w * 4, pixels.data() + static_cast<ptrdiff_t>(row) * rgba->w * 4);
+  // Most pictures are RGBA already: only the others are converted, so that a large one is not held twice more.
+  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+    loaded = Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    if (!loaded) throw FormatError(Format("{0} cannot be converted: {1}", file, std::string(SDL_GetError())));
   }
-  return std::make_shared<const Texture>(rgba->w, rgba->h, std::move(pixels), std::move(name));
+  const SDL_Surface& rgba = *loaded;
+  std::vector<uint8_t> pixels(static_cast<size_t>(rgba.w) * rgba.h * 4);
+  for (int row = 0; row < rgba.h; ++row) {
+    const auto* source = static_cast<const uint8_t*>(rgba.pixels) + static_cast<ptrdiff_t>(row) * rgba.pitch;
+    std::copy_n(source, rgba.w * 4, pixels.data() + static_cast<ptrdiff_t>(row) * rgba.w * 4);
+  }
+  return {rgba.w, rgba.h, std::move(pixels)};
 }
 
 } // namespace
+
+/// Reads a texture's pixels from its file.
+struct TextureFile {
+  static std::shared_ptr<const Texture> Load(const std::filesystem::path& file, std::string name) {
+    auto [width, height, pixels] = Decode(file);
+    auto texture = std::make_shared<Texture>(width, height, std::move(pixels), std::move(name));
+    texture->file = file.string();
+    return texture;
+  }
+
+  static void Reload(const Texture& texture) {
+    auto [width, height, pixels] = Decode(texture.file);
+    if (width != texture.width || height != texture.height)
+      throw FormatError(Format("{0} changed its size while it was in use.", texture.file));
+    texture.pixels = std::move(pixels);
+  }
+};
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
     : width(width), height(height), pixels(std::move(rgba)), name(std::move(name)), id(++lastTextureId) {
@@ -66,7 +90,7 @@ std::shared_ptr<const Texture> Texture::Load(std::string_view key) {
   }
   const auto file = Resources::Find(key, {".png"});
   if (!file) return nullptr;
-  auto texture = Decode(*file, std::string(key));
+  auto texture = TextureFile::Load(*file, std::string(key));
   const std::lock_guard lock(cache.mutex);
   cache.loaded[std::string(key)] = texture;
   return texture;
@@ -77,6 +101,17 @@ std::shared_ptr<const Texture> Texture::White() {
   return white;
 }
 
+const std::vector<uint8_t>& Texture::Pixels() const {
+  if (pixels.empty() && !file.empty() && width > 0 && height > 0) TextureFile::Reload(*this);
+  return pixels;
+}
+
+std::vector<uint8_t> Texture::TakePixels() const {
+  if (file.empty()) return pixels;
+  Pixels();
+  return std::exchange(pixels, {});
+}
+
 void Texture::SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba) {
   if (newWidth < 0 || newHeight < 0 || rgba.size() != static_cast<size_t>(newWidth) * newHeight * 4) {
     throw ArgumentError(Format("A {0} x {1} texture needs {2} bytes.", newWidth, newHeight, newWidth * newHeight * 4));
@@ -84,6 +119,7 @@ void Texture::SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba) 
   width = newWidth;
   height = newHeight;
   pixels = std::move(rgba);
+  file.clear();
   ++version;
 }
 

@@ -11,6 +11,7 @@ namespace Engine {
 
 /// Pixels for drawing: 8-bit RGBA, straight alpha, rows from the top. The renderer uploads a texture when it first
 /// draws it, and again after its pixels change. Textures are shared: one loaded key is one texture while it is used.
+/// A texture read from a file lets go of its pixels once they are uploaded, and reads them again if asked for.
 class Texture {
 public:
   enum class Filter { Smooth, Pixelated };
@@ -29,7 +30,12 @@ public:
   int Width() const { return width; }
   int Height() const { return height; }
   const std::string& Name() const { return name; }
-  const std::vector<uint8_t>& Pixels() const { return pixels; }
+  /// Main thread only: pixels that were handed over are read from the file again.
+  const std::vector<uint8_t>& Pixels() const;
+
+  /// The pixels for a renderer that keeps its own copy of them. A texture read from a file hands its pixels over, and
+  /// reads them from the file again if they are asked for later; others give a copy. Main thread only.
+  std::vector<uint8_t> TakePixels() const;
 
   /// Replaces the pixels, as text does when it is set again.
   void SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba);
@@ -46,10 +52,14 @@ public:
   static std::vector<uint64_t> TakeReleased();
 
 private:
+  friend struct TextureFile;
+
   int width;
   int height;
-  std::vector<uint8_t> pixels;
+  mutable std::vector<uint8_t> pixels;
   std::string name;
+  /// The file that the pixels came from, while they are still its pixels.
+  std::string file;
   Filter filter = Filter::Smooth;
   uint64_t id;
   uint64_t version = 1;

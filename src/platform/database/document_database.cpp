@@ -305,13 +305,19 @@ std::shared_ptr<Connection> Connection::Open(std::string_view connectionString) 
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
 
-  // A file that is not a database fails its first statement; one that is damaged inside fails the check.
-  Cursor::Statement check(connection, "PRAGMA quick_check(1)");
-  if (!check.Step()) throw DamagedDatabase(Engine::Format("The database {0} could not be checked.", file));
-  const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.statement, 0));
-  if (std::string_view(verdict ? verdict : "") != "ok") {
-    throw DamagedDatabase(Engine::Format("The database {0} is damaged: {1}.", file, verdict ? verdict : ""));
+  {
+    // A file that is not a database fails its first statement; one that is damaged inside fails the check.
+    Cursor::Statement check(connection, "PRAGMA quick_check(1)");
+    if (!check.Step()) throw DamagedDatabase(Engine::Format("The database {0} could not be checked.", file));
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.statement, 0));
+    if (std::string_view(verdict ? verdict : "") != "ok") {
+      throw DamagedDatabase(Engine::Format("The database {0} is damaged: {1}.", file, verdict ? verdict : ""));
+    }
   }
+  // A commit goes to a write-ahead log and waits for no flush to the disk: it outlives the process at once, and a
+  // power cut can lose only the last commits, never the file. A rollback journal would flush four times a commit.
+  Cursor::Statement(connection, "PRAGMA journal_mode=WAL").Run();
+  Cursor::Statement(connection, "PRAGMA synchronous=NORMAL").Run();
   return connection;
 }
 

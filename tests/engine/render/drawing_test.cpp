@@ -1,4 +1,7 @@
+#include "engine/assets/resources.h"
+#include "engine/core/scope_exit.h"
 #include "render_fixture.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -188,6 +191,41 @@ TEST_F(GlRenderTest, SharedStateIsOneDrawCallAndTexturesUploadOnceAndOnChange) {
   changing.reset();
   Rendering::DrawFrame();
   EXPECT_EQ(Rendering::Current()->Stats().texturesFreed, 1);
+}
+
+TEST_F(GlRenderTest, APictureFromAFileIsHeldByGlAloneOnceUploadedAndReadAgainIfAskedFor) {
+  // Four quarters of four colours, top left first, so that drawing shows which way up the pixels went.
+  TemporaryFolder content;
+  const std::array<std::array<uint8_t, 4>, 4> quarters{
+      {{0, 200, 255, 255}, {255, 100, 0, 255}, {10, 20, 30, 255}, {40, 50, 60, 255}}};
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const auto& colour = quarters[static_cast<size_t>((y / 2) * 2 + x / 4)];
+      pixels.insert(pixels.end(), colour.begin(), colour.end());
+    }
+  }
+  Rendering::WritePng(content.Path() / "Tile.png", 8, 4, pixels);
+  Resources::Mount({content.Path()});
+  const ScopeExit unmount([] { Resources::Mount({}); });
+  auto fromFile = Texture::Load("Tile");
+  ASSERT_TRUE(fromFile);
+  auto inMemory = Solid(4, 2, green);
+  MakeSprite("FromFile", fromFile, {-10, 0, 0}).GetObject().SetLocalScale({2, 2, 1});
+  MakeSprite("InMemory", inMemory, {10, 0, 0});
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(Rendering::Current()->Stats().textureUploads, 2);
+  EXPECT_EQ(At(frame, -14, 2), "#00C8FFFF") << "the top left, drawn from the pixels handed over";
+  EXPECT_EQ(At(frame, -6, -2), "#28323CFF") << "the bottom right";
+  EXPECT_EQ(At(frame, 10, 0), "#00FF00FF");
+  EXPECT_EQ(fromFile->Pixels(), pixels) << "read again from the file";
+  EXPECT_EQ(inMemory->Pixels().size(), 4u * 2 * 4) << "pixels made in memory are kept";
+
+  // Pixels set anew belong to the texture: they are kept, and the file no longer counts.
+  std::const_pointer_cast<Texture>(fromFile)->SetPixels(1, 1, {1, 2, 3, 255});
+  Rendering::DrawFrame();
+  EXPECT_EQ(fromFile->Pixels(), (std::vector<uint8_t>{1, 2, 3, 255}));
 }
 
 /// A screen-sized panel of the overlay, as a canvas draws, clipped to a rectangle if it has one.

@@ -350,8 +350,15 @@ void DeleteFiles(const std::filesystem::path& file) {
 
 std::filesystem::path MoveAside(const std::filesystem::path& file) {
   const std::filesystem::path aside = Engine::Files::MoveAside(file);
-  for (const auto& side : SideFiles(file))
-    std::filesystem::remove(side);
+  // The write-ahead log and the journal go with the copy: they hold commits and pages that the file alone lacks. One
+  // that cannot be moved must still not meet the fresh database that takes the file's place.
+  const auto sides = SideFiles(file), asideSides = SideFiles(aside);
+  for (size_t index = 0; index < sides.size(); ++index) {
+    std::error_code failed;
+    if (!std::filesystem::exists(sides[index], failed)) continue;
+    std::filesystem::rename(sides[index], asideSides[index], failed);
+    if (failed) std::filesystem::remove(sides[index]);
+  }
   return aside;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/files.h"
 #include "platform/database/document_database.h"
 #include "support/temporary_folder.h"
 
@@ -94,10 +95,15 @@ TEST(DocumentDatabaseFiles, AFileThatIsNoDatabaseIsReportedDamaged) {
   EXPECT_THROW(Connection::Open("Filename=" + file.string()), DamagedDatabase);
   EXPECT_THROW(Connection::Open(file.string()), Engine::ArgumentError);
 
+  // The side files hold what the file alone lacks, and go with it.
   folder.Write("Chat.db-journal", "left over");
+  folder.Write("Chat.db-wal", "commits not yet in the file");
   const auto aside = MoveAside(file);
   EXPECT_TRUE(std::filesystem::exists(aside));
   EXPECT_FALSE(std::filesystem::exists(file.string() + "-journal"));
+  EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+  EXPECT_EQ(Engine::Files::Read(aside.string() + "-wal"), "commits not yet in the file");
+  EXPECT_TRUE(std::filesystem::exists(aside.string() + "-journal"));
   EXPECT_EQ(Connection::Open("Filename=" + file.string())->GetCollection("fresh").Count(), 0);
 
   DeleteFiles(file);

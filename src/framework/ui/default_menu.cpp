@@ -44,7 +44,8 @@ void DefaultMenu::CloseMenu() {
 }
 
 bool DefaultMenu::HandleAndroidBackNavigation() {
-  if (!closeMenuOnAndroidBackButton) return false;
+  // A menu that the key may not close, such as the terms or a login, keeps it when nothing below may be asked.
+  if (!closeMenuOnAndroidBackButton) return DoesBlockInteractionBelowMenu();
   CloseMenu();
   return true;
 }

@@ -94,11 +94,6 @@ void UserLoginMenu::CloseMenu() {
   OnCancel();
 }
 
-bool UserLoginMenu::HandleAndroidBackNavigation() {
-  if (closeMenuOnAndroidBackButton) return DefaultMenu::HandleAndroidBackNavigation();
-  return true;
-}
-
 void UserLoginMenu::ForgotPasswordButtonPressed() {
   if (AppMenuManager* menus = Menus()) menus->ShowResetPasswordMenu(_useGlobalMenu);
 }

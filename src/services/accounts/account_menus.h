@@ -41,8 +41,6 @@ public:
   void SetMessage(const std::string& message);
   void SetHideCloseButton(bool hide);
   void CloseMenu() override;
-  /// A login half done is never left by the back key; the menu keeps the key, and the close button leaves.
-  bool HandleAndroidBackNavigation() override;
   void ForgotPasswordButtonPressed();
   void ToggleEnableInput(bool enable);
   bool ValidateFields();

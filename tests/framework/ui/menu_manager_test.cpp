@@ -3,6 +3,7 @@
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "framework/register.h"
+#include "framework/ui/default_menu.h"
 #include "framework/ui/menu_manager.h"
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
@@ -119,6 +120,31 @@ TEST_F(MenuStackTest, TheBackKeyGoesDownPastMenusThatDoNotBlockAndCloseThemAfter
   Engine::Loop::Frame(0.016f);
   Engine::Input::KeyUp(Engine::Input::Key::Escape);
   EXPECT_THAT(log.TakeErrors(), ElementsAre("No menus were able to handle the android back button action."));
+}
+
+TEST_F(MenuStackTest, AMenuThatTheBackKeyDoesNotCloseKeepsItUnlessTouchesPassBelow) {
+  for (const bool touchesPassBelow : {false, true}) {
+    NotingMenu& below = *stack->AddMenu(&Menu("Below"));
+    below.takesBack = true;
+    auto& kept = Engine::CreateObject("Kept")->AddComponent<DefaultMenu>();
+    kept.closeMenuOnAndroidBackButton = false;
+    kept.allowTouchesBelowMenu = touchesPassBelow;
+    kept.shouldHideMenusBelowMenu = false;
+    stack->AddMenu(&kept);
+    calls.clear();
+
+    Engine::Input::KeyDown(Engine::Input::Key::Escape);
+    Engine::Loop::Frame(0.016f);
+    Engine::Input::KeyUp(Engine::Input::Key::Escape);
+    EXPECT_TRUE(stack->IsTopMenu(&kept));
+    EXPECT_THAT(log.TakeErrors(), IsEmpty()) << "touches pass below: " << touchesPassBelow;
+    if (touchesPassBelow)
+      EXPECT_THAT(calls, ElementsAre("Below back"));
+    else
+      EXPECT_THAT(calls, IsEmpty());
+    stack->RemoveMenu(&kept, true);
+    stack->RemoveMenu(&below, true);
+  }
 }
 
 TEST_F(MenuStackTest, EditsFromInsideACallbackWaitTheirTurn) {

@@ -54,6 +54,15 @@ std::optional<Engine::Vec2> PressableButtonReading(std::string_view text) {
   return std::nullopt;
 }
 
+/// Where to tap a pressable close button, which shows no text.
+std::optional<Engine::Vec2> PressableCloseButton() {
+  for (const Engine::Button* button : Engine::FindComponents<Engine::Button>()) {
+    if (button->GetObject().Name() != "Close") continue;
+    if (const auto at = PressPoint(*button)) return at;
+  }
+  return std::nullopt;
+}
+
 /// Whether the town is live: its play button can be pressed.
 bool IsTownLive() {
   const Engine::Object* play = Engine::FindObject(townPlay);
@@ -62,7 +71,7 @@ bool IsTownLive() {
 }
 
 /// The ways forward that a player takes towards the town, in the order they are tried: the texts of the buttons
-/// that accept, choose, skip or leave.
+/// that accept, choose, skip or leave. Then come the close buttons, then taps and the back key.
 const std::vector<std::string> forwardTexts{"Accept", "This one!", "Leave level", "Leave", "OK", "Close"};
 
 /// The question that the back key asks in the town, which a player on the way home answers no.
@@ -159,6 +168,12 @@ void Session::Home(float patience) {
         Touch(*at, *at, 0);
         pressed = true;
         break;
+      }
+    }
+    if (!pressed) {
+      if (const auto close = PressableCloseButton()) {
+        Touch(*close, *close, 0);
+        pressed = true;
       }
     }
     if (!pressed) {

@@ -50,7 +50,8 @@ killed_at = float(killed_at)
 def rows(path, table):
     if not os.path.exists(path):
         return []
-    with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+    # The game is dead: opening its files as it would finishes what the kill left in their journals.
+    with sqlite3.connect(path) as db:
         if not db.execute("SELECT 1 FROM sqlite_master WHERE name = ?", (table,)).fetchone():
             return []
         return [json.loads(document) for (document,) in db.execute(f'SELECT document FROM "{table}"')]
@@ -64,7 +65,7 @@ events = set()
 for table in ("Logs", "BatchedLogs"):
     for row in rows(f"{data}/PendingDataLogs.db", table):
         events.update(canonical(event) for event in json.loads(row["Data"])["Payload"]["events"])
-with sqlite3.connect(f"file:{backend}?mode=ro", uri=True) as db:
+with sqlite3.connect(backend) as db:
     actions.update(f"{stamp}/{dedup}" for stamp, dedup in db.execute(
         "SELECT creation_timestamp, deduplication_id FROM actions"))
     events.update(canonical(json.loads(body)) for (body,) in db.execute("SELECT body FROM events"))
@@ -93,8 +94,17 @@ if missing := set(before["events"]) - events:
     faults.append(f"analytics events gone: {sorted(missing)}")
 if before["account"] and account != before["account"]:
     faults.append(f"the account was {before['account']}, now {account}")
+# When the run loaded the saved game, if its log's lines carry their times: until the first save a second later the
+# file on disk is what it loaded.
+loaded, loaded_at = False, None
 with open(log, errors="replace") as file:
-    loaded = "Loaded gameState" in file.read()
+    for line in file:
+        if "Loaded gameState" in line:
+            loaded = True
+            try:
+                loaded_at = float(line.split(" ", 1)[0])
+            except ValueError:
+                pass
 if loaded and saved is None:
     faults.append("the saved game is gone")
 if before["saved"] and saved:
@@ -103,6 +113,8 @@ if before["saved"] and saved:
             faults.append(f"{field} went back from {before['saved'][field]} to {saved[field]}")
 # The game saves each second once it has loaded; under a busy machine a frame may come late.
 if loaded and age is not None:
+    if loaded_at is not None:
+        age = min(age, killed_at - loaded_at)
     before["ages"].append(age)
     if age > 1.5:
         faults.append(f"the saved game was {age:.2f} s old at the kill")
@@ -116,31 +128,47 @@ if faults:
 PY
 }
 
+# stamp: the lines of standard input, each led by the time it came.
+stamp() {
+  while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done
+}
+
 towns=0
 for kill in $(seq "$kills"); do
   # Mostly the first seconds of a start, where most is written for the first time; sometimes deep into play.
   if [ $((RANDOM % 3)) = 0 ]; then delay=$((RANDOM % 25000 + 500)); else delay=$((RANDOM % 6000 + 200)); fi
   log=$work/run$kill.log
   out=$work/run$kill.out
-  "$bin/playtest" --data-dir "$data" "${mode[@]}" --real-time "$script" >"$out" 2>"$log" &
-  pid=$!
+  # The log's lines carry the time they came, so that the moment the saved game was loaded is known.
+  { "$bin/playtest" --data-dir "$data" "${mode[@]}" --real-time "$script" 2>&1 >"$out" & echo $! >"$work/pid"; wait; } 2>/dev/null |
+    stamp >"$log" &
+  reader=$!
+  until [ -s "$work/pid" ]; do sleep 0.01; done
+  pid=$(cat "$work/pid")
+  rm "$work/pid"
   sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
   if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid" && status=0 || status=$?
-    echo "run $kill ended before its kill, with status $status:" >&2
+    wait "$reader" || true
+    echo "run $kill ended before its kill:" >&2
     tail -n 30 "$log" >&2
     exit 1
   fi
-  killed_at=$(date +%s.%N)
+  killed_at=$EPOCHREALTIME
   kill -9 "$pid"
-  wait "$pid" 2>/dev/null || true
+  wait "$reader" || true
   grep -q '^The town is live' "$out" && towns=$((towns + 1))
-  if grep -h '^error\|^exception' "$log"; then
+  if grep -E '^[0-9.]+ (error|exception):' "$log"; then
     echo "run $kill logged errors" >&2
     exit 1
   fi
-  result=$(check "$killed_at" "$log") || exit 1
+  result=$(check "$killed_at" "$log") || { echo "what run $kill did last:" >&2; tail -n 12 "$log" >&2; exit 1; }
   echo "kill $kill after $delay ms: $result"
+  # A start killed in the opening story plays it again; from the second kill on, the player gets through it once, so
+  # that the kills reach the town, the store and the levels.
+  if [ "$kill" -ge 2 ] && ! grep -qF '"hasFinishedOnboarding":true' "$data/gameState.dat" 2>/dev/null; then
+    play player -- --dev <<<'home 120
+quit' >/dev/null
+  fi
 done
 
 # The start after the last kill reaches the town, on the same account.

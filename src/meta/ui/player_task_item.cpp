@@ -59,6 +59,8 @@ void PlayerTaskItem::StartTask() {
   // take the place of the first.
   if (!task || !app.PlayerTaskManager || app.PlayerTaskManager->IsDoingTask()) return;
   if (PlayerGoalsMenu* menu = Menu(); menu && menu->IsAwaitingReward()) return;
+  // A row queues its task as it shows; tapped before that, it has nothing to start yet.
+  if (StateOf(*task) == PlayerTask::TaskState::Ready) return;
   if (button) button->interactable = false;
   if (app.PlayerTaskManager->StartTask(task.Get())) return;
   if (!app.AppMenuManager) return;

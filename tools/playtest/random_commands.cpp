@@ -116,32 +116,44 @@ void Session::RandomInputs(int count, uint64_t seed) {
   for (; done < count && !host.HasQuit(); ++done) {
     const float roll = chance.Value();
     // The log tells which input came before what the game did, for a run that went wrong.
-    Engine::Log::Info("Random input {0} of {1}.", done + 1, count);
+    const auto note = [&](const std::string& what) {
+      Engine::Log::Info("Random input {0} of {1}: {2}.", done + 1, count, what);
+    };
     if (roll < 0.40f) {
       // Most taps press something, as a player's do.
       const std::vector<Engine::Vec2> buttons = PressableButtons();
       const Engine::Vec2 at = buttons.empty() ? anywhere() : buttons[size_t(chance.Range(0, int(buttons.size())))];
+      note(Engine::Format("a tap at {0} {1}, on one of {2} buttons", int(at.x), Engine::Screen::Height() - int(at.y),
+                          buttons.size()));
       Touch(at, at, 0);
     } else if (roll < 0.60f) {
       const Engine::Vec2 at = anywhere();
+      note(Engine::Format("a tap at {0} {1}", int(at.x), Engine::Screen::Height() - int(at.y)));
       Touch(at, at, 0);
     } else if (roll < 0.80f) {
       // Short drags swap pieces and scroll lists; long ones pan the town.
       const Engine::Vec2 from = anywhere();
       const float reach = chance.Value() < 0.7f ? 70.0f : 400.0f;
       const Engine::Vec2 to = from + Engine::Vec2(chance.Range(-reach, reach), chance.Range(-reach, reach));
-      Touch(from, to, chance.Range(1, 12));
+      const int frames = chance.Range(1, 12);
+      note(Engine::Format("a drag from {0} {1} to {2} {3}", int(from.x), Engine::Screen::Height() - int(from.y),
+                          int(to.x), Engine::Screen::Height() - int(to.y)));
+      Touch(from, to, frames);
     } else if (roll < 0.88f) {
+      note("the back key");
       Run("back");
     } else if (roll < 0.92f) {
+      note("a pause");
       host.Pause();
       Frames(chance.Range(0.0f, 2.0f));
       host.Resume();
       Frame();
     } else if (roll < 0.925f) {
+      note("a quit");
       host.Quit();
     } else if (roll < 0.96f) {
       // Time for stories, cascades and menus to move on.
+      note("a wait");
       Frames(chance.Range(0.1f, 2.0f));
     }
     Frames(chance.Range(0.0f, 0.1f));

@@ -59,6 +59,9 @@ void PlayerTaskItem::StartTask() {
   // take the place of the first.
   if (!task || !app.PlayerTaskManager || app.PlayerTaskManager->IsDoingTask()) return;
   if (PlayerGoalsMenu* menu = Menu(); menu && menu->IsAwaitingReward()) return;
+  // Nor do the rows of a menu that is closing: the player has left it, and they are on their way out.
+  if (PlayerGoalsMenu* menu = Menu(); menu && app.AppMenuManager && app.AppMenuManager->playerGoalsMenu() != menu)
+    return;
   // A row queues its task as it shows; tapped before that, it has nothing to start yet.
   if (StateOf(*task) == PlayerTask::TaskState::Ready) return;
   if (button) button->interactable = false;

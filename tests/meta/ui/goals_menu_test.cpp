@@ -284,6 +284,21 @@ TEST_F(GoalsMenuTest, ARowTappedBeforeItHasShownWaitsForItsShowInsteadOfOffering
   EXPECT_TRUE(tasks->IsDoingTask()) << "once shown, the row starts its task";
 }
 
+TEST_F(GoalsMenuTest, ARowOfAMenuThatIsClosingTakesNoTaps) {
+  Player::instance->inventory.SetStars(1);
+  menus->ShowPlayerGoalsMenu();
+  Seconds(3);
+  PlayerTaskItem& row = Row("quay/clear_pier");
+  menus->playerGoalsMenu()->DismissGoalMenu();
+  row.StartTask();
+  EXPECT_THAT(log.TakeErrors(), IsEmpty());
+  EXPECT_FALSE(tasks->IsDoingTask()) << "the player closed the menu";
+  Seconds(1);
+  EXPECT_EQ(menus->playerGoalsMenu(), nullptr);
+  EXPECT_EQ(StateOf("quay/clear_pier"), State::Queued);
+  EXPECT_EQ(Player::instance->inventory.Stars(), 1);
+}
+
 TEST_F(GoalsMenuTest, ATaskThatCannotBePaidOffersALevelOrLives) {
   struct Case {
     int lives;

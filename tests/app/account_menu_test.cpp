@@ -1,9 +1,11 @@
 #include "app/options.h"
 #include "app/registration.h"
 #include "engine/assets/resources.h"
+#include "engine/input/input.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
+#include "framework/ui/menu_manager.h"
 #include "services/accounts/account_menus.h"
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
@@ -84,6 +86,23 @@ TEST_F(LoginMenuTest, FormsShowOnlyTheirFields) {
   EXPECT_EQ(menu->EmailInputField->Text(), "ann@example.com");
   EXPECT_FALSE(menu->EmailInputField->interactable) << "the address is the account's own";
   EXPECT_EQ(menu->Password2PlaceholderText->text, "New Password");
+}
+
+TEST_F(LoginMenuTest, TheBackKeyIsKeptWithoutClosingTheMenuOrReportingAnError) {
+  auto& stack = Engine::CreateObject("GameMenuRoot")->AddComponent<Quillbrook::UI::MenuManager>();
+  stack.AddMenu(menu);
+  menu->InitializeLogin(false);
+  int cancelled = 0;
+  menu->OnCancel.Add([&] { ++cancelled; });
+  for (int press = 0; press < 2; ++press) {
+    Engine::Input::KeyDown(Engine::Input::Key::Escape);
+    Engine::Loop::Frame(0.016f);
+    Engine::Input::KeyUp(Engine::Input::Key::Escape);
+    Engine::Loop::Frame(0.016f);
+  }
+  EXPECT_TRUE(stack.IsTopMenu(menu));
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
 }
 
 } // namespace

@@ -115,6 +115,7 @@ Session::Session(App::Host& host, bool realTime) : host(host), realTime(realTime
     }
   });
   AddLevelCommands();
+  AddRandomCommands();
 }
 
 std::vector<std::string> Session::Words(std::string_view line) {

@@ -3,6 +3,7 @@
 #include "app/host.h"
 #include "engine/core/math.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +40,12 @@ private:
   /// The level's commands: swap, board, autoplay.
   void AddLevelCommands();
   void Autoplay();
+  /// The random inputs and the way home: random, home.
+  void AddRandomCommands();
+  /// Taps, drags, back presses, pauses and quits, drawn from a generator of their own.
+  void RandomInputs(int count, uint64_t seed);
+  /// Goes the way a player would towards the town until its play button can be pressed.
+  void Home(float patience);
 
   void Frames(float seconds);
   void Frame();

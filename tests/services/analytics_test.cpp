@@ -1,3 +1,4 @@
+#include "backend/database.h"
 #include "engine/async/main_thread.h"
 #include "engine/core/application.h"
 #include "engine/core/clock.h"
@@ -176,13 +177,15 @@ TEST_F(Analytics, EventsThatCannotBeWrittenWaitInMemoryAndTheFailureIsToldOnce) 
   const auto logger = NewLogger(account, false);
   logger->LogCustomEvent("kept");
   Persisted(*logger, 1, 0);
-  // A folder where the database keeps its journal: it can still be read, and no longer written.
-  const auto journal = Database().string() + "-journal";
-  std::filesystem::create_directories(std::filesystem::path(journal) / "in the way");
-  for (const char* name : {"first", "second"})
-    AfterAPass(*logger, [&] { logger->LogCustomEvent(name); });
-  EXPECT_THAT(log.TakeErrors(), ElementsAre(HasSubstr("The analytics queue cannot use")));
-  std::filesystem::remove_all(journal);
+  {
+    // Another writer holds the database: it can still be read, and no longer written.
+    Backend::Database writer(Database());
+    writer.Execute("BEGIN IMMEDIATE");
+    for (const char* name : {"first", "second"})
+      AfterAPass(*logger, [&] { logger->LogCustomEvent(name); });
+    EXPECT_THAT(log.TakeErrors(), ElementsAre(HasSubstr("The analytics queue cannot use")));
+    writer.Execute("ROLLBACK");
+  }
   AfterAPass(*logger, [&] { logger->LogCustomEvent("third"); });
   Persisted(*logger, 4, 0);
   EXPECT_EQ(Table(Database(), "Logs").Count(), 4) << "none lost, none twice";

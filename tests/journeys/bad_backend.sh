@@ -75,7 +75,8 @@ starts() {
 # New players first, while a first session on the well-behaved backend makes the returning player's folder.
 start_backend
 backends=()
-trap 'kill "${backends[@]}" "$backend_pid" 2>/dev/null; rm -rf "$work"' EXIT
+# The backends are waited for before their folders go: a backend still writing would keep one from being removed.
+trap 'kill "${backends[@]}" "$backend_pid" 2>/dev/null; wait "${backends[@]}" "$backend_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 while read -r name _; do
   if [ "$name" = absent ]; then
     # Where a backend listened a moment ago, and nothing does now.

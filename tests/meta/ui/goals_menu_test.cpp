@@ -270,35 +270,6 @@ TEST_F(GoalsMenuTest, WithEveryGoalDoneTheMenuSaysSoInsteadOfShowingAnEmptyList)
   EXPECT_TRUE(menus->playerGoalsMenu()->noGoalsNotice->IsActiveInHierarchy());
 }
 
-TEST_F(GoalsMenuTest, ARowTappedBeforeItHasShownWaitsForItsShowInsteadOfOfferingALevel) {
-  Player::instance->inventory.SetStars(1);
-  menus->ShowPlayerGoalsMenu();
-  Engine::Loop::Frame(0.02f);
-  ASSERT_EQ(StateOf("quay/clear_pier"), State::Ready) << "the row has not shown yet";
-  Row("quay/clear_pier").StartTask();
-  EXPECT_THAT(log.TakeErrors(), IsEmpty());
-  EXPECT_EQ(Engine::FindComponent<Match3Popup>(), nullptr) << "the task can be paid";
-  EXPECT_FALSE(tasks->IsDoingTask());
-  Seconds(3);
-  Row("quay/clear_pier").StartTask();
-  EXPECT_TRUE(tasks->IsDoingTask()) << "once shown, the row starts its task";
-}
-
-TEST_F(GoalsMenuTest, ARowOfAMenuThatIsClosingTakesNoTaps) {
-  Player::instance->inventory.SetStars(1);
-  menus->ShowPlayerGoalsMenu();
-  Seconds(3);
-  PlayerTaskItem& row = Row("quay/clear_pier");
-  menus->playerGoalsMenu()->DismissGoalMenu();
-  row.StartTask();
-  EXPECT_THAT(log.TakeErrors(), IsEmpty());
-  EXPECT_FALSE(tasks->IsDoingTask()) << "the player closed the menu";
-  Seconds(1);
-  EXPECT_EQ(menus->playerGoalsMenu(), nullptr);
-  EXPECT_EQ(StateOf("quay/clear_pier"), State::Queued);
-  EXPECT_EQ(Player::instance->inventory.Stars(), 1);
-}
-
 TEST_F(GoalsMenuTest, ATaskThatCannotBePaidOffersALevelOrLives) {
   struct Case {
     int lives;

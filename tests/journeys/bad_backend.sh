@@ -42,17 +42,7 @@ cut ^error: LoginRequestAsync .*Error unmarshalling response'
 # the first launch and a level go on. One that answers with an error or with rubbish brings the alert that the login
 # failed, whose Retry tries again.
 offline="$(first_launch)
-wait 1
-tap \"Level\"
-until \"Your goals\" 10
-wait 3
-autoplay
-until \"Level complete!\" 5
-wait 2
-tap \"Back to town\"
-until \"0 %\" 10
-wait 2
-quit"
+$(won_level_and_quit)"
 # Start-up waits for the content check, which gives up after 30 s of real time.
 slow=${offline/until \"Make it yours\" 20/until \"Make it yours\" 100000}
 alert='until "Accept" 30

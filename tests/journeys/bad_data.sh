@@ -6,17 +6,7 @@ source "$(dirname "$0")/journey.sh"
 start_backend
 
 # From the town into level 1, won, and back.
-won_level='wait 1
-tap "Level"
-until "Your goals" 10
-wait 3
-autoplay
-until "Level complete!" 5
-wait 2
-tap "Back to town"
-until "0 %" 10
-wait 2
-quit'
+won_level=$(won_level_and_quit)
 
 # The errors of a run's log, one a line.
 errors() { grep '^error' "$1" || true; }

@@ -30,17 +30,7 @@ com.quillbrook.reporting/abrupttermination/sessiondata.json;services;^warning: T
 consequences='^error: The game could not be saved as it quits: .*/gameState\.dat|^error: The analytics queue stopped: .*/PendingDataLogs\.db'
 
 # From the town into level 1, won, and back: for a game that starts anew.
-won_level='wait 1
-tap "Level"
-until "Your goals" 10
-wait 3
-autoplay
-until "Level complete!" 5
-wait 2
-tap "Back to town"
-until "Level" 10
-wait 2
-quit'
+won_level=$(won_level_and_quit)
 
 # The first launch again, up to the town and through level 1, for a game that has lost its terms and its progress.
 anew="until \"Accept\" 30

@@ -49,6 +49,24 @@ play() {
   fi
 }
 
+# The commands from the town into level 1, played until it is won and back to the town, whose goals button shows
+# "0 %" (the town's first task not yet done), then a quit.
+won_level_and_quit() {
+  cat <<'PLAY'
+wait 1
+tap "Level"
+until "Your goals" 10
+wait 3
+autoplay
+until "Level complete!" 5
+wait 2
+tap "Back to town"
+until "0 %" 10
+wait 2
+quit
+PLAY
+}
+
 # The commands of a first launch up to the town: the terms, the avatar creator (a look paged to and taken, the other
 # skipped), the opening story tapped through, and Elliot's greeting in the town (which later launches do not repeat)
 # tapped away, if the story's last taps have not done so already.

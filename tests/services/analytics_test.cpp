@@ -314,6 +314,30 @@ TEST_F(Analytics, ABatchThatCannotGoOutIsSentAgainOnceAndOneThatIsRefusedIsDropp
   EXPECT_THAT(ReceivedNames(), ElementsAre("first", "second"));
 }
 
+TEST_F(Analytics, ABatchWaitsForTheSessionWhileTheAccountHasNoToken) {
+  Engine::Clock::UseManual(Engine::Clock::Now());
+  StartBackend();
+  UserID::UserIDService service(std::make_shared<QuietHandler>());
+  Run(service.StartInitializationAsync(false));
+  const auto token = Orvel::OrvelConfigs::AuthToken();
+  Orvel::OrvelConfigs::SetAuthToken(std::nullopt); // as when the stored token could not be opened
+
+  const auto logger = NewLogger(service, true);
+  logger->LogCustomEvent("early");
+  logger->SendAllNow();
+  RunUntil([&] { return logger->Counters().NumMainThreadTaskStarts == 1; });
+  Engine::Clock::Advance(10s);
+  AfterAPass(*logger, [&] { logger->RetryPersistedEvents(); });
+  EXPECT_TRUE(ReceivedNames().empty());
+  EXPECT_EQ(logger->Counters().NumDroppedSingleEventsDueToServerError, 0);
+
+  Orvel::OrvelConfigs::SetAuthToken(token);
+  Engine::Clock::Advance(10s);
+  RunUntil([&] { return logger->Counters().NumSentBatches == 1 && logger->Counters().NumPersistedBatchedEvents == 0; });
+  EXPECT_THAT(ReceivedNames(), ElementsAre("early"));
+  EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
+}
+
 TEST_F(Analytics, RowsOfAFormerAccountAndRowsThatCannotBeReadAreDeleted) {
   const auto row = [](const std::string& user, int events) {
     PendingEvent event;

@@ -5,6 +5,7 @@
 #include "engine/core/text.h"
 #include "framework/core/persistent_dictionary.h"
 #include "sdk/clients/logging/logging_client.h"
+#include "sdk/runtime/config/orvel_configs.h"
 #include "services/accounts/orvel_util.h"
 #include "services/analytics/logging_shared_state.h"
 
@@ -260,6 +261,12 @@ Engine::Task<> SendEventsToOrvelAsync(std::shared_ptr<Shared> shared) {
     }
 
     while (true) {
+      // Without a session token the backend refuses the batch and it would be dropped: while the account service
+      // opens a session again (after the stored token was lost), the batch waits for it.
+      while (Orvel::OrvelConfigs::AuthToken().value_or("").empty()) {
+        co_await Engine::Delay(LoggingManager::RetryDelay);
+        if (shared->IsStopping()) co_return;
+      }
       const auto result = co_await OrvelUtil::OrvelRequest([&batch] {
         const auto client = std::make_shared<Orvel::Logging::OrvelLoggingClient>(Orvel::Logging::OrvelLoggingConfig());
         return client->LogEventsAsync(batch);

@@ -265,6 +265,39 @@ TEST_F(Calls, AnUnreachableServerFailsAsANetworkError) {
   EXPECT_EQ(Pauses().size(), 1u);
 }
 
+TEST_F(Calls, AGarbledReplyIsRetried) {
+  server.Script({.bytes = "garbled\r\n\r\n", .cut = true});
+  server.Script(results);
+  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get()->Results.size(), 1u);
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(Pauses().size(), 1u);
+}
+
+TEST_F(Calls, EveryNetworkFailureIsRetriedButAPeerThatFailedItsCheck) {
+  using enum Runtime::WebExceptionStatus;
+  const std::pair<Runtime::WebExceptionStatus, bool> kinds[] = {
+      {ConnectFailure, true},
+      {ConnectionClosed, true},
+      {KeepAliveFailure, true},
+      {NameResolutionFailure, true},
+      {ReceiveFailure, true},
+      {SendFailure, true},
+      {Timeout, true},
+      {ProtocolError, true},
+      {UnknownError, true},
+      {TrustFailure, false},
+      {SecureChannelFailure, false},
+  };
+  const Runtime::DefaultRetryPolicy policy(OrvelQuaywrightConfig{});
+  Runtime::ExecutionContext context(false, std::make_shared<Runtime::OrvelSigner>());
+  for (const auto& [kind, retried] : kinds) {
+    const auto failure = std::make_exception_ptr(Runtime::WebException("failed", kind));
+    EXPECT_EQ(policy.IsTransientError(context, failure), retried) << int(kind);
+    const auto wrapped = std::make_exception_ptr(Engine::Error("wrapped", failure));
+    EXPECT_EQ(policy.IsTransientError(context, wrapped), retried) << "as the cause of another error: " << int(kind);
+  }
+}
+
 TEST_F(Calls, ATruncatedOrTooDeeplyNestedAnswerFailsAsUnreadable) {
   const std::string deep = R"({"results":)" + std::string(300, '[') + std::string(300, ']') + "}";
   for (const auto& body : {std::string(R"({"results":[{"seed":"4)"), deep}) {

@@ -58,6 +58,10 @@ const E* FindInChain(const std::exception_ptr& error) {
   return nullptr;
 }
 
+bool IsRefusedPeer(WebExceptionStatus status) {
+  return status == WebExceptionStatus::TrustFailure || status == WebExceptionStatus::SecureChannelFailure;
+}
+
 std::string ShortName(const std::exception_ptr& error) {
   const auto full = Engine::ErrorTypeName(error);
   return full.substr(full.rfind('.') + 1);
@@ -219,11 +223,13 @@ bool RetryPolicy::IsTransientError(ExecutionContext& context, const std::excepti
     if (HttpStatusCodesToRetryOn.contains(service->StatusCode()) && !IsThrottlingError(error)) return true;
     if (service->StatusCode() == 200 && Engine::ErrorAs<OrvelUnmarshallingException>(error)) return true;
   }
-  if (const auto* web = FindInChain<WebException>(error);
-      web && WebExceptionStatusesToRetryOn.contains(web->Status())) {
-    return true;
-  }
+  const auto* web = FindInChain<WebException>(error);
+  if (web && WebExceptionStatusesToRetryOn.contains(web->Status())) return true;
   if (HasInner<Engine::Disposed>(error)) return true;
+  // Any other failed exchange that is no answer of the service (a garbled reply, too many redirects, whatever else
+  // the transport met) is tried again; a peer whose certificate or handshake failed its check is refused, not asked
+  // again.
+  if (web && !IsRefusedPeer(web->Status()) && !Engine::ErrorAs<OrvelServiceException>(error)) return true;
   if (Engine::ErrorAs<Engine::Cancelled>(error) && !context.RequestContext.CancellationToken.stop_requested()) {
     return true;
   }

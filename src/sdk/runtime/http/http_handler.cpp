@@ -13,6 +13,14 @@ bool HoldsLineBreak(std::string_view text) {
 
 } // namespace
 
+void ThrowIfHeaderBreaksLine(std::string_view name, std::string_view value) {
+  if (HoldsLineBreak(name) || HoldsLineBreak(value)) {
+    throw OrvelClientException("The header \"" +
+                               Engine::Text::Replace(Engine::Text::Replace(name, "\r", "\\r"), "\n", "\\n") +
+                               "\" holds a line break or NUL, so the request was not sent.");
+  }
+}
+
 HttpRequestMessage HttpHandler::CreateRequestMessage(DefaultRequest& request) {
   HttpRequestMessage message;
   message.Url = OrvelServiceClient::ComposeUrl(request);
@@ -42,11 +50,7 @@ HttpRequestMessage HttpHandler::CreateRequestMessage(DefaultRequest& request) {
     }
   }
   for (const auto& [name, value] : request.Headers) {
-    if (HoldsLineBreak(name) || HoldsLineBreak(value)) {
-      throw OrvelClientException("The header \"" +
-                                 Engine::Text::Replace(Engine::Text::Replace(name, "\r", "\\r"), "\n", "\\n") +
-                                 "\" holds a line break or NUL, so the request was not sent.");
-    }
+    ThrowIfHeaderBreaksLine(name, value);
     message.Headers.emplace_back(name, value);
   }
   return message;

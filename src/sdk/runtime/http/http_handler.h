@@ -5,6 +5,10 @@
 
 namespace Orvel::Runtime {
 
+/// Throws `OrvelClientException` for a header whose name or value holds a line break or NUL, with which it would
+/// write further headers of its own.
+void ThrowIfHeaderBreaksLine(std::string_view name, std::string_view value);
+
 /// The innermost handler: sends the wire request and keeps the answer. A status outside 2xx becomes an
 /// `HttpErrorResponseException`, except a 3xx when redirects are off.
 class HttpHandler : public PipelineHandler {

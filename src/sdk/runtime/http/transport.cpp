@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <map>
 #include <shared_mutex>
 #include <thread>
@@ -16,8 +17,6 @@ namespace Orvel::Runtime {
 
 namespace {
 
-/// Far above any answer of ours; a larger one is refused rather than filling the memory.
-constexpr size_t maximumAnswer = 64u << 20;
 constexpr long defaultTimeoutMs = 100'000;
 
 struct Transfer {
@@ -28,7 +27,9 @@ struct Transfer {
   curl_slist* headerList = nullptr;
   std::vector<std::pair<std::string, std::string>> received;
   std::string body;
+  size_t answerLimit = MaximumAnswerBytes;
   bool tooLarge = false;
+  std::exception_ptr readFailure;          ///< what the body stream threw, which ends the send as it is
   std::istream::pos_type streamStart = -1; ///< where a body stream stood, for a redirect that sends it again
   char errorText[CURL_ERROR_SIZE] = {};
 
@@ -54,7 +55,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
-  if (transfer.body.size() + size * count > maximumAnswer) {
+  if (transfer.body.size() + size * count > transfer.answerLimit) {
     transfer.tooLarge = true;
     return 0;
   }
@@ -63,8 +64,15 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t OnRead(char* data, size_t size, size_t count, void* user) {
-  auto& stream = *static_cast<Transfer*>(user)->request.BodyStream;
-  stream.read(data, std::streamsize(size * count));
+  auto& transfer = *static_cast<Transfer*>(user);
+  auto& stream = *transfer.request.BodyStream;
+  try {
+    stream.read(data,
+                std::streamsize(std::min(size * count, transfer.request.BodyStreamBufferSize.value_or(size * count))));
+  } catch (...) {
+    transfer.readFailure = std::current_exception();
+    return CURL_READFUNC_ABORT;
+  }
   if (stream.bad()) return CURL_READFUNC_ABORT;
   return size_t(stream.gcount());
 }
@@ -167,8 +175,11 @@ private:
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
       transfer->source.SetResult(
           std::make_shared<HttpClientResponseData>(int(status), transfer->received, std::move(transfer->body)));
+    } else if (transfer->readFailure) {
+      transfer->source.SetFailure(transfer->readFailure);
     } else if (transfer->tooLarge) {
-      transfer->source.SetFailure(std::make_exception_ptr(Engine::IoError("The answer is larger than 64 MiB.")));
+      transfer->source.SetFailure(std::make_exception_ptr(
+          Engine::IoError(Engine::Format("The answer is larger than {0} bytes.", transfer->answerLimit))));
     } else {
       const std::string detail = *transfer->errorText ? transfer->errorText : curl_easy_strerror(result);
       transfer->source.SetFailure(std::make_exception_ptr(
@@ -192,8 +203,9 @@ private:
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 50L);
     curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     long timeout = defaultTimeoutMs;
-    if (settings.Timeout)
-      timeout = *settings.Timeout == ClientConfig::InfiniteTimeout ? 0 : long(settings.Timeout->count());
+    if (const auto& limit = request.Timeout ? request.Timeout : settings.Timeout)
+      timeout = *limit == ClientConfig::InfiniteTimeout ? 0 : long(limit->count());
+    transfer.answerLimit = std::min(request.MaxAnswerBytes.value_or(MaximumAnswerBytes), MaximumAnswerBytes);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout);
     curl_easy_setopt(easy, CURLOPT_PROXY, settings.Proxy.value_or("").c_str());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
@@ -208,6 +220,8 @@ private:
       curl_easy_setopt(easy, CURLOPT_POST, 1L);
     } else if (request.Method == "GET") {
       curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.Method == "HEAD") {
+      curl_easy_setopt(easy, CURLOPT_NOBODY, 1L); // An answer to it has no body to wait for.
     } else {
       curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.Method.c_str());
     }
@@ -225,9 +239,14 @@ private:
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
       curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
     }
-    // libcurl's own "Accept" and "Expect" would change what we send.
+    // libcurl's own "Accept" and "Expect", and the form type that it gives a body of no stated type, would change
+    // what we send.
     transfer.headerList = curl_slist_append(transfer.headerList, "Accept:");
     transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
+    const bool typed = std::ranges::any_of(request.Headers, [](const auto& header) {
+      return Engine::Text::EqualsIgnoreCase(header.first, "Content-Type");
+    });
+    if (!typed) transfer.headerList = curl_slist_append(transfer.headerList, "Content-Type:");
     for (const auto& [name, value] : request.Headers) {
       const auto line = value.empty() ? name + ";" : name + ": " + value;
       transfer.headerList = curl_slist_append(transfer.headerList, line.c_str());

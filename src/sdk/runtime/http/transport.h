@@ -26,7 +26,16 @@ struct HttpRequestMessage {
   /// known; otherwise it goes out in chunks.
   std::shared_ptr<std::istream> BodyStream;
   std::optional<int64_t> BodyStreamLength;
+  /// At most this many bytes are read from the body stream at a time.
+  std::optional<size_t> BodyStreamBufferSize;
+  /// In place of the client's time-out.
+  std::optional<std::chrono::milliseconds> Timeout;
+  /// An answer whose body is longer fails; unset, and never above: `MaximumAnswerBytes`.
+  std::optional<size_t> MaxAnswerBytes;
 };
+
+/// Far above any answer of ours; a larger one is refused rather than filling the memory.
+inline constexpr size_t MaximumAnswerBytes = 64u << 20;
 
 /// What one HTTP client is set up with.
 struct HttpClientSettings {
@@ -48,7 +57,7 @@ public:
   explicit HttpClient(HttpClientSettings settings) : settings(std::move(settings)) {}
 
   /// Completes with the answer, whatever its status; fails with `WebException` when the network does, with
-  /// `Engine::Cancelled` when a stop is requested, and with `Engine::IoError` for an answer over 64 MiB.
+  /// `Engine::Cancelled` when a stop is requested, and with `Engine::IoError` for an answer over its limit.
   Engine::Task<std::shared_ptr<HttpClientResponseData>> SendAsync(HttpRequestMessage request, std::stop_token stop);
 
   const HttpClientSettings& Settings() const { return settings; }

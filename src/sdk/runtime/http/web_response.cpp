@@ -24,7 +24,7 @@ void HttpResponseBody::Dispose() {
 HttpClientResponseData::HttpClientResponseData(int status,
                                                const std::vector<std::pair<std::string, std::string>>& received,
                                                std::string bytes)
-    : status(status), body(std::move(bytes)) {
+    : status(status), allHeaders(received), body(std::move(bytes)) {
   for (const auto& [name, value] : received) {
     if (headers.emplace(name, value).second) names.push_back(name);
   }

@@ -62,9 +62,12 @@ public:
   bool IsHeaderPresent(std::string_view name) const override;
   std::vector<std::string> GetHeaderNames() const override { return names; }
   HttpResponseBody& ResponseBody() override { return body; }
+  /// Every header line, repeated names included, as (name, value) in the order received.
+  const std::vector<std::pair<std::string, std::string>>& AllHeaders() const { return allHeaders; }
 
 private:
   int status;
+  std::vector<std::pair<std::string, std::string>> allHeaders;
   std::optional<std::string> contentType;
   int64_t contentLength = 0;
   std::map<std::string, std::string, Engine::Text::LessIgnoreCase> headers;

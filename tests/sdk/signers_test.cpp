@@ -1,9 +1,12 @@
 #include "openssl_tool.h"
+#include "scripted_server.h"
+#include "sdk/runtime/auth/chunked_upload_wrapper_stream.h"
 #include "sdk/runtime/auth/orvel3_signer.h"
 #include "sdk/runtime/auth/orvel4_signer.h"
 #include "sdk/runtime/config/orvel_configs.h"
 #include "sdk/runtime/errors/clock_skew.h"
 #include "sdk/runtime/errors/exceptions.h"
+#include "sdk/runtime/http/http_handler.h"
 #include "sdk/runtime/util/request_metrics.h"
 #include "sdk/runtime/util/sdk_utils.h"
 
@@ -23,6 +26,10 @@ namespace Ssl = Testing::OpenSsl;
 constexpr auto KeyId = "KEYID7";
 constexpr auto Secret = "wJalr/K7MDENG+bPxRfiCY";
 constexpr auto Body = R"({"action":"AddItemsAction"})";
+
+std::string ReadAll(std::istream&& stream) {
+  return std::string(std::istreambuf_iterator<char>(stream), {});
+}
 
 const Engine::Clock::TimePoint SignedAt = std::chrono::sys_days{std::chrono::year{2026} / 12 / 28} + 23h + 47min + 21s;
 
@@ -201,9 +208,8 @@ TEST_F(Signers, ChunkEncodedBodiesAreSignedChunkByChunk) {
   EXPECT_EQ(request.Headers["Content-Encoding"], "gzip, orv-chunked");
   EXPECT_EQ(request.Headers["X-Orvel-Content-SHA256"], "STREAMING-Orvel4-HMAC-SHA256-PAYLOAD");
 
-  ChunkedUploadWrapper wrapper(result);
   const std::string data(100, 'x');
-  const auto body = wrapper.Wrap(data);
+  const auto body = ReadAll(ChunkedUploadWrapperStream(std::make_shared<std::istringstream>(data), result));
   EXPECT_EQ(body.size(), 273u);
   const auto first =
       Ssl::HmacHex(Ssl::Hex(result.SigningKey()),
@@ -216,10 +222,49 @@ TEST_F(Signers, ChunkEncodedBodiesAreSignedChunkByChunk) {
                                                       "\n" + std::string(Orvel4Signer::EmptyBodySha256));
   EXPECT_TRUE(body.ends_with("0;chunk-signature=" + last + "\r\n\r\n"));
 
+  // A payload of more than one chunk: each chunk continues the chain of signatures.
+  const std::string large = std::string(ChunkedUploadWrapperStream::ChunkSize, 'a') + "b";
+  const auto twoChunks = ReadAll(ChunkedUploadWrapperStream(std::make_shared<std::istringstream>(large), result));
+  EXPECT_EQ(int64_t(twoChunks.size()), ChunkedUploadWrapperStream::ComputeChunkedContentLength(int64_t(large.size())));
+  ChunkedUploadWrapperStream byHand(std::make_shared<std::istringstream>(), result);
+  const auto expected = byHand.NextChunk(std::string(ChunkedUploadWrapperStream::ChunkSize, 'a')) +
+                        byHand.NextChunk("b") + byHand.NextChunk("");
+  EXPECT_EQ(twoChunks, expected);
+  EXPECT_TRUE(twoChunks.starts_with("14000;chunk-signature="));
+
+  auto broken = std::make_shared<std::istringstream>(data);
+  broken->setstate(std::ios::badbit);
+  ChunkedUploadWrapperStream unreadable(broken, result);
+  char byte;
+  EXPECT_THROW(unreadable.read(&byte, 1), Engine::IoError);
+
   auto bad = Post("https://blob.orvel.test");
   bad.UseChunkEncoding = true;
   bad.Headers["Content-Length"] = "many";
   EXPECT_THROW(Orvel4Signer().SignRequest(bad, config, nullptr, KeyId, Secret), Engine::FormatError);
+}
+
+TEST_F(Signers, AChunkEncodedStreamGoesOutInSignedChunks) {
+  Testing::ScriptedServer server;
+  server.Script(Testing::ScriptedServer::Answer(200, ""));
+  config.AuthenticationServiceName = "blob";
+  config.AuthenticationRegion = "north-1";
+  auto request = Post(server.Url());
+  const std::string data(100, 'x');
+  request.Content.reset();
+  request.ContentStream = std::make_shared<std::istringstream>(data);
+  request.UseChunkEncoding = true;
+  request.Headers["Content-Length"] = "100";
+  Orvel4Signer().Sign(request, config, nullptr, KeyId, Secret);
+  ASSERT_TRUE(request.SigningResult);
+  HttpClient({}).SendAsync(HttpHandler::CreateRequestMessage(request), {}).Get();
+
+  const auto sent = server.Requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].headers.at("Content-Length"), "273");
+  EXPECT_EQ(sent[0].headers.at("X-Orvel-Decoded-Content-Length"), "100");
+  EXPECT_EQ(sent[0].body,
+            ReadAll(ChunkedUploadWrapperStream(std::make_shared<std::istringstream>(data), *request.SigningResult)));
 }
 
 TEST_F(Signers, PreSignedAddressesCarryTheSignatureInTheQuery) {

@@ -83,6 +83,7 @@ void Orvel4Signer::Sign(DefaultRequest& request, const ClientConfig& config, Req
                         const std::string& accessKeyId, const std::string& secretAccessKey) {
   const auto result = SignRequest(request, config, metrics, accessKeyId, secretAccessKey);
   request.Headers["Authorization"] = result.ForAuthorizationHeader();
+  request.SigningResult = std::make_shared<const Orvel4SigningResult>(result);
 }
 
 Orvel4SigningResult Orvel4Signer::SignRequest(DefaultRequest& request, const ClientConfig& config,
@@ -366,33 +367,6 @@ Orvel4SigningResult Orvel4PreSignedUrlSigner::SignRequest(DefaultRequest& reques
   const auto bodyHash = service == StorageSigningName ? UnsignedPayload : EmptyBodySha256;
   const auto canonical = CanonicalRequestOf(request, service, sortedHeaders, query, bodyHash, metrics);
   return ComputeSignature(accessKeyId, secretAccessKey, region, signedAt, service, signedHeaders, canonical, metrics);
-}
-
-ChunkedUploadWrapper::ChunkedUploadWrapper(const Orvel4SigningResult& headerSignature)
-    : dateTime(headerSignature.ISO8601DateTime()), scope(headerSignature.Scope()),
-      signingKey(headerSignature.SigningKey()), previousSignature(headerSignature.Signature()) {}
-
-std::string ChunkedUploadWrapper::NextChunk(std::string_view data) {
-  std::string signature;
-  try {
-    const auto stringToSign = "Orvel4-HMAC-SHA256-PAYLOAD\n" + dateTime + "\n" + scope + "\n" + previousSignature +
-                              "\n" + std::string(Orvel4Signer::EmptyBodySha256) + "\n" +
-                              HexLower(Orvel4Signer::ComputeHash(data));
-    signature = HexLower(Orvel4Signer::SignBlob(signingKey, stringToSign));
-  } catch (const std::exception& error) {
-    throw OrvelClientException(std::string("Unable to sign the chunked data. ") + error.what(),
-                               std::current_exception());
-  }
-  previousSignature = signature;
-  return fmt::format("{:X}", data.size()) + ";chunk-signature=" + signature + "\r\n" + std::string(data) + "\r\n";
-}
-
-std::string ChunkedUploadWrapper::Wrap(std::string_view payload) {
-  std::string body;
-  for (size_t at = 0; at < payload.size(); at += ChunkSize)
-    body += NextChunk(payload.substr(at, ChunkSize));
-  body += NextChunk({});
-  return body;
 }
 
 } // namespace Orvel::Runtime

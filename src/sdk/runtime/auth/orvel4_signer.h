@@ -151,21 +151,4 @@ public:
                                          const std::optional<std::string>& overrideSigningRegion);
 };
 
-/// The body of a chunk-signed upload: each chunk signed with the previous chunk's signature, the first with the
-/// header signature, and a closing chunk of length 0.
-class ChunkedUploadWrapper {
-public:
-  static constexpr size_t ChunkSize = 81920;
-
-  explicit ChunkedUploadWrapper(const Orvel4SigningResult& headerSignature);
-
-  /// One chunk on the wire: hex length, ";chunk-signature=", signature, CRLF, data, CRLF.
-  std::string NextChunk(std::string_view data);
-  /// The whole body for `payload`, closing chunk included.
-  std::string Wrap(std::string_view payload);
-
-private:
-  std::string dateTime, scope, signingKey, previousSignature;
-};
-
 } // namespace Orvel::Runtime

@@ -16,6 +16,7 @@
 namespace Orvel::Runtime {
 
 class AbstractOrvelSigner;
+class Orvel4SigningResult;
 class OrvelServiceClient;
 struct WebServiceRequestEventArgs;
 
@@ -111,6 +112,8 @@ public:
   std::optional<std::string> CanonicalResourcePrefix;
   bool Suppress404Exceptions = false;
   bool UseChunkEncoding = false;
+  /// The version-4 signature of the latest attempt, which a chunk-encoded body continues chunk by chunk.
+  std::shared_ptr<const Orvel4SigningResult> SigningResult;
 
   /// True also whenever the method is "GET".
   bool UseQueryString() const { return useQueryString || HttpMethod == "GET"; }

@@ -1,5 +1,6 @@
 #include "sdk/runtime/http/http_handler.h"
 
+#include "sdk/runtime/auth/chunked_upload_wrapper_stream.h"
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/util/sdk_utils.h"
 
@@ -42,6 +43,10 @@ HttpRequestMessage HttpHandler::CreateRequestMessage(DefaultRequest& request) {
       if (length && !request.Headers.contains("Content-Length"))
         request.Headers["Content-Length"] = std::to_string(*length);
       message.BodyStream = request.ContentStream;
+      if (request.UseChunkEncoding && request.SigningResult) {
+        message.BodyStream =
+            std::make_shared<ChunkedUploadWrapperStream>(request.ContentStream, *request.SigningResult);
+      }
       if (const auto declared = Engine::Text::ParseNumber<int64_t>(request.GetHeaderValue("Content-Length")))
         message.BodyStreamLength = declared;
     }

@@ -105,6 +105,19 @@ TEST_F(PlainHttpClient, GetStreamReadsTheBodyAndAFailedExchangeIsAnHttpFailure) 
   }
 }
 
+TEST_F(PlainHttpClient, AGivenProxyCarriesTheRequestsOnlyWhenItIsToBeUsed) {
+  server.Script(ScriptedServer::Answer(200, "from the proxy"));
+  OrvelHttpClient proxied(server.Url(), true);
+  const auto stream = proxied.GetStreamAsync("http://backend.invalid/file").Get();
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*stream), {}), "from the proxy");
+  EXPECT_EQ(server.Requests().at(0).path, "http://backend.invalid/file");
+
+  OrvelHttpClient direct(server.Url(), false);
+  direct.SetTimeout(2s);
+  EXPECT_TRUE(FailureOf(direct.GetStreamAsync("http://backend.invalid/file")));
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 TEST_F(PlainHttpClient, TheTimeOutAndTheAnswerLimitAreTheClientsOwn) {
   EXPECT_EQ(http.Timeout(), 100s);
   EXPECT_EQ(http.MaxResponseContentBufferSize(), MaximumAnswerBytes);

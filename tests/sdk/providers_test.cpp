@@ -467,6 +467,32 @@ TEST_F(Providers, ARenewalThatEndsAfterDisposeNeitherLogsNorGoesOn) {
   EXPECT_EQ(live->GetCredentials()->AccessKey(), "HOST-KEY");
 }
 
+TEST_F(Providers, TheSharedHostProviderTakesTheFirstRoleThatTheServiceLists) {
+  ScriptedServer server;
+  HostInstanceMetadata::SetServiceAddress(server.Url());
+  const auto keyed = [](const std::string& key) {
+    return ScriptedServer::Answer(200, Engine::Text::Replace(CredentialsJson, "HOST-KEY", key));
+  };
+  server.Script(ScriptedServer::Answer(404, ""));
+  server.Script(ScriptedServer::Answer(200, "zeta\nalpha\n"));
+  server.Script(keyed("ZETA-KEY"));
+  server.Script(keyed("ALPHA-KEY"));
+  auto shared = DefaultInstanceProfileOrvelCredentials::Instance();
+  ASSERT_TRUE(server.WaitForRequests(4));
+  ASSERT_TRUE(Engine::Pool::WaitUntilIdle(10s));
+  EXPECT_EQ(shared->GetCredentials()->AccessKey(), "ZETA-KEY");
+  shared->Dispose();
+
+  // The first role's record is missing: that is a failure naming it, not the next role's credentials.
+  server.Script(ScriptedServer::Answer(200, "zeta\nalpha\n"));
+  server.Script(ScriptedServer::Answer(404, ""));
+  server.Script(keyed("ALPHA-KEY"));
+  shared = DefaultInstanceProfileOrvelCredentials::Instance();
+  ASSERT_TRUE(server.WaitForRequests(7));
+  ASSERT_TRUE(Engine::Pool::WaitUntilIdle(10s));
+  EXPECT_THAT(Logged(), testing::Contains(HasSubstr("Unable to get credentials for role \"zeta\"")));
+}
+
 TEST_F(Providers, WebIdentityReadsItsTokenFileAndTheKeyServiceIsLateBound) {
   const auto tokenFile = home.Path() / "token";
   const auto web = std::make_shared<AssumeRoleWithWebIdentityCredentials>(tokenFile.string(), "role", "session-1");

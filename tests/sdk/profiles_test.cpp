@@ -309,6 +309,22 @@ TEST_F(Profiles, TheAccountStoresListWhatTheyHold) {
   EXPECT_EQ(listed[1].EndpointUri, "https://lab.test/saml");
 }
 
+TEST_F(Profiles, AProfileNamesItsStoreOnlyWhileThatStoreLives) {
+  Credentials("[dev]\norvel_access_key_id=K\norvel_secret_access_key=S\n");
+  const SharedCredentialsFile file;
+  EXPECT_EQ(file.TryGetProfile("dev")->CredentialProfileStore, &file);
+
+  // The chain and the account store's older view read through stores made for the one call.
+  const CredentialProfileStoreChain chain;
+  EXPECT_EQ(chain.TryGetProfile("dev")->CredentialProfileStore, nullptr);
+  EXPECT_EQ(chain.ListProfiles().at(0).CredentialProfileStore, nullptr);
+  UserCrypto::SetProtection(std::make_shared<ReversedText>());
+  ProfileManager::RegisterProfile("legacy", "K", "S");
+  EXPECT_EQ(chain.TryGetProfile("legacy")->CredentialProfileStore, nullptr);
+  EXPECT_EQ(chain.ListProfiles().at(0).CredentialProfileStore, nullptr);
+  EXPECT_EQ(ProfileManager::GetProfile("legacy").CredentialProfileStore, nullptr);
+}
+
 TEST_F(Profiles, TheAccountStoreNeedsProtectionAndKeepsWhatItCannotRead) {
   const CredentialProfileStoreChain chain;
   EXPECT_FALSE(ProfileManager::IsAvailable());

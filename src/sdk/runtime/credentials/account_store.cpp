@@ -563,12 +563,14 @@ CredentialProfile ProfileManager::GetProfile(const std::string& name) {
   if (!IsAvailable() || !IsProfileKnown(name)) {
     throw OrvelClientException("A profile named " + name + " has not been registered.");
   }
-  const auto profile = SdkAccountCredentialsFile().TryGetProfile(name);
+  auto profile = SdkAccountCredentialsFile().TryGetProfile(name);
   const auto type = profile ? profile->ProfileType() : std::nullopt;
   if (!type || (*type != CredentialProfileType::Basic && *type != CredentialProfileType::SAMLRole &&
                 *type != CredentialProfileType::SAMLRoleUserIdentity)) {
     throw OrvelClientException("A profile named " + name + " was found but could not be loaded.");
   }
+  // The store that read it lasted this call only.
+  profile->CredentialProfileStore = nullptr;
   return *profile;
 }
 

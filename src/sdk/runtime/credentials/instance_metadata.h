@@ -81,7 +81,7 @@ public:
   static std::optional<HostRoleProfileMetadata> HostRoleProfileInfo();
   /// Each role in the order the service lists them, with its credentials, or none when its record is missing.
   using RoleCredentials = std::vector<std::pair<std::string, std::optional<HostRoleCredentialMetadata>>>;
-  /// Nothing when no role is listed.
+  /// Nothing when the roles cannot be listed.
   static std::optional<RoleCredentials> HostRoleCredentials();
   static std::optional<std::map<std::string, std::string>> BlockDeviceMapping();
 

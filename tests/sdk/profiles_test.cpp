@@ -6,6 +6,7 @@
 #include "sdk/runtime/credentials/environment_credentials.h"
 #include "sdk/runtime/credentials/process_credentials.h"
 #include "sdk/runtime/credentials/profile_store_chain.h"
+#include "sdk/runtime/credentials/role_credentials.h"
 #include "sdk/runtime/credentials/shared_credentials_file.h"
 #include "sdk/runtime/credentials/stored_profile_credentials.h"
 #include "sdk/runtime/errors/exceptions.h"
@@ -285,6 +286,44 @@ struct ReversedText : IUserDataProtection {
     return std::string(text.rbegin(), text.rend() - 4);
   }
 };
+
+TEST_F(Profiles, TheAccountStoresListWhatTheyHold) {
+  UserCrypto::SetProtection(std::make_shared<ReversedText>());
+  const CredentialProfileStoreChain chain;
+  chain.RegisterProfile(CredentialProfile("stored", Keys()));
+  ProfileManager::RegisterProfile("legacy", "K", "S");
+  Credentials("[file]\norvel_access_key_id=K\norvel_secret_access_key=S\n");
+  std::vector<std::string> names;
+  for (const auto& profile : chain.ListProfiles())
+    names.push_back(profile.Name());
+  EXPECT_THAT(names, ElementsAre("stored", "legacy", "file"));
+  EXPECT_THAT(ProfileManager::ListProfileNames(), ElementsAre("stored", "legacy"));
+
+  SAMLEndpointManager endpoints;
+  endpoints.RegisterEndpoint(SAMLEndpoint("corp", "https://idp.test/saml", SAMLAuthenticationType::Negotiate));
+  endpoints.RegisterEndpoint(SAMLEndpoint("lab", "https://lab.test/saml"));
+  EXPECT_THAT(endpoints.ListEndpointNames(), ElementsAre("corp", "lab"));
+  const auto listed = endpoints.ListEndpoints();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].AuthenticationType, SAMLAuthenticationType::Negotiate);
+  EXPECT_EQ(listed[1].EndpointUri, "https://lab.test/saml");
+}
+
+TEST_F(Profiles, AProfileNamesItsStoreOnlyWhileThatStoreLives) {
+  Credentials("[dev]\norvel_access_key_id=K\norvel_secret_access_key=S\n");
+  const SharedCredentialsFile file;
+  EXPECT_EQ(file.TryGetProfile("dev")->CredentialProfileStore, &file);
+
+  // The chain and the account store's older view read through stores made for the one call.
+  const CredentialProfileStoreChain chain;
+  EXPECT_EQ(chain.TryGetProfile("dev")->CredentialProfileStore, nullptr);
+  EXPECT_EQ(chain.ListProfiles().at(0).CredentialProfileStore, nullptr);
+  UserCrypto::SetProtection(std::make_shared<ReversedText>());
+  ProfileManager::RegisterProfile("legacy", "K", "S");
+  EXPECT_EQ(chain.TryGetProfile("legacy")->CredentialProfileStore, nullptr);
+  EXPECT_EQ(chain.ListProfiles().at(0).CredentialProfileStore, nullptr);
+  EXPECT_EQ(ProfileManager::GetProfile("legacy").CredentialProfileStore, nullptr);
+}
 
 TEST_F(Profiles, TheAccountStoreNeedsProtectionAndKeepsWhatItCannotRead) {
   const CredentialProfileStoreChain chain;

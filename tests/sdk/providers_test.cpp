@@ -305,6 +305,9 @@ TEST_F(Providers, InstanceProfileCredentialsRefreshWithinTheHour) {
   EXPECT_THROW(std::make_shared<InstanceProfileOrvelCredentials>(std::string(" ")), Engine::ArgumentError);
 }
 
+/// How many SAML authentications the stand-in token service has run.
+std::atomic<int> samlAuthentications = 0;
+
 /// The token service, as a test stands it in.
 class StandInTokenService : public LateBoundClient,
                             public ICoreOrvelTokenService,
@@ -340,6 +343,7 @@ public:
   SAMLImmutableCredentials CredentialsFromSAMLAuthentication(const std::string&, const std::string&,
                                                              const std::string& roleRef, std::chrono::seconds,
                                                              const std::optional<NetworkCredential>& user) override {
+    ++samlAuthentications;
     if (!user || user->Password != "right") throw FederatedAuthenticationFailureException("wrong password");
     return {roleRef, "S", "T", Util::OrvelSDKUtils::CorrectedUtcNow() + 1h, user->UserName};
   }
@@ -465,6 +469,75 @@ TEST_F(Providers, ARenewalThatEndsAfterDisposeNeitherLogsNorGoesOn) {
   EXPECT_THAT(Logged(),
               testing::Contains(HasSubstr("Failed to retrieve credentials from the instance metadata service")));
   EXPECT_EQ(live->GetCredentials()->AccessKey(), "HOST-KEY");
+}
+
+TEST_F(Providers, TheSharedHostProviderTakesTheFirstRoleThatTheServiceLists) {
+  ScriptedServer server;
+  HostInstanceMetadata::SetServiceAddress(server.Url());
+  const auto keyed = [](const std::string& key) {
+    return ScriptedServer::Answer(200, Engine::Text::Replace(CredentialsJson, "HOST-KEY", key));
+  };
+  server.Script(ScriptedServer::Answer(404, ""));
+  server.Script(ScriptedServer::Answer(200, "zeta\nalpha\n"));
+  server.Script(keyed("ZETA-KEY"));
+  server.Script(keyed("ALPHA-KEY"));
+  auto shared = DefaultInstanceProfileOrvelCredentials::Instance();
+  ASSERT_TRUE(server.WaitForRequests(4));
+  ASSERT_TRUE(Engine::Pool::WaitUntilIdle(10s));
+  EXPECT_EQ(shared->GetCredentials()->AccessKey(), "ZETA-KEY");
+  shared->Dispose();
+
+  // The first role's record is missing: that is a failure naming it, not the next role's credentials.
+  server.Script(ScriptedServer::Answer(200, "zeta\nalpha\n"));
+  server.Script(ScriptedServer::Answer(404, ""));
+  server.Script(keyed("ALPHA-KEY"));
+  shared = DefaultInstanceProfileOrvelCredentials::Instance();
+  ASSERT_TRUE(server.WaitForRequests(7));
+  ASSERT_TRUE(Engine::Pool::WaitUntilIdle(10s));
+  EXPECT_THAT(Logged(), testing::Contains(HasSubstr("Unable to get credentials for role \"zeta\"")));
+}
+
+/// Protection that a test can check: reversible, and refuses what it did not protect.
+struct Sealed : IUserDataProtection {
+  std::string Protect(const std::string& text) override { return "sealed:" + text; }
+  std::string Unprotect(const std::string& text) override {
+    if (!text.starts_with("sealed:")) throw Engine::FormatError("not protected for this user");
+    return text.substr(7);
+  }
+};
+
+TEST_F(Providers, FederatedSessionsAreKeptUntilFiveMinutesBeforeTheyExpire) {
+  UserCrypto::SetProtection(std::make_shared<Sealed>());
+  ServiceClientHelpers::RegisterLibrary(
+      "OrvelSDK.TokenService",
+      {.Configs = {{"Orvel.TokenService.OrvelTokenServiceConfig", [] { return std::make_shared<StandInConfig>(); }}},
+       .Clients = {{"Orvel.TokenService.OrvelTokenServiceClient",
+                    [](std::shared_ptr<OrvelCredentials>, std::shared_ptr<ClientConfig> config) {
+                      return std::make_shared<StandInTokenService>(std::move(config));
+                    }}}});
+  samlAuthentications = 0;
+  FederatedOrvelCredentialsOptions options;
+  options.SetUserIdentity("ann");
+  options.SetCredentialRequestCallback(
+      [](const CredentialRequestCallbackArgs&) { return std::optional<NetworkCredential>({"ann", "right"}); });
+  const auto fresh = [&] {
+    return std::make_shared<FederatedOrvelCredentials>(SAMLEndpoint("corp", "https://idp.test/saml"), "role-b",
+                                                       options);
+  };
+  EXPECT_EQ(fresh()->GetCredentials()->AccessKey(), "role-b");
+  EXPECT_EQ(samlAuthentications, 1);
+  Advance(50min);
+  EXPECT_EQ(fresh()->GetCredentials()->AccessKey(), "role-b");
+  EXPECT_EQ(samlAuthentications, 1) << "the stored session is reused by another provider";
+  Advance(6min);
+  EXPECT_EQ(fresh()->GetCredentials()->AccessKey(), "role-b");
+  EXPECT_EQ(samlAuthentications, 2) << "a session with 4 minutes left is not";
+
+  SAMLRoleSessionManager sessions;
+  Advance(2h);
+  EXPECT_FALSE(sessions.TryGetRoleSession("corp,role-b,ann"));
+  EXPECT_THAT(Logged(), testing::Contains(HasSubstr("Skipping serialized credentials due to expiry.")));
+  ServiceClientHelpers::UnregisterLibrary("OrvelSDK.TokenService");
 }
 
 TEST_F(Providers, WebIdentityReadsItsTokenFileAndTheKeyServiceIsLateBound) {

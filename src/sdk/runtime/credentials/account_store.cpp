@@ -350,7 +350,9 @@ std::optional<CredentialProfile> SdkAccountCredentialsFile::TryGetProfile(const 
 
 std::vector<CredentialProfile> SdkAccountCredentialsFile::ListProfiles() const {
   std::vector<CredentialProfile> profiles;
-  for (const auto& entry : PersistenceManager::GetSettings(RegisteredAccounts).Entries()) {
+  // The collection is held here: a loop over the entries of a temporary would outlive them.
+  const auto settings = PersistenceManager::GetSettings(RegisteredAccounts);
+  for (const auto& entry : settings.Entries()) {
     if (auto profile = ProfileOf(entry, const_cast<SdkAccountCredentialsFile*>(this))) {
       profiles.push_back(std::move(*profile));
     }
@@ -561,12 +563,14 @@ CredentialProfile ProfileManager::GetProfile(const std::string& name) {
   if (!IsAvailable() || !IsProfileKnown(name)) {
     throw OrvelClientException("A profile named " + name + " has not been registered.");
   }
-  const auto profile = SdkAccountCredentialsFile().TryGetProfile(name);
+  auto profile = SdkAccountCredentialsFile().TryGetProfile(name);
   const auto type = profile ? profile->ProfileType() : std::nullopt;
   if (!type || (*type != CredentialProfileType::Basic && *type != CredentialProfileType::SAMLRole &&
                 *type != CredentialProfileType::SAMLRoleUserIdentity)) {
     throw OrvelClientException("A profile named " + name + " was found but could not be loaded.");
   }
+  // The store that read it lasted this call only.
+  profile->CredentialProfileStore = nullptr;
   return *profile;
 }
 
@@ -589,7 +593,8 @@ void ProfileManager::UnregisterProfile(const std::string& name) {
 
 std::vector<std::string> ProfileManager::ListProfileNames() {
   std::vector<std::string> names;
-  for (const auto& entry : PersistenceManager::GetSettings(RegisteredAccounts).Entries()) {
+  const auto settings = PersistenceManager::GetSettings(RegisteredAccounts);
+  for (const auto& entry : settings.Entries()) {
     if (const auto name = entry.Get("DisplayName")) names.push_back(*name);
   }
   return names;

@@ -104,7 +104,8 @@ public:
   std::optional<int> MaxAttempts;
   /// User-defined keys that are neither options nor settings.
   std::map<std::string, std::string> Properties;
-  /// The store this profile was read from, or null.
+  /// The store this profile was read from, for as long as that store lives; null when the profile came through
+  /// the store chain or `ProfileManager`, whose stores last one call.
   ICredentialProfileStore* CredentialProfileStore = nullptr;
 
   std::optional<CredentialProfileType> ProfileType() const;

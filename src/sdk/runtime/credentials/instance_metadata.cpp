@@ -198,15 +198,15 @@ std::optional<HostInstanceMetadata::HostRoleProfileMetadata> HostInstanceMetadat
   return ParseOrFailed<HostRoleProfileMetadata>(*body, URIBasedRefreshingCredentialHelper::ReadSecurityInfo);
 }
 
-std::optional<std::map<std::string, HostInstanceMetadata::HostRoleCredentialMetadata>>
-HostInstanceMetadata::HostRoleCredentials() {
+std::optional<HostInstanceMetadata::RoleCredentials> HostInstanceMetadata::HostRoleCredentials() {
   const auto roles = GetItems("/role/credentials");
   if (!roles) return std::nullopt;
-  std::map<std::string, HostRoleCredentialMetadata> credentials;
+  RoleCredentials credentials;
   for (const auto& role : *roles) {
     if (role.empty()) continue;
+    auto& record = credentials.emplace_back(role, std::nullopt).second;
     if (const auto body = GetData("/role/credentials/" + role)) {
-      credentials[role] =
+      record =
           ParseOrFailed<HostRoleCredentialMetadata>(*body, URIBasedRefreshingCredentialHelper::ReadSecurityCredentials);
     }
   }
@@ -378,15 +378,16 @@ ImmutableCredentials FetchInstanceCredentials() {
   if (!credentials) {
     throw OrvelServiceException("Unable to get the security credentials from the instance metadata service.");
   }
-  if (credentials->empty() || credentials->begin()->first.empty()) {
+  if (credentials->empty()) {
     throw OrvelServiceException("Unable to get the instance role from the instance metadata service.");
   }
-  const auto& [role, record] = *credentials->begin();
-  if (!record.AccessKeyId) {
+  // The first role the service lists is the host's.
+  const auto& [role, record] = credentials->front();
+  if (!record || !record->AccessKeyId) {
     throw OrvelServiceException("Unable to get credentials for role \"" + role +
                                 "\" from the instance metadata service.");
   }
-  return ImmutableCredentials(*record.AccessKeyId, record.SecretAccessKey.value_or(""), record.Token);
+  return ImmutableCredentials(*record->AccessKeyId, record->SecretAccessKey.value_or(""), record->Token);
 }
 
 /// Renews at once, then every two minutes until disposed. The state it uses lives as long as it runs; a renewal

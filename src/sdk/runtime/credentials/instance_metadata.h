@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Orvel::Runtime {
@@ -78,8 +79,10 @@ public:
   using HostRoleProfileMetadata = URIBasedRefreshingCredentialHelper::SecurityInfo;
   using HostRoleCredentialMetadata = URIBasedRefreshingCredentialHelper::SecurityCredentials;
   static std::optional<HostRoleProfileMetadata> HostRoleProfileInfo();
-  /// Role name to its credentials; nothing when no role is listed.
-  static std::optional<std::map<std::string, HostRoleCredentialMetadata>> HostRoleCredentials();
+  /// Each role in the order the service lists them, with its credentials, or none when its record is missing.
+  using RoleCredentials = std::vector<std::pair<std::string, std::optional<HostRoleCredentialMetadata>>>;
+  /// Nothing when the roles cannot be listed.
+  static std::optional<RoleCredentials> HostRoleCredentials();
   static std::optional<std::map<std::string, std::string>> BlockDeviceMapping();
 
   /// One network interface, read under "/interfaces/MAC/".

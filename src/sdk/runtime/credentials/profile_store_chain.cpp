@@ -6,6 +6,16 @@
 
 namespace Orvel::Runtime {
 
+namespace {
+
+/// The chain reads through stores made for one call, so what it hands out names none of them.
+CredentialProfile Detached(CredentialProfile profile) {
+  profile.CredentialProfileStore = nullptr;
+  return profile;
+}
+
+} // namespace
+
 bool CredentialProfileStoreChain::UseAccountStore() const {
   return ProfilesLocation.value_or("").empty() && UserCrypto::IsUserCryptAvailable();
 }
@@ -17,9 +27,11 @@ std::optional<std::filesystem::path> CredentialProfileStoreChain::SharedFilePath
 
 std::optional<CredentialProfile> CredentialProfileStoreChain::TryGetProfile(const std::string& name) const {
   if (UseAccountStore()) {
-    if (auto profile = SdkAccountCredentialsFile().TryGetProfile(name)) return profile;
+    if (auto profile = SdkAccountCredentialsFile().TryGetProfile(name)) return Detached(std::move(*profile));
   }
-  return SharedCredentialsFile(SharedFilePath()).TryGetProfile(name);
+  auto profile = SharedCredentialsFile(SharedFilePath()).TryGetProfile(name);
+  if (!profile) return std::nullopt;
+  return Detached(std::move(*profile));
 }
 
 std::shared_ptr<OrvelCredentials> CredentialProfileStoreChain::TryGetOrvelCredentials(const std::string& name) const {
@@ -30,9 +42,12 @@ std::shared_ptr<OrvelCredentials> CredentialProfileStoreChain::TryGetOrvelCreden
 
 std::vector<CredentialProfile> CredentialProfileStoreChain::ListProfiles() const {
   std::vector<CredentialProfile> profiles;
-  if (UseAccountStore()) profiles = SdkAccountCredentialsFile().ListProfiles();
+  if (UseAccountStore()) {
+    for (auto& profile : SdkAccountCredentialsFile().ListProfiles())
+      profiles.push_back(Detached(std::move(profile)));
+  }
   for (auto& profile : SharedCredentialsFile(SharedFilePath()).ListProfiles())
-    profiles.push_back(std::move(profile));
+    profiles.push_back(Detached(std::move(profile)));
   return profiles;
 }
 

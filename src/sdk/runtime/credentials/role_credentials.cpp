@@ -247,7 +247,8 @@ void SAMLEndpointManager::UnregisterEndpoint(const std::string& name) {
 
 std::vector<std::string> SAMLEndpointManager::ListEndpointNames() {
   std::vector<std::string> names;
-  for (const auto& entry : PersistenceManager::GetSettings(EndpointsType).Entries())
+  const auto settings = PersistenceManager::GetSettings(EndpointsType);
+  for (const auto& entry : settings.Entries())
     names.push_back(entry.UniqueKey());
   return names;
 }

@@ -489,12 +489,14 @@ void BuyLivesPopup::OnCountdownUpdated(std::chrono::seconds timeLeft, int lives)
 void BuyLivesPopup::OnCountdownFinished(int lives) {
   SetText(timeToNextLifeText, "Full");
   ShowLives(lives);
+  // Lives that fill while the popup is open, on return from the background say, leave nothing to buy.
+  if (lives >= Config().maxLives) DisableRefill();
 }
 
 void BuyLivesPopup::OnRefillButtonPressed() {
   if (IsClosed()) return;
   Common::LivesSystem* lives = LivesSystem();
-  if (Coins() < Config().livesRefillCost || !lives) {
+  if (Coins() < Config().livesRefillCost || !lives || Lives() >= Config().maxLives) {
     Core::SoundManager::Play("Button", 1);
     return;
   }

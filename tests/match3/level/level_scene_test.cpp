@@ -1,3 +1,4 @@
+#include "engine/core/clock.h"
 #include "engine/core/json.h"
 #include "engine/core/preferences.h"
 #include "engine/input/input.h"
@@ -150,6 +151,29 @@ TEST_F(LevelScene, ReplayingWithNoLivesOpensTheLivesPopupInstead) {
   EXPECT_EQ(Currency(CurrencyType::Lives), 5);
   EXPECT_EQ(Currency(CurrencyType::Coins), 5000 - 900);
   EXPECT_EQ(lives->timeToNextLifeText->text, "Full");
+}
+
+TEST_F(LevelScene, LivesThatFillWhileTheLivesPopupIsOpenCannotBeBoughtAgain) {
+  Engine::Clock::UseManual(Engine::Clock::Now());
+  WriteLevel(openGoal);
+  manager->SetInitialCurrency("num_lives", 1);
+  Open();
+  Scene().OpenLosePopup();
+  Run(0.1f);
+  Find<Popups::LosePopup>()->OnReplayButtonPressed();
+  Run(0.1f);
+  auto* lives = Find<Popups::BuyLivesPopup>();
+  ASSERT_NE(lives, nullptr);
+  // Back after two hours away: the countdown has filled every life meanwhile.
+  Engine::Clock::Advance(std::chrono::hours(2));
+  static_cast<Engine::Component&>(*manager->livesSystem).OnPause(false);
+  EXPECT_EQ(Currency(CurrencyType::Lives), 5);
+  EXPECT_EQ(lives->timeToNextLifeText->text, "Full");
+  EXPECT_EQ(lives->refillButtonImage->sprite.get(), lives->refillButtonDisabledSprite.get());
+  changes.clear();
+  lives->OnRefillButtonPressed();
+  EXPECT_EQ(Currency(CurrencyType::Coins), 5000) << "full lives were paid for";
+  EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(LevelScene, LeavingBeforeAMoveIsFreeAndAfterOneAsksAndCostsALife) {

@@ -91,13 +91,13 @@ TEST_F(LocalBackend, AllFourClientsWorkOverHttps) {
 
   const auto store = std::make_shared<Quaywright::OrvelQuaywrightClient>();
   const auto first = store->DoActionsAsync(SomeAction()).Get();
-  ASSERT_EQ(first->Results.size(), 1u);
-  EXPECT_TRUE(first->Results[0]->Seed);
-  EXPECT_EQ(store->DoActionsAsync(SomeAction()).Get()->Results[0]->Seed, first->Results[0]->Seed)
+  ASSERT_EQ(first->Results.value().size(), 1u);
+  EXPECT_TRUE(first->Results->at(0)->Seed);
+  EXPECT_EQ(store->DoActionsAsync(SomeAction()).Get()->Results.value().at(0)->Seed, first->Results->at(0)->Seed)
       << "an action is done once for its timestamp and de-duplication id";
   auto other = SomeAction();
   other.Payload->DeduplicationId = "1";
-  EXPECT_NE(store->DoActionsAsync(other).Get()->Results[0]->Seed, first->Results[0]->Seed);
+  EXPECT_NE(store->DoActionsAsync(other).Get()->Results.value().at(0)->Seed, first->Results->at(0)->Seed);
 
   Q::CreateSnapshotRequest create;
   create.Payload.emplace().Name = "before-boss";
@@ -366,8 +366,8 @@ TEST_F(ScriptedActions, TheStoresScriptsPlugIntoDoActions) {
 
   const auto store = std::make_shared<Quaywright::OrvelQuaywrightClient>();
   const auto answer = store->DoActionsAsync(SomeAction()).Get();
-  EXPECT_EQ(answer->Results.at(0)->Result, R"({"items":{"gem":2}})");
-  EXPECT_FALSE(answer->Results.at(0)->Seed);
+  EXPECT_EQ(answer->Results.value().at(0)->Result, R"({"items":{"gem":2}})");
+  EXPECT_FALSE(answer->Results->at(0)->Seed);
   auto refused = SomeAction();
   refused.Payload->Action = "Refused";
   refused.Payload->DeduplicationId = "9";

@@ -89,6 +89,8 @@ public:
 
   /// For tests: the next `count` calls of `path` answer `status` with an InternalFailureException.
   void FailNext(const std::string& path, int status, int count = 1);
+  /// For tests: the next `count` calls of `path` answer `status` with `body`, as JSON, whatever they asked.
+  void AnswerNext(const std::string& path, int status, std::string body, int count = 1);
 
   /// Blocks until `Stop`.
   void Wait();

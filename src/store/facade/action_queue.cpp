@@ -228,6 +228,8 @@ Engine::Task<std::optional<JsonData>> Send(std::shared_ptr<State> state, Pending
     {
       const std::lock_guard lock(state->mutex);
       if (state->_disposed) throw Engine::Disposed("The action queue was used after it was disposed.");
+      // One whose result comes by push runs only on the server; every other ordered action runs here too.
+      if (state->effects && !action.HasAsyncResponse) state->effects->Reached(action.Order);
       link = Link(state, state->_workerTask, action, state->_cancellationTokenSource.get_token(),
                   state->effects ? state->effects->Begin() : PendingEffects::Hold());
       state->_workerTask = link;

@@ -73,6 +73,8 @@ public:
     Misbehaviour misbehaviour = Misbehaviour::None;
     /// Longer than the clients wait for an answer.
     std::chrono::milliseconds slowAnswer = std::chrono::seconds(40);
+    /// How long the link of a password-reset mail works. Only the newest of an account's works at all.
+    std::chrono::seconds resetLinkLifetime = std::chrono::hours(1);
   };
 
   /// Listens at once; throws `Engine::IoError` when it cannot.

@@ -236,7 +236,8 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
   if (port <= 0) throw Engine::IoError("The backend cannot listen on 127.0.0.1.");
   state->url = "https://127.0.0.1:" + std::to_string(port);
   state->context = std::make_unique<Context>(
-      Context{*state->database, state->url, folder / "mails", folder / "events.jsonl", *state->options.actions});
+      Context{*state->database, state->url, folder / "mails", folder / "events.jsonl", *state->options.actions,
+              state->options.resetLinkLifetime});
   auto routes = AccountRoutes();
   for (auto& route : ServiceRoutes())
     routes.push_back(std::move(route));

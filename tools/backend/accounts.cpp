@@ -236,8 +236,8 @@ MailedLink OpenLink(Context& context, const std::string& code) {
   if (link.kind == "reset") {
     // Links made before they had a time of their own are of unknown age, and count as expired.
     const auto created = Engine::Text::ParseNumber<int64_t>(row[6].value_or(""));
-    const auto newest = context.database.Single(
-        "SELECT MAX(rowid) FROM mail_links WHERE kind = 'reset' AND uid = ?", {link.uid});
+    const auto newest =
+        context.database.Single("SELECT MAX(rowid) FROM mail_links WHERE kind = 'reset' AND uid = ?", {link.uid});
     if (!created || NowSeconds() - *created >= context.resetLinkLifetime.count() || newest != row[0]) {
       throw ServiceError(410, "ExpiredLinkException", "This link has expired. Ask for a new one from the game.");
     }

@@ -113,7 +113,8 @@ struct Server::State {
     if (Misbehave(response)) return;
     try {
       if (const auto answer = TakePlanted(request.path)) {
-        if (!answer->body) throw ServiceError(answer->status, "InternalFailureException", "This failure was asked for.");
+        if (!answer->body)
+          throw ServiceError(answer->status, "InternalFailureException", "This failure was asked for.");
         response.status = answer->status;
         response.set_content(*answer->body, "application/json");
         return;
@@ -235,9 +236,9 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
   }
   if (port <= 0) throw Engine::IoError("The backend cannot listen on 127.0.0.1.");
   state->url = "https://127.0.0.1:" + std::to_string(port);
-  state->context = std::make_unique<Context>(
-      Context{*state->database, state->url, folder / "mails", folder / "events.jsonl", *state->options.actions,
-              state->options.resetLinkLifetime});
+  state->context =
+      std::make_unique<Context>(Context{*state->database, state->url, folder / "mails", folder / "events.jsonl",
+                                        *state->options.actions, state->options.resetLinkLifetime});
   auto routes = AccountRoutes();
   for (auto& route : ServiceRoutes())
     routes.push_back(std::move(route));

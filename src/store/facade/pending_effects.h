@@ -52,8 +52,8 @@ public:
   /// Done once nothing is held; done already when nothing is.
   Engine::Task<> Quiet();
 
-  /// Notes that the rows hold the player's state as of `order`, a place in the send order of actions
-  /// (`PendingAction::Order`): that of an action that runs here, or the moment a fetch whose answer was written set out.
+  /// Notes that the rows hold the player's state as of `order`, a place in the send order (`PendingAction::Order`):
+  /// that of an action that runs here, or the moment at which a fetch set out whose answer was written.
   void Reached(const std::string& order);
   /// Whether the rows may hold the player's state of a moment after `order`.
   bool ReachedBeyond(const std::string& order) const;

@@ -25,6 +25,8 @@ until "Please check your email to finish account creation." 10
 tap "OK"
 PLAY
 page=$(open_mail_link link)
+[[ $page == *'<form method="post"'* ]] || { echo "the link mail asks nothing: $page" >&2; exit 1; }
+page=$(open_mail_link link --data "")
 [[ $page == *"is now linked to your account."* ]] || { echo "the link mail did not link: $page" >&2; exit 1; }
 
 # The second folder starts as a new player, then logs into the linked account; the next start is that account.

@@ -1,5 +1,7 @@
 #include "backend/backend.h"
 #include "backend/certificate.h"
+#include "backend/database.h"
+#include "backend/routes.h"
 #include "engine/core/digest.h"
 #include "engine/core/files.h"
 #include "engine/core/random.h"
@@ -12,8 +14,11 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <iterator>
+#include <set>
 #include <thread>
 
 namespace {
@@ -57,15 +62,30 @@ protected:
     return std::to_string(answer->StatusCode()) + " " + answer->ResponseBody().OpenResponse();
   }
 
-  /// The link of the mail of a kind ("link", "reset"); the tests send one of each.
-  std::string MailedLink(const std::string& kind) const {
-    for (const auto& entry : std::filesystem::directory_iterator(backend.MailFolder())) {
+  /// The links of the mails of a kind ("link", "reset") that `server` sent.
+  static std::set<std::string> MailedLinks(const Backend::Server& server, const std::string& kind) {
+    std::set<std::string> links;
+    for (const auto& entry : std::filesystem::directory_iterator(server.MailFolder())) {
       if (entry.path().filename().string().find("-" + kind + "-") == std::string::npos) continue;
       const auto text = *Engine::Files::Read(entry.path());
-      const auto at = text.find(backend.Url() + "/mail/");
-      if (at != std::string::npos) return text.substr(at, text.find('\n', at) - at);
+      const auto at = text.find(server.Url() + "/mail/");
+      if (at != std::string::npos) links.insert(text.substr(at, text.find('\n', at) - at));
     }
-    return std::string();
+    return links;
+  }
+
+  /// The link of the mail of a kind; the tests that use it send one of each.
+  std::string MailedLink(const std::string& kind) const {
+    const auto links = MailedLinks(backend, kind);
+    return links.empty() ? std::string() : *links.begin();
+  }
+
+  /// Logs in with an e-mail address and a credential.
+  static Engine::Task<std::shared_ptr<U::LoginResponse>> EmailLogin(const std::string& email,
+                                                                    const std::string& credential) {
+    U::LoginRequest login;
+    login.Payload.emplace().Credentials.push_back(U::LoginInfo{credential, email, UserID::LoginTypeId::Email});
+    return Users()->LoginAsync(login);
   }
 
   /// Posts a form as a browser does.
@@ -91,13 +111,13 @@ TEST_F(LocalBackend, AllFourClientsWorkOverHttps) {
 
   const auto store = std::make_shared<Quaywright::OrvelQuaywrightClient>();
   const auto first = store->DoActionsAsync(SomeAction()).Get();
-  ASSERT_EQ(first->Results.size(), 1u);
-  EXPECT_TRUE(first->Results[0]->Seed);
-  EXPECT_EQ(store->DoActionsAsync(SomeAction()).Get()->Results[0]->Seed, first->Results[0]->Seed)
+  ASSERT_EQ(first->Results.value().size(), 1u);
+  EXPECT_TRUE(first->Results->at(0)->Seed);
+  EXPECT_EQ(store->DoActionsAsync(SomeAction()).Get()->Results.value().at(0)->Seed, first->Results->at(0)->Seed)
       << "an action is done once for its timestamp and de-duplication id";
   auto other = SomeAction();
   other.Payload->DeduplicationId = "1";
-  EXPECT_NE(store->DoActionsAsync(other).Get()->Results[0]->Seed, first->Results[0]->Seed);
+  EXPECT_NE(store->DoActionsAsync(other).Get()->Results.value().at(0)->Seed, first->Results->at(0)->Seed);
 
   Q::CreateSnapshotRequest create;
   create.Payload.emplace().Name = "before-boss";
@@ -177,16 +197,15 @@ TEST_F(LocalBackend, MailedLinksWorkOnceAndCredentialsAreChecked) {
 
   const auto url = MailedLink("link");
   ASSERT_FALSE(url.empty());
-  EXPECT_THAT(Get(url), testing::AllOf(testing::StartsWith("200 "),
-                                       testing::HasSubstr("The address player@example.test is now linked")));
+  const auto emailLogin = [&](const std::string& credential) { return EmailLogin("player@example.test", credential); };
+  // Opening the link only asks: the address is linked once the page's form is sent.
+  EXPECT_THAT(Get(url), testing::AllOf(testing::StartsWith("200 "), testing::HasSubstr("<form method=\"post\""),
+                                       testing::Not(testing::HasSubstr("is now linked"))));
+  EXPECT_TRUE(Engine::ErrorAs<U::UnauthorizedException>(FailureOf(emailLogin("secret-1"))));
+  EXPECT_THAT(PostForm(url, ""), testing::AllOf(testing::StartsWith("200 "),
+                                                testing::HasSubstr("The address player@example.test is now linked")));
+  EXPECT_THAT(PostForm(url, ""), testing::StartsWith("404 "));
   EXPECT_THAT(Get(url), testing::StartsWith("404 "));
-
-  const auto emailLogin = [&](const std::string& credential) {
-    U::LoginRequest login;
-    login.Payload.emplace().Credentials.push_back(
-        U::LoginInfo{credential, "player@example.test", UserID::LoginTypeId::Email});
-    return Users()->LoginAsync(login);
-  };
   EXPECT_TRUE(emailLogin("secret-1").Get()->Account->LoginTypeID == UserID::LoginTypeId::Email);
   EXPECT_TRUE(Engine::ErrorAs<U::UnauthorizedException>(FailureOf(emailLogin("wrong"))));
 
@@ -215,17 +234,92 @@ TEST_F(LocalBackend, MailedLinksWorkOnceAndCredentialsAreChecked) {
   EXPECT_THAT(stored, testing::Not(testing::HasSubstr(credential)));
 }
 
+// A reset link works for a while, and only while it is the newest of its account; one that has expired or was
+// replaced says so, and changes nothing.
+TEST_F(LocalBackend, OnlyTheNewestResetLinkWorksAndOnlyForItsLifetime) {
+  const auto linkAddress = [&](const Backend::Server& server) {
+    LogInAsNewDevice();
+    U::RequestLinkEmailRequest link;
+    link.Payload = U::RequestLinkEmailPayload{"Larkhaven", "old", "ann@example.test", std::nullopt};
+    Users()->RequestLinkEmailAsync(link).Get();
+    ASSERT_THAT(PostForm(*MailedLinks(server, "link").begin(), ""), testing::StartsWith("200 "));
+  };
+  const auto requestReset = [&](const Backend::Server& server) {
+    const auto before = MailedLinks(server, "reset");
+    U::ResetPasswordRequestRequest reset;
+    reset.Payload.emplace().Email = "ann@example.test";
+    Users()->ResetPasswordRequestAsync(reset).Get();
+    std::vector<std::string> added;
+    std::ranges::set_difference(MailedLinks(server, "reset"), before, std::back_inserter(added));
+    return added.size() == 1 ? added[0] : std::string();
+  };
+  const std::string form = "password=new&confirm=new";
+  const auto newCredential = Engine::Digest::Md5Hex("ann@example.testnew");
+  const auto refused = [&](const std::string& url) {
+    for (const auto& page : {Get(url), PostForm(url, form)}) {
+      EXPECT_THAT(page, testing::AllOf(testing::StartsWith("410 "),
+                                       testing::HasSubstr("This link has expired. Ask for a new one from the game.")));
+    }
+    EXPECT_TRUE(EmailLogin("ann@example.test", "old").Get()) << "the password stays";
+    EXPECT_TRUE(Engine::ErrorAs<U::UnauthorizedException>(FailureOf(EmailLogin("ann@example.test", newCredential))));
+  };
+
+  linkAddress(backend);
+  const auto older = requestReset(backend);
+  const auto newer = requestReset(backend);
+  ASSERT_FALSE(older.empty());
+  ASSERT_FALSE(newer.empty());
+  refused(older);
+  EXPECT_THAT(Get(newer), testing::StartsWith("200 "));
+  EXPECT_THAT(PostForm(newer, form), testing::StartsWith("200 "));
+  EXPECT_TRUE(EmailLogin("ann@example.test", newCredential).Get());
+
+  // A backend whose reset links last no time at all.
+  Testing::TemporaryFolder data;
+  const Backend::Server brief({.dataDir = data.Path(), .resetLinkLifetime = std::chrono::seconds(0)});
+  OrvelConfigs::SetServiceURL(brief.Url());
+  OrvelConfigs::SetCertificateAuthorityFile(brief.CertificateAuthority().string());
+  linkAddress(brief);
+  const auto expired = requestReset(brief);
+  ASSERT_FALSE(expired.empty());
+  refused(expired);
+}
+
+// The data folder of an earlier backend still serves: its links gain a time, and a reset link of unknown age has
+// expired.
+TEST_F(LocalBackend, AnEarlierDataFolderKeepsWorkingAndItsResetLinksHaveExpired) {
+  Testing::TemporaryFolder data;
+  const std::string code(32, 'a');
+  {
+    Backend::Database earlier(data.Path() / "backend.db");
+    earlier.Execute("CREATE TABLE mail_links (code_hash TEXT PRIMARY KEY, kind TEXT, uid TEXT, email TEXT, salt TEXT, "
+                    "credential_hash TEXT, used INTEGER)");
+    earlier.Execute("INSERT INTO mail_links VALUES (?, 'reset', 'u1', 'ann@example.test', '', '', 0)",
+                    {Backend::Sha256Hex(code)});
+  }
+  const Backend::Server server({.dataDir = data.Path()});
+  OrvelConfigs::SetServiceURL(server.Url());
+  OrvelConfigs::SetCertificateAuthorityFile(server.CertificateAuthority().string());
+  EXPECT_THAT(Get(server.Url() + "/mail/" + code), testing::StartsWith("410 "));
+  LogInAsNewDevice();
+  U::RequestLinkEmailRequest link;
+  link.Payload = U::RequestLinkEmailPayload{"Larkhaven", "secret", "ann@example.test", std::nullopt};
+  Users()->RequestLinkEmailAsync(link).Get();
+  EXPECT_EQ(MailedLinks(server, "link").size(), 1u);
+}
+
 TEST_F(LocalBackend, MailedPagesShowTheAddressAsTextOnly) {
   LogInAsNewDevice();
   const std::string address = "<b>x</b>@example.test";
   U::RequestLinkEmailRequest link;
   link.Payload = U::RequestLinkEmailPayload{"Larkhaven", "secret", address, std::nullopt};
   Users()->RequestLinkEmailAsync(link).Get();
-  const auto linked = Get(MailedLink("link"));
+  const auto asked = Get(MailedLink("link"));
+  const auto linked = PostForm(MailedLink("link"), "");
   U::ResetPasswordRequestRequest reset;
   reset.Payload.emplace().Email = address;
   Users()->ResetPasswordRequestAsync(reset).Get();
-  for (const auto& page : {linked, Get(MailedLink("reset"))}) {
+  for (const auto& page : {asked, linked, Get(MailedLink("reset"))}) {
     EXPECT_THAT(page, testing::HasSubstr("&lt;b&gt;x&lt;/b&gt;@example.test"));
     EXPECT_THAT(page, testing::Not(testing::HasSubstr("<b>")));
   }
@@ -366,8 +460,8 @@ TEST_F(ScriptedActions, TheStoresScriptsPlugIntoDoActions) {
 
   const auto store = std::make_shared<Quaywright::OrvelQuaywrightClient>();
   const auto answer = store->DoActionsAsync(SomeAction()).Get();
-  EXPECT_EQ(answer->Results.at(0)->Result, R"({"items":{"gem":2}})");
-  EXPECT_FALSE(answer->Results.at(0)->Seed);
+  EXPECT_EQ(answer->Results.value().at(0)->Result, R"({"items":{"gem":2}})");
+  EXPECT_FALSE(answer->Results->at(0)->Seed);
   auto refused = SomeAction();
   refused.Payload->Action = "Refused";
   refused.Payload->DeduplicationId = "9";

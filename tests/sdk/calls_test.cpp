@@ -39,9 +39,9 @@ TEST_F(Calls, SendTheExactRequestWithTheIdentityHeaders) {
   server.Script(results);
   const auto response = client->DoActionsAsync(SomeAction()).Get();
 
-  ASSERT_EQ(response->Results.size(), 1u);
-  EXPECT_EQ(response->Results[0]->Seed, "42");
-  EXPECT_FALSE(response->Results[0]->Result);
+  ASSERT_EQ(response->Results.value().size(), 1u);
+  EXPECT_EQ(response->Results->at(0)->Seed, "42");
+  EXPECT_FALSE(response->Results->at(0)->Result);
   EXPECT_EQ(response->HttpStatusCode, 200);
 
   const auto sent = server.Requests().at(0);
@@ -98,7 +98,7 @@ TEST_F(Calls, AHeaderValueWithALineBreakFailsTheCallBeforeAnythingIsSent) {
 TEST_F(Calls, LegacyRetriesPauseFourTimesLongerEachTimeAndThenGiveUp) {
   server.Script(4, ScriptedServer::Answer(503, ""));
   server.Script(results);
-  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get()->Results.size(), 1u);
+  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get()->Results.value().size(), 1u);
   EXPECT_THAT(Pauses(), testing::ElementsAre(400ms, 1600ms, 6400ms, 25600ms));
 
   server.Script(5, ScriptedServer::Answer(503, R"({"message":"busy"})", {{"x-orvel-RequestId", "r-9"}}));
@@ -229,7 +229,7 @@ TEST_F(Calls, ErrorsBecomeTheOperationsExceptions) {
 
 TEST_F(Calls, ABrotliAnswerIsDecodedAndOthersPassUntouched) {
   server.Script(ScriptedServer::Answer(200, Brotli(R"({"results":[{"result":"1"}]})"), {{"Content-Encoding", "BR"}}));
-  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get()->Results.at(0)->Result, "1");
+  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get()->Results.value().at(0)->Result, "1");
 
   server.Script(ScriptedServer::Answer(404, Brotli(R"({"__type":"NotFoundException"})"), {{"Content-Encoding", "br"}}));
   EXPECT_TRUE(Engine::ErrorAs<NotFoundException>(FailureOf(client->DoActionsAsync(SomeAction()))));
@@ -248,7 +248,7 @@ TEST_F(Calls, ACutConnectionOrACutAnswerIsRetried) {
   server.Script(ScriptedServer::Cut());
   server.Script({.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"res", .cut = true});
   server.Script(results);
-  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get()->Results.size(), 1u);
+  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get()->Results.value().size(), 1u);
   EXPECT_EQ(server.Requests().size(), 3u);
   EXPECT_EQ(Pauses().size(), 2u);
 }
@@ -388,7 +388,7 @@ TEST_F(Calls, ConcurrentCallsOfOneClientEachGetTheirOwnAnswer) {
   for (int i = 0; i < 16; ++i)
     tasks.push_back(client->DoActionsAsync(SomeAction()));
   for (auto& task : tasks)
-    EXPECT_EQ(task.Get()->Results.size(), 1u);
+    EXPECT_EQ(task.Get()->Results.value().size(), 1u);
 }
 
 TEST_F(Calls, ListingSnapshotsSendsItsQueryAndPagesOnce) {

@@ -265,7 +265,7 @@ TEST_F(Accounts, ServerErrorsAndUnknownAnswersReachTheHandler) {
   // A device login that reaches an account known by its e-mail answers with a kind that was not sent.
   const auto linked = LoggedInService();
   ASSERT_TRUE(Run(linked->LinkEmailAsync("player@example.test", "password-1")));
-  ASSERT_EQ(Open(TakeMailedLink("link")), 200);
+  ASSERT_EQ(Submit(TakeMailedLink("link"), ""), 200);
   UserIDData withoutToken = linked->CurrentIdentity();
   withoutToken.Token.clear();
   UserIDData::WriteToLocalStorage(withoutToken);
@@ -343,7 +343,7 @@ TEST_F(Accounts, AnEmailLinksTheAccountAndLogsIntoItFromASecondDevice) {
 
   EXPECT_TRUE(Run(service->LinkEmailAsync(" Player@Example.TEST ", "password-1")));
   EXPECT_FALSE(service->IsAccountLinked()) << "the link completes by mail";
-  ASSERT_EQ(Open(TakeMailedLink("link")), 200);
+  ASSERT_EQ(Submit(TakeMailedLink("link"), ""), 200);
   EXPECT_TRUE(Run(service->CheckLoginTypeAsync()));
   EXPECT_TRUE(service->IsAccountLinked());
   EXPECT_EQ(service->LinkedAccountLoginId(), "player@example.test");

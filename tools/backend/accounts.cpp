@@ -6,6 +6,8 @@
 
 #include <openssl/evp.h>
 
+#include <chrono>
+
 namespace Backend {
 
 namespace {
@@ -51,6 +53,10 @@ std::string SupportCode() {
   return code;
 }
 
+int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 std::string Email(const Call& call) {
   auto email = Engine::Text::ToLower(Engine::Text::Trim(*Text(call, "email", true)));
   if (email.find('@') == std::string::npos || email.size() > 254) {
@@ -64,9 +70,9 @@ void SendMail(Context& context, const std::string& to, const std::string& subjec
               const std::string& kind, const std::string& uid, const std::string& credentialHash,
               const std::string& salt) {
   const auto code = RandomHex(16);
-  context.database.Execute(
-      "INSERT INTO mail_links (code_hash, kind, uid, email, salt, credential_hash, used) VALUES (?, ?, ?, ?, ?, ?, 0)",
-      {Sha256Hex(code), kind, uid, to, salt, credentialHash});
+  context.database.Execute("INSERT INTO mail_links (code_hash, kind, uid, email, salt, credential_hash, used, created) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 0, ?)",
+                           {Sha256Hex(code), kind, uid, to, salt, credentialHash, NowSeconds()});
   const auto link = context.baseUrl + "/mail/" + code;
   const auto name = UtcText() + "-" + kind + "-" + RandomHex(3) + ".txt";
   Engine::Files::Replace(context.mails / Engine::Text::Replace(name, ":", "-"),
@@ -208,52 +214,72 @@ std::string EscapeHtml(const std::string& text) {
   return escaped;
 }
 
-/// The mailed link that the code names, while it is unused: its kind, account, address, salt and credential hash.
-std::optional<Database::Row> MailLink(Context& context, const std::string& code) {
-  const auto rows = context.database.Query(
-      "SELECT kind, uid, email, salt, credential_hash FROM mail_links WHERE code_hash = ? AND used = 0",
-      {Sha256Hex(code)});
-  if (rows.empty()) return std::nullopt;
-  return rows.front();
+/// A mailed link, while it is unused.
+struct MailedLink {
+  std::string kind; ///< "link" or "reset"
+  std::string uid;
+  std::string email;
+  std::string salt;
+  std::string credentialHash;
+};
+
+/// The unused link that the code names. A reset link works only for the backend's lifetime of such links, and only
+/// while it is the newest that its account was sent: an expired or replaced one gets a page that says so.
+MailedLink OpenLink(Context& context, const std::string& code) {
+  const auto rows = context.database.Query("SELECT rowid, kind, uid, email, salt, credential_hash, created FROM "
+                                           "mail_links WHERE code_hash = ? AND used = 0",
+                                           {Sha256Hex(code)});
+  if (rows.empty()) throw ServiceError(404, "NotFoundException", "This link is not valid, or it was used already.");
+  const auto& row = rows.front();
+  MailedLink link{row[1].value_or(""), row[2].value_or(""), row[3].value_or(""), row[4].value_or(""),
+                  row[5].value_or("")};
+  if (link.kind == "reset") {
+    // Links made before they had a time of their own are of unknown age, and count as expired.
+    const auto created = Engine::Text::ParseNumber<int64_t>(row[6].value_or(""));
+    const auto newest =
+        context.database.Single("SELECT MAX(rowid) FROM mail_links WHERE kind = 'reset' AND uid = ?", {link.uid});
+    if (!created || NowSeconds() - *created >= context.resetLinkLifetime.count() || newest != row[0]) {
+      throw ServiceError(410, "ExpiredLinkException", "This link has expired. Ask for a new one from the game.");
+    }
+  }
+  return link;
 }
 
-[[noreturn]] void RefuseLink() {
-  throw ServiceError(404, "NotFoundException", "This link is not valid, or it was used already.");
-}
-
-/// A link mail's link completes the link at once. A reset mail's link shows a form for the new password, and only the
-/// form, posted back to the same link, sets it: nobody else's login can take the account meanwhile.
+/// Opening a mailed link only shows a page: a form that confirms the link, or one for the new password. Only the form,
+/// posted back to the same link, changes anything, so that nothing that merely fetches the link (a mail program's
+/// preview, a scanner) links an address or opens the account to someone else's login.
 Engine::Json OpenMailLink(Context& context, Call& call) {
-  return context.database.Transaction([&]() -> Engine::Json {
-    const auto row = MailLink(context, call.match);
-    if (!row) RefuseLink();
-    const auto email = (*row)[2].value_or("");
-    if ((*row)[0] != "link") {
-      return Page("Choose a new password",
-                  "<p>For " + EscapeHtml(email) +
-                      ":</p>\n<form method=\"post\" accept-charset=\"utf-8\">\n"
-                      "<p><label>New password <input type=\"password\" name=\"password\" required></label></p>\n"
-                      "<p><label>Again <input type=\"password\" name=\"confirm\" required></label></p>\n"
-                      "<p><button type=\"submit\">Set the password</button></p>\n</form>\n");
-    }
-    context.database.Execute("UPDATE mail_links SET used = 1 WHERE code_hash = ?", {Sha256Hex(call.match)});
-    if (const auto owner =
-            context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ?", {email});
-        owner && owner != (*row)[1]) {
-      throw ServiceError(409, "InvalidInputException", "That address belongs to another account by now.");
-    }
-    const auto uid = (*row)[1].value_or("");
-    context.database.Execute("DELETE FROM logins WHERE type = 'Email' AND uid = ?", {uid});
-    context.database.Execute(
-        "INSERT INTO logins (type, login_id, uid, salt, credential_hash) VALUES ('Email', ?, ?, ?, ?)",
-        {email, uid, (*row)[3].value_or(""), (*row)[4].value_or("")});
-    return Page("E-mail linked", "<p>The address " + EscapeHtml(email) + " is now linked to your account.</p>\n");
-  });
+  const MailedLink link = OpenLink(context, call.match);
+  const std::string form = "<form method=\"post\" accept-charset=\"utf-8\">\n";
+  if (link.kind == "link") {
+    return Page("Link your e-mail", "<p>Link " + EscapeHtml(link.email) + " to your account?</p>\n" + form +
+                                        "<p><button type=\"submit\">Link the address</button></p>\n</form>\n");
+  }
+  return Page("Choose a new password",
+              "<p>For " + EscapeHtml(link.email) + ":</p>\n" + form +
+                  "<p><label>New password <input type=\"password\" name=\"password\" required></label></p>\n"
+                  "<p><label>Again <input type=\"password\" name=\"confirm\" required></label></p>\n"
+                  "<p><button type=\"submit\">Set the password</button></p>\n</form>\n");
+}
+
+/// The link form, posted back: the address becomes the account's e-mail login, with the credential sent with the
+/// request.
+Engine::Json LinkFromMailLink(Context& context, const MailedLink& link) {
+  if (const auto owner =
+          context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ?", {link.email});
+      owner && *owner != link.uid) {
+    throw ServiceError(409, "InvalidInputException", "That address belongs to another account by now.");
+  }
+  context.database.Execute("DELETE FROM logins WHERE type = 'Email' AND uid = ?", {link.uid});
+  context.database.Execute(
+      "INSERT INTO logins (type, login_id, uid, salt, credential_hash) VALUES ('Email', ?, ?, ?, ?)",
+      {link.email, link.uid, link.salt, link.credentialHash});
+  return Page("E-mail linked", "<p>The address " + EscapeHtml(link.email) + " is now linked to your account.</p>\n");
 }
 
 /// The reset form, posted back: the password becomes the credential that the game sends for it, the address followed
 /// by the password, hashed as the game hashes it.
-Engine::Json SetPasswordFromMailLink(Context& context, Call& call) {
+Engine::Json SetPasswordFromMailLink(Context& context, const Call& call, const MailedLink& link) {
   const auto field = [&](const char* name) {
     const auto found = call.query.find(name);
     return found == call.query.end() ? std::string() : found->second;
@@ -261,21 +287,25 @@ Engine::Json SetPasswordFromMailLink(Context& context, Call& call) {
   const auto password = field("password");
   if (password.empty()) throw ServiceError(400, "InvalidInputException", "The new password is empty.");
   if (password != field("confirm")) throw ServiceError(400, "InvalidInputException", "The two passwords differ.");
+  if (!context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ? AND uid = ?",
+                               {link.email, link.uid})) {
+    throw ServiceError(409, "InvalidInputException", "That address is no longer linked to the account.");
+  }
+  const auto salt = RandomHex(16);
+  context.database.Execute(
+      "UPDATE logins SET salt = ?, credential_hash = ? WHERE type = 'Email' AND login_id = ? AND uid = ?",
+      {salt, HashCredential(Engine::Digest::Md5Hex(link.email + password), salt), link.email, link.uid});
+  return Page("Password set", "<p>Log in with " + EscapeHtml(link.email) + " and your new password.</p>\n");
+}
+
+/// A mailed link's form, posted back: it does what the link is for, once.
+Engine::Json SubmitMailLink(Context& context, Call& call) {
   return context.database.Transaction([&]() -> Engine::Json {
-    const auto row = MailLink(context, call.match);
-    if (!row || (*row)[0] != "reset") RefuseLink();
-    const auto email = (*row)[2].value_or("");
-    const auto uid = (*row)[1].value_or("");
-    if (!context.database.Single("SELECT uid FROM logins WHERE type = 'Email' AND login_id = ? AND uid = ?",
-                                 {email, uid})) {
-      throw ServiceError(409, "InvalidInputException", "That address is no longer linked to the account.");
-    }
+    const MailedLink link = OpenLink(context, call.match);
+    Engine::Json page =
+        link.kind == "link" ? LinkFromMailLink(context, link) : SetPasswordFromMailLink(context, call, link);
     context.database.Execute("UPDATE mail_links SET used = 1 WHERE code_hash = ?", {Sha256Hex(call.match)});
-    const auto salt = RandomHex(16);
-    context.database.Execute(
-        "UPDATE logins SET salt = ?, credential_hash = ? WHERE type = 'Email' AND login_id = ? AND uid = ?",
-        {salt, HashCredential(Engine::Digest::Md5Hex(email + password), salt), email, uid});
-    return Page("Password set", "<p>Log in with " + EscapeHtml(email) + " and your new password.</p>\n");
+    return page;
   });
 }
 
@@ -287,7 +317,11 @@ void CreateTables(Database& database) {
                    "credential_hash TEXT, PRIMARY KEY (type, login_id))");
   database.Execute("CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, uid TEXT)");
   database.Execute("CREATE TABLE IF NOT EXISTS mail_links (code_hash TEXT PRIMARY KEY, kind TEXT, uid TEXT, "
-                   "email TEXT, salt TEXT, credential_hash TEXT, used INTEGER)");
+                   "email TEXT, salt TEXT, credential_hash TEXT, used INTEGER, created INTEGER)");
+  // A data folder of an earlier backend keeps its links; they gain the time at which they were sent.
+  if (!database.Single("SELECT 1 FROM pragma_table_info('mail_links') WHERE name = 'created'")) {
+    database.Execute("ALTER TABLE mail_links ADD COLUMN created INTEGER");
+  }
   database.Execute("CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, uid TEXT, received TEXT, os TEXT, "
                    "kind TEXT, body TEXT)");
   database.Execute("CREATE TABLE IF NOT EXISTS actions (uid TEXT, creation_timestamp TEXT, deduplication_id TEXT, "
@@ -310,7 +344,7 @@ std::vector<Route> AccountRoutes() {
       {"POST", "/userid/email/password/reset/request", false, RequestPasswordReset},
       {"POST", "/userid/email/password/change", true, ChangePassword},
       {"GET", R"(/mail/([0-9a-f]{32}))", false, OpenMailLink, "text/html; charset=utf-8"},
-      {"POST", R"(/mail/([0-9a-f]{32}))", false, SetPasswordFromMailLink, "text/html; charset=utf-8"},
+      {"POST", R"(/mail/([0-9a-f]{32}))", false, SubmitMailLink, "text/html; charset=utf-8"},
   };
 }
 

@@ -73,6 +73,8 @@ public:
     Misbehaviour misbehaviour = Misbehaviour::None;
     /// Longer than the clients wait for an answer.
     std::chrono::milliseconds slowAnswer = std::chrono::seconds(40);
+    /// How long the link of a password-reset mail works. Only the newest of an account's works at all.
+    std::chrono::seconds resetLinkLifetime = std::chrono::hours(1);
   };
 
   /// Listens at once; throws `Engine::IoError` when it cannot.
@@ -89,6 +91,8 @@ public:
 
   /// For tests: the next `count` calls of `path` answer `status` with an InternalFailureException.
   void FailNext(const std::string& path, int status, int count = 1);
+  /// For tests: the next `count` calls of `path` answer `status` with `body`, as JSON, whatever they asked.
+  void AnswerNext(const std::string& path, int status, std::string body, int count = 1);
 
   /// Blocks until `Stop`.
   void Wait();

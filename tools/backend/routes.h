@@ -25,6 +25,7 @@ struct Context {
   std::filesystem::path mails;
   std::filesystem::path events;
   ActionRunner& actions;
+  std::chrono::seconds resetLinkLifetime; ///< how long a password-reset link works
 };
 
 struct Route {

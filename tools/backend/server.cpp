@@ -83,15 +83,21 @@ struct Server::State {
   std::thread listener;
   std::atomic<bool> stopped = false;
   std::mutex mutex;
-  std::map<std::string, std::pair<int, int>> failures; ///< path -> (status, count)
+  /// What the next calls of a path answer in place of the route, for tests.
+  struct Planted {
+    int status;
+    std::optional<std::string> body; ///< none: a service error
+    int count;
+  };
+  std::map<std::string, Planted> planted; ///< by path
 
-  std::optional<int> TakeFailure(const std::string& path) {
+  std::optional<Planted> TakePlanted(const std::string& path) {
     const std::lock_guard lock(mutex);
-    const auto found = failures.find(path);
-    if (found == failures.end()) return std::nullopt;
-    const int status = found->second.first;
-    if (--found->second.second <= 0) failures.erase(found);
-    return status;
+    const auto found = planted.find(path);
+    if (found == planted.end()) return std::nullopt;
+    const Planted answer = found->second;
+    if (--found->second.count <= 0) planted.erase(found);
+    return answer;
   }
 
   void Respond(const httplib::Request&, httplib::Response& response, int status, const Engine::Json& json) {
@@ -106,8 +112,12 @@ struct Server::State {
     response.set_header("Date", UtcNow("%a, %d %b %Y %H:%M:%S GMT"));
     if (Misbehave(response)) return;
     try {
-      if (const auto status = TakeFailure(request.path)) {
-        throw ServiceError(*status, "InternalFailureException", "This failure was asked for.");
+      if (const auto answer = TakePlanted(request.path)) {
+        if (!answer->body)
+          throw ServiceError(answer->status, "InternalFailureException", "This failure was asked for.");
+        response.status = answer->status;
+        response.set_content(*answer->body, "application/json");
+        return;
       }
       Call call;
       for (const auto& [name, value] : request.params)
@@ -226,8 +236,9 @@ Server::Server(Options options) : state(std::make_unique<State>()) {
   }
   if (port <= 0) throw Engine::IoError("The backend cannot listen on 127.0.0.1.");
   state->url = "https://127.0.0.1:" + std::to_string(port);
-  state->context = std::make_unique<Context>(
-      Context{*state->database, state->url, folder / "mails", folder / "events.jsonl", *state->options.actions});
+  state->context =
+      std::make_unique<Context>(Context{*state->database, state->url, folder / "mails", folder / "events.jsonl",
+                                        *state->options.actions, state->options.resetLinkLifetime});
   auto routes = AccountRoutes();
   for (auto& route : ServiceRoutes())
     routes.push_back(std::move(route));
@@ -269,7 +280,12 @@ std::filesystem::path Server::MailFolder() const {
 
 void Server::FailNext(const std::string& path, int status, int count) {
   const std::lock_guard lock(state->mutex);
-  state->failures[path] = {status, count};
+  state->planted[path] = {status, std::nullopt, count};
+}
+
+void Server::AnswerNext(const std::string& path, int status, std::string body, int count) {
+  const std::lock_guard lock(state->mutex);
+  state->planted[path] = {status, std::move(body), count};
 }
 
 void Server::Wait() {

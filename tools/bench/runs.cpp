@@ -509,7 +509,8 @@ std::vector<Figure> SdkCalls(const RunOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     const auto answer = client->DoActionsAsync(std::move(request)).Get();
     const double spent = Milliseconds(std::chrono::steady_clock::now() - started).count();
-    if (!answer || answer->Results.size() != 1) return {{"sdk_call_vs_curl", std::nullopt, "doActions gave no result"}};
+    if (!answer || !answer->Results || answer->Results->size() != 1)
+      return {{"sdk_call_vs_curl", std::nullopt, "doActions gave no result"}};
     if (call >= warmUp) sdk.push_back(spent);
   }
 

@@ -68,9 +68,12 @@ Q::Model::DoActionsRequest Request(const PendingAction& action) {
   return request;
 }
 
+/// An answer without its list of results is a failure to retry, not a success with none: a server-seeded action
+/// would run without its seeds, and its row would be deleted as sent.
 JsonData Answer(const Q::Model::DoActionsResponse& response) {
+  if (!response.Results) throw Engine::NullReference("The answer of doActions holds no \"results\".");
   Engine::Json results = Engine::Json::array();
-  for (const auto& result : response.Results) {
+  for (const auto& result : *response.Results) {
     if (!result) throw Engine::NullReference("The answer holds a result that is null.");
     Engine::Json entry = Engine::Json::object();
     if (result->Result) entry["result"] = *result->Result;
@@ -225,6 +228,8 @@ Engine::Task<std::optional<JsonData>> Send(std::shared_ptr<State> state, Pending
     {
       const std::lock_guard lock(state->mutex);
       if (state->_disposed) throw Engine::Disposed("The action queue was used after it was disposed.");
+      // One whose result comes by push runs only on the server; every other ordered action runs here too.
+      if (state->effects && !action.HasAsyncResponse) state->effects->Reached(action.Order);
       link = Link(state, state->_workerTask, action, state->_cancellationTokenSource.get_token(),
                   state->effects ? state->effects->Begin() : PendingEffects::Hold());
       state->_workerTask = link;

@@ -76,7 +76,7 @@ PendingAction::PendingAction(std::string action, std::vector<Engine::Json> input
 
 void PendingAction::SetIdentity() {
   Key = GetActionId(CreationTimestamp(), DeduplicationId());
-  Order = Engine::Format("{0}-{1:04}", CreationTimestamp(), ActionIndex);
+  Order = OrderOf(CreationTimestamp(), ActionIndex);
 }
 
 void PendingAction::Describe(DB::Fields<PendingAction>& fields) {
@@ -116,8 +116,16 @@ std::string PendingAction::Source() const {
 }
 
 std::string PendingAction::CreationTimestamp() const {
-  const Engine::Clock::TimePoint time{std::chrono::milliseconds(Epoch)};
-  return Engine::Clock::FormatUtc(time, "%Y-%m-%dT%H:%M:%S") + Engine::Format(".{0:03}Z", Epoch % 1000);
+  return TimestampOf(Epoch);
+}
+
+std::string PendingAction::TimestampOf(int64_t epoch) {
+  const Engine::Clock::TimePoint time{std::chrono::milliseconds(epoch)};
+  return Engine::Clock::FormatUtc(time, "%Y-%m-%dT%H:%M:%S") + Engine::Format(".{0:03}Z", epoch % 1000);
+}
+
+std::string PendingAction::OrderOf(const std::string& creationTimestamp, int32_t actionIndex) {
+  return Engine::Format("{0}-{1:04}", creationTimestamp, actionIndex);
 }
 
 bool PendingAction::IsValid() const {

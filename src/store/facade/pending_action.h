@@ -37,6 +37,11 @@ public:
 
   /// The epoch as "yyyy-MM-ddTHH:mm:ss.fffZ".
   std::string CreationTimestamp() const;
+  /// Milliseconds since 1970 UTC as "yyyy-MM-ddTHH:mm:ss.fffZ".
+  static std::string TimestampOf(int64_t epoch);
+  /// The place in the send order of an action of that timestamp and index, as `Order` holds it: such texts sort as
+  /// the actions were made.
+  static std::string OrderOf(const std::string& creationTimestamp, int32_t actionIndex);
   std::string DeduplicationId() const { return std::to_string(ActionIndex); }
   /// Made after the moment seven days before the store first made or read one.
   bool IsValid() const;

@@ -63,4 +63,14 @@ Engine::Task<> PendingEffects::Quiet() {
   return source.GetTask();
 }
 
+void PendingEffects::Reached(const std::string& order) {
+  const std::lock_guard lock(mutex);
+  if (order > reached) reached = order;
+}
+
+bool PendingEffects::ReachedBeyond(const std::string& order) const {
+  const std::lock_guard lock(mutex);
+  return reached > order;
+}
+
 } // namespace Quillbrook::Core::Quaywright

@@ -1,10 +1,13 @@
 #include "store/runtime/synchronization_manager.h"
 
 #include "engine/async/pool.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "framework/core/pub_sub_center.h"
 #include "services/chat/chat_notification_message.h"
 #include "store/facade/action_sender.h"
+#include "store/facade/pending_action.h"
 #include "store/facade/pending_effects.h"
 #include "store/runtime/model_update_message.h"
 #include "store/runtime/server_push.h"
@@ -31,6 +34,19 @@ std::optional<int64_t> Version(const std::optional<JsonData>& row) {
   const std::optional<JsonData> ver = (*row)["ver"];
   if (!ver || !ver->Token().is_number_integer()) return std::nullopt;
   return ver->Token().get<int64_t>();
+}
+
+/// Where an action made now would stand in the send order, ahead of any other of this millisecond.
+std::string OrderNow() {
+  const auto epoch =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Engine::Clock::Now().time_since_epoch()).count();
+  return PendingAction::OrderOf(PendingAction::TimestampOf(epoch), 0);
+}
+
+/// The place in the send order of the action that a push reports.
+std::string OrderOfPush(const JsonData& push) {
+  const auto index = Engine::Text::ParseNumber<int32_t>(MemberText(push, "deduplicationId"));
+  return PendingAction::OrderOf(MemberText(push, "creationTimestamp"), index.value_or(0));
 }
 
 template <class T>
@@ -120,8 +136,9 @@ void SynchronizationManager::Fetch(const std::string& action, uint64_t started, 
     }
     quietMark = *quiet;
   }
+  Fetched fetched{action, quietMark, OrderNow()};
   const Engine::Task<std::optional<JsonData>> run = _actionSender->DoActionAsync(action, std::nullopt);
-  run.WhenDone([guard = guard, run, done, started, fetched = Fetched{action, quietMark}] {
+  run.WhenDone([guard = guard, run, done, started, fetched = std::move(fetched)] {
     const std::lock_guard lock(guard->mutex);
     const std::exception_ptr failure = run.Failure();
     // A fetch that comes too late, because the store is going, is called off.
@@ -267,6 +284,7 @@ void SynchronizationManager::DrainWrites() {
         apply();
         write.done.SetResult();
       } else if (effects->WriteIfStillQuiet(write.fetched->quietMark, apply)) {
+        effects->Reached(write.fetched->setOut);
         write.done.SetResult();
       } else {
         // An action set out while the server answered, which may lack its effect: ask again once it has landed.
@@ -292,6 +310,37 @@ void SynchronizationManager::DropPendingWrites() {
   writes.clear();
   _syncActionTasks.clear();
   writesDone.wait(lock, [this] { return !applying; });
+}
+
+void SynchronizationManager::ApplyPushedRows(const JsonData& push, const JsonData& rows) {
+  uint64_t now;
+  {
+    const std::lock_guard lock(mutex);
+    now = generation;
+  }
+  if (!effects || !rows.IsArray() || !effects->ReachedBeyond(OrderOfPush(push))) {
+    OverwriteData(now, rows.Token(), {});
+    return;
+  }
+  // Written as they are, these rows would undo what came after the push's action until the next fetch. Rows that no
+  // fetch loads are written all the same: nothing else would bring them.
+  Engine::Json unfetched = Engine::Json::array();
+  std::vector<std::string> refetch;
+  {
+    const std::lock_guard lock(mutex);
+    for (const JsonData& row : rows.ToListEnumerable()) {
+      const auto found = _modelToActionsMap.find(DataStore::GetTableName(MemberText(row, "model")));
+      if (found == _modelToActionsMap.end()) {
+        unfetched.push_back(row.Token());
+        continue;
+      }
+      for (const std::string& action : found->second) {
+        if (std::ranges::find(refetch, action) == refetch.end()) refetch.push_back(action);
+      }
+    }
+  }
+  if (!unfetched.empty()) OverwriteData(now, std::move(unfetched), {});
+  StartSynchronization(refetch, false);
 }
 
 void SynchronizationManager::CheckModelVersions(const JsonData& versions) {
@@ -327,12 +376,7 @@ void SynchronizationManager::HandleSynchronizationMessage(const PubSub::Message&
     ResyncAllModelsAsync().WaitFor(overwriteWait);
     PubSub::PubSubCenter::Publish(Events::ModelsOverwrittenEvent(this));
   } else if (const auto models = push["models"]) {
-    uint64_t now;
-    {
-      const std::lock_guard lock(mutex);
-      now = generation;
-    }
-    OverwriteData(now, models->Token(), {});
+    ApplyPushedRows(push, *models);
   } else if (const auto versions = push["modelVersions"]) {
     CheckModelVersions(*versions);
   }

@@ -30,7 +30,9 @@ namespace Quillbrook::Core::Quaywright::Internal {
 /// A fetch waits until no ordered action is on its way, and its answer is written only if none set out before it was:
 /// otherwise the server may have answered without that action's effect, which the device's rows already hold, and the
 /// fetch goes again once the actions have landed. So the rows never fall back behind the player's own actions, and
-/// still take the server's word once those have been taken or refused.
+/// still take the server's word once those have been taken or refused. For the same reason a push's rows, which are
+/// the server's as it ran the push's action, are fetched again instead of written when the device's rows may hold a
+/// later state.
 class SynchronizationManager : public Engine::Tracked {
 public:
   /// The sender runs the fetch actions and must outlive the manager. Without `effects`, fetches wait for nothing.
@@ -65,10 +67,11 @@ public:
   void HandleSynchronizationMessage(const PubSub::Message& message);
 
 private:
-  /// The fetch that brought a write, and the quiet moment at which it set out.
+  /// The fetch that brought a write, the quiet moment at which it set out, and that moment's place in the send order.
   struct Fetched {
     std::string action;
     uint64_t quietMark;
+    std::string setOut;
   };
 
   struct Write {
@@ -88,6 +91,7 @@ private:
                      std::optional<Fetched> fetched = std::nullopt);
   void DropPendingWrites();
   void DrainWrites();
+  void ApplyPushedRows(const JsonData& push, const JsonData& rows);
   void CheckModelVersions(const JsonData& versions);
   void WaitForSynchronizationTask(const std::string& model);
 

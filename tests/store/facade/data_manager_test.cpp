@@ -215,6 +215,24 @@ TEST_F(Store, ARejectedActionFailsItsCallAndKeepsItsRow) {
   EXPECT_EQ(RowsOf("DrawRandomRewardAction"), 1u);
 }
 
+// A successful answer without its list of results is no answer: the action is sent again, and runs with the seeds of
+// the answer that has them.
+TEST_F(Store, AnAnswerWithoutItsResultsIsSentAgain) {
+  GoOnline();
+  DataManager& store = Open();
+  Settle();
+  backend->AnswerNext("/quaywright/doActions", 200, "{}", 2);
+  const auto drawn = store.DoAction("DrawRandomRewardAction", Engine::Json{{"amount", 4}});
+  ASSERT_TRUE(drawn);
+  int total = 0;
+  for (const auto& [item, count] : (*drawn)["items"]->Token().items())
+    total += count.get<int>();
+  EXPECT_EQ(total, 4);
+  EXPECT_THAT(runner->Actions(), testing::Contains("DrawRandomRewardAction")) << "the third sending reached it";
+  EXPECT_EQ(store.QueuedActionsCount(), 0);
+  EXPECT_THAT(log.TakeErrors(), testing::IsEmpty()) << "two such failures are counted, not logged";
+}
+
 TEST_F(Store, BeforeTheFirstLoginABlockingCallGivesUpWaitingAndTheActionGoesOutLater) {
   GoOnline(false);
   BlockingActionWait = 300ms;

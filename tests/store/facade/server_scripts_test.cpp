@@ -315,6 +315,62 @@ TEST_F(ServerScripts, AServerOnlyActionsPushArrivesOnceAlsoWhenTheGameWasClosedB
   EXPECT_EQ(ServerRow("Inventory")["items"], (Engine::Json{{"gift", 2}}));
 }
 
+// A server-only action's push carries the server's rows as they were when it ran: without the player's actions queued
+// behind it, whether the server has those by the time the push comes or they still wait to go. The device keeps
+// their effect at every moment, and ends with the server's rows.
+TEST_F(ServerScripts, AServerOnlyActionsPushUndoesNoneOfTheActionsQueuedBehindIt) {
+  GoOnline();
+  ConnectChat();
+  Open();
+  Settle();
+  bool kept = true;
+  const auto holds = [&](int gems) {
+    kept = kept && DeviceRow("Inventory")["items"].value("gem", 0) == gems;
+    return kept;
+  };
+  const auto settled = [&](int gifts) {
+    return store->QueuedActionsCount() == 0 && DeviceRow("Inventory") == ServerRow("Inventory") &&
+           ServerRow("Inventory")["items"].value("gift", 0) == gifts;
+  };
+
+  // Landed: both are on the server before its push arrives.
+  const auto first = store->DoActionAsync("ServerOnlyTestAction", std::nullopt);
+  store->DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", 4}}}});
+  ASSERT_TRUE(PumpUntil([&] { return store->QueuedActionsCount() == 0; }));
+  ASSERT_TRUE(PollUntil([&] { return !holds(4) || first.IsDone(); }));
+  EXPECT_TRUE(PollUntil([&] { return !holds(4) || settled(1); }));
+  EXPECT_TRUE(kept) << "the push undid the gems added after the server-only action";
+
+  // Pending: the server refuses the ordinary one for a while, and the push arrives in between.
+  flaky->Fail("AddItemsAction", 503, 3);
+  const auto second = store->DoActionAsync("ServerOnlyTestAction", std::nullopt);
+  store->DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", 3}}}});
+  ASSERT_TRUE(PollUntil([&] { return !holds(7) || second.IsDone(); }));
+  EXPECT_EQ(RowsOf("AddItemsAction"), 1u) << "the push came while the gems still waited to go";
+  EXPECT_TRUE(PollUntil([&] { return !holds(7) || settled(2); }));
+  EXPECT_TRUE(kept) << "the push undid the gems that still waited to go";
+  EXPECT_EQ(ServerRow("Inventory")["items"], (Engine::Json{{"gift", 2}, {"gem", 7}}));
+}
+
+// Where nothing came after the server-only action, its push's rows are written as they are, with no fetch.
+TEST_F(ServerScripts, AServerOnlyActionsPushIsWrittenWhenNothingCameAfterIt) {
+  GoOnline();
+  ConnectChat();
+  Open();
+  const auto synced = store->ResyncAllModelsAsync();
+  ASSERT_TRUE(PumpUntil([&] { return synced.IsDone(); }));
+  const auto run = store->DoActionAsync("ServerOnlyTestAction", std::nullopt);
+  ASSERT_TRUE(PumpUntil([&] { return store->QueuedActionsCount() == 0; }));
+  // The server's row moves on before the push arrives: a fetch would bring the gems, the push does not.
+  Backend::Database(folder.Path() / "backend" / "backend.db")
+      .Execute("UPDATE model_rows SET data = ? WHERE uid = ? AND model = 'Inventory'",
+               {Engine::WriteJson(Engine::Json{{"items", {{"gem", 5}, {"gift", 1}}}}), uid});
+  ASSERT_TRUE(PollUntil([&] { return run.IsDone(); }));
+  EXPECT_TRUE(PollUntil([&] { return DeviceRow("Inventory")["items"] == Engine::Json{{"gift", 1}}; }));
+  PollUntil([] { return false; }, 500ms);
+  EXPECT_EQ(DeviceRow("Inventory")["items"], (Engine::Json{{"gift", 1}}));
+}
+
 TEST_F(ServerScripts, OnlineASnapshotIsTakenOfTheServersRowsAndLoadingItReachesTheDeviceByItsPush) {
   GoOnline();
   ConnectChat();

@@ -57,11 +57,13 @@ TEST_F(Snapshots, OfflineASaveWhoseRowsCannotBeReadFailsAndKeepsTheSnapshotThere
   SnapshotsManager snapshots(store);
   Await(snapshots.UpsertSnapshotAsync("keep"));
 
-  // A row of the index of characters that is no list breaks the scripts' reading of every row.
+  // A row of the index of characters that is no list breaks the scripts' reading of every row. A push of an action
+  // made now plants it, since nothing came after that action.
+  const PendingAction planted("PlantedAction", {}, uid);
   Push(
       "quaywright-update",
-      {{"creationTimestamp", "2024-05-01T10:20:30.456Z"},
-       {"deduplicationId", "0"},
+      {{"creationTimestamp", planted.CreationTimestamp()},
+       {"deduplicationId", planted.DeduplicationId()},
        {"models", {{{"model", "CharacterStateIndex"}, {"id", uid}, {"sk", "main"}, {"data", {{"characterIDs", 5}}}}}}});
   ASSERT_TRUE(PumpUntil([&] { return store.GetModel("CharacterStateIndex", Engine::Json{{"uid", uid}}).has_value(); }));
 

@@ -151,7 +151,8 @@ struct ListSnapshotsRequest : OrvelQuaywrightRequest {
 };
 
 struct DoActionsResponse : Runtime::OrvelWebServiceResponse {
-  std::vector<std::optional<DoActionResult>> Results;
+  /// Absent when the answer has no "results", which is not the same as an empty list.
+  std::optional<std::vector<std::optional<DoActionResult>>> Results;
   static constexpr auto Members = std::tuple(Field("results", &DoActionsResponse::Results));
 };
 

@@ -198,6 +198,12 @@ void ReadValue(JsonUnmarshallerContext& context, std::vector<Item>& list) {
   context.Read();
 }
 
+/// A list that an answer may leave out: present once its key is there, also when given as null (then empty).
+template <class Item>
+void ReadValue(JsonUnmarshallerContext& context, std::optional<std::vector<Item>>& list) {
+  ReadValue(context, list.emplace());
+}
+
 /// Reads the members of the object whose start is the current token.
 template <Described Record>
 void ReadMembers(JsonUnmarshallerContext& context, Record& record) {

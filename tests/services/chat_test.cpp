@@ -124,6 +124,30 @@ TEST_F(ChatTest, AnAdminMessageBecomesAServerPushOnceAlsoAcrossARestart) {
                                   R"(admin: {"model":"Inventory","version":4})"));
 }
 
+TEST_F(ChatTest, APushThatASubscriberFailsOnHoldsBackNoLaterOne) {
+  // Like the store's action queue with a push that lacks its action's id.
+  Engine::Tracked strict;
+  PubSubCenter::Subscribe(
+      &strict, "quaywright-update",
+      [](const Quillbrook::Core::PubSub::Message& message) {
+        const auto& push = dynamic_cast<const ChatNotificationMessage&>(message);
+        if (push.MessageText().value_or("").find("broken") != std::string::npos)
+          throw Engine::FormatError("The push is broken.");
+      },
+      nullptr, 1);
+  Run();
+  Until([&] { return Platform::Chat::Client::CurrentUserId().has_value(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Engine::MainThread::RunPending();
+
+  Push("quaywright-update", R"({"broken":true})");
+  Push("quaywright-update", R"({"model":"Inventory","version":6})");
+  Platform::Chat::Client::Poll();
+  Until([&] { return !pushes.empty(); });
+  EXPECT_THAT(pushes, ElementsAre(R"(admin: {"model":"Inventory","version":6})"));
+  EXPECT_THAT(log.TakeErrors(), ElementsAre(testing::HasSubstr("The push is broken.")));
+}
+
 TEST_F(ChatTest, PushesStillArriveLiveAfterTheChatConnectsAgain) {
   auto& service = Run();
   Until([&] { return Platform::Chat::Client::CurrentUserId().has_value(); });

@@ -1,6 +1,7 @@
 #include "engine/async/pool.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
+#include "engine/core/format.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
 #include "meta/player/player.h"
@@ -74,6 +75,24 @@ TEST_F(SaveStateTest, ANewPlayerIsSavedWithinASecondAndComesBackNextTime) {
   EXPECT_EQ(Player::instance->inventory.Cash(), 999);
   EXPECT_EQ(Player::instance->CompletedTutorials, std::vector<std::string>{"FirstLevel"});
   EXPECT_EQ(Player::instance->CharacterStates().at("mara").hair, "curls");
+}
+
+TEST_F(SaveStateTest, AWinSavedBeforeItsClaimIsClaimedAtTheNextStart) {
+  using State = Match3Manager::LevelState;
+  // The game ended on the win popup, or while the star flew: the star is in the saved balance already.
+  const std::pair<State, State> cases[] = {
+      {State::Win, State::WinRewardsClaimed}, {State::Lose, State::Lose}, {State::InProgress, State::InProgress}};
+  for (const auto& [saved, loaded] : cases) {
+    Engine::Files::Replace(File(), Engine::Format(R"({{"gameVersion": "1.0.0", "stars": 1, "lastPlayedMatch3Level": 4,
+                                                      "lastPlayedMatch3LevelState": {0}}})",
+                                                  static_cast<int>(saved)));
+    Load();
+    EXPECT_EQ(Player::instance->lastPlayedMatch3LevelState, loaded) << static_cast<int>(saved);
+    EXPECT_EQ(Player::instance->lastPlayedMatch3Level, 4);
+    EXPECT_EQ(Player::instance->inventory.Stars(), 1);
+    Engine::Loop::Reset();
+    Engine::Scenes::Create("Main");
+  }
 }
 
 TEST_F(SaveStateTest, ADamagedFileIsKeptAsideAndTheGameStartsAnew) {

@@ -131,8 +131,13 @@ void Channel::OnMainEvent(const PubSub::Message& event) {
   if (!message) return;
   _persistence->UpsertMessage(message->Message->PersistedMessage());
   if (message->Message->IsAdmin() && CustomType() == "notifications") {
-    PubSub::PubSubCenter::Publish(
-        ChatNotificationMessage(message->Message->CustomType(), "admin", message->Message->Text()));
+    // The hub has logged a subscriber's error. Thrown on, it would leave this message undelivered in the channel's
+    // queue, to be handed to the channel again before each later one: no later push would get through.
+    try {
+      PubSub::PubSubCenter::Publish(
+          ChatNotificationMessage(message->Message->CustomType(), "admin", message->Message->Text()));
+    } catch (const std::exception&) {
+    }
   }
 }
 

@@ -158,7 +158,11 @@ void SaveStateManager::Apply(const SaveState& state) {
   player.inventory.SetLives(state.lives);
   player.inventory.SetGems(state.gems);
   player.lastPlayedMatch3Level = state.lastPlayedMatch3Level;
-  player.lastPlayedMatch3LevelState = state.lastPlayedMatch3LevelState;
+  // A win's rewards go into the inventory with the win. A game that ended before its star had flown has them saved
+  // already: the win counts as claimed, or the next entry would play the won level again and pay it twice.
+  player.lastPlayedMatch3LevelState = state.lastPlayedMatch3LevelState == Match3Manager::LevelState::Win
+                                          ? Match3Manager::LevelState::WinRewardsClaimed
+                                          : state.lastPlayedMatch3LevelState;
   player.lastPlayedStoryScriptName = state.lastPlayedStoryScriptName;
   player.lastPlayedStoryScriptState = state.lastPlayedStoryScriptState;
   player.currentLocationID = state.currentLocationID;

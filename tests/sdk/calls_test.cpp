@@ -268,7 +268,7 @@ TEST_F(Calls, AnUnreachableServerFailsAsANetworkError) {
 TEST_F(Calls, AGarbledReplyIsRetried) {
   server.Script({.bytes = "garbled\r\n\r\n", .cut = true});
   server.Script(results);
-  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get()->Results.size(), 1u);
+  EXPECT_EQ(client->DoActionsAsync(SomeAction()).Get()->Results.value().size(), 1u);
   EXPECT_EQ(server.Requests().size(), 2u);
   EXPECT_EQ(Pauses().size(), 1u);
 }

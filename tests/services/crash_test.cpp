@@ -1,6 +1,7 @@
 #include "backend/backend.h"
 #include "engine/async/pool.h"
 #include "engine/core/application.h"
+#include "engine/core/clock.h"
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/scene/loop.h"
@@ -116,6 +117,7 @@ TEST_F(CrashTest, AHandledReportCarriesTheIdentityTheMetadataAndTheLast25Breadcr
 }
 
 TEST_F(CrashTest, ErrorLinesBecomeReportsOnceInThirtySecondsAndWaitForTheBackend) {
+  Engine::Clock::UseManual(Engine::Clock::Now()); // both reports are filed in one instant, and keep their order
   Start("", "");
   CrashUtil::InvokeLogError();
   CrashUtil::InvokeLogError();

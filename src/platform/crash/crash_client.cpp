@@ -16,6 +16,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <deque>
 #include <thread>
 
@@ -260,8 +261,10 @@ void Client::File(Report report, const OnErrorCallback& callback) {
     for (const auto& hook : hooks) {
       if (!hook(report)) return;
     }
-    const auto name =
-        fmt::format("{:020}-{}.json", Engine::Clock::Now().time_since_epoch().count(), Engine::Random::Uuid());
+    // Reports are sent in the order of their names: the count keeps that order within one instant of the clock.
+    static std::atomic<uint32_t> filed = 0;
+    const auto name = fmt::format("{:020}-{:010}-{}.json", Engine::Clock::Now().time_since_epoch().count(),
+                                  filed.fetch_add(1), Engine::Random::Uuid());
     Engine::Files::Replace(configuration.cacheDirectory / UnsentErrorReportsDirectory / name,
                            Engine::WriteJson(report.ToJson()));
   } catch (const std::exception& error) {

@@ -53,11 +53,17 @@ wait 5
 until "Unable to setup user account." 60
 quit'
 
-# starts NAME SCRIPT: plays the script on the data folder $work/NAME against the backend of the case.
+# starts NAME SCRIPT: plays the script, which ends with "quit", on the data folder $work/NAME against the backend of
+# the case. The texts on screen are printed just before the quit; the time of that last output and the time the game
+# ended are kept, to tell how long quitting took.
 pids=()
 names=()
 starts() {
-  "$bin/playtest" --data-dir "$work/$1" "${options[@]}" --seed 1 <<<"$2" >/dev/null 2>"$work/$1.log" &
+  {
+    "$bin/playtest" --data-dir "$work/$1" "${options[@]}" --seed 1 <<<"${2%quit}texts
+quit" 2>"$work/$1.log" | while IFS= read -r _; do date +%s%N >"$work/$1.said"; done
+    date +%s%N >"$work/$1.ended"
+  } &
   pids+=($!)
   names+=("$1")
 }
@@ -109,12 +115,16 @@ check() {
     [ "$(grep -cE "$pattern" "$log")" -lt 2 ]; then
     problems+=("Retry did not log in again")
   fi
-  # A call that still waits on a slow backend when the game quits is not cancelled: the exit waits for its time-out,
-  # and then logs it as an exception. That fault is known and left to the SDK's shutdown; any other exception fails.
   local exceptions
   exceptions=$(grep '^exception' "$log" || true)
-  [[ "$name" == slow.* ]] && exceptions=$(grep -v 'failed: Operation timed out after' <<<"$exceptions" || true)
   [ -z "$exceptions" ] || problems+=("an exception: $(head -n1 <<<"$exceptions")")
+  # Quitting cancels the calls that still wait on the backend, so the game ends at once, even on a slow one.
+  if [ -f "$work/$name.said" ]; then
+    local took=$((($(cat "$work/$name.ended") - $(cat "$work/$name.said")) / 1000000))
+    [ "$took" -lt 5000 ] || problems+=("the game ended $took ms after it was told to quit")
+  else
+    problems+=("nothing was on screen before the quit")
+  fi
   if [[ "$name" != *.new || "$name" == absent.new || "$name" == slow.new ]] &&
     ! grep -q '"stars":1' "$work/$name/gameState.dat"; then
     problems+=("the saved game has not the star of the won level")

@@ -1,3 +1,4 @@
+#include "engine/async/pool.h"
 #include "sdk/runtime/client/service_client.h"
 #include "sdk/runtime/errors/exceptions.h"
 #include "sdk/runtime/http/http_handler.h"
@@ -366,6 +367,17 @@ TEST_F(Calls, ACancelledCallEndsAndIsNotRetried) {
   ASSERT_TRUE(server.WaitForRequests(1));
   stop.request_stop();
   EXPECT_TRUE(Engine::ErrorAs<Engine::Cancelled>(FailureOf(task)));
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(Calls, ACallUnderWayWhenThePoolShutsDownNeverTakesItsAnswer) {
+  server.Script({.bytes = results.bytes, .delay = 1500ms});
+  auto task = client->DoActionsAsync(SomeAction());
+  ASSERT_TRUE(server.WaitForRequests(1));
+  Engine::Pool::Shutdown();
+  // The program is ending: the call is cancelled, or dropped with the rest of the pool's waiting work.
+  task.WaitFor(3s);
+  EXPECT_TRUE(task.IsAbandoned() || Engine::ErrorAs<Engine::Cancelled>(task.Failure()));
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 

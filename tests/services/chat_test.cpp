@@ -239,6 +239,65 @@ TEST_F(ChatTest, AnotherUserGetsTablesOfItsOwnAndTheSameUserConnectsOnce) {
   EXPECT_EQ(file.OpenTable<Internal::PersistedChannel>("channels-" + firstUid).Count(), 1);
 }
 
+TEST_F(ChatTest, AnswersThatADisconnectionOvertakesStillReachTheirCallers) {
+  using Platform::Chat::Client;
+  bool connected = false;
+  Client::Connect(uid, [&](const auto& error) { connected = !error; });
+  Until([&] { return connected; });
+  Push("quaywright-update", R"({"model":"Inventory","version":6})");
+
+  // Asked while connected, and overtaken by a disconnection: the channel, a page of its messages, and a connection.
+  const std::string url = "notifications-" + uid;
+  std::optional<std::string> fetched;
+  Client::GetChannel(url, [&](const auto& channel, const auto& error) {
+    fetched = error ? "error: " + error->message : channel->url;
+  });
+  std::optional<size_t> paged;
+  Platform::Chat::MessageListQuery query(url);
+  query.LoadNextMessagesAfter(0, 50, [&](const auto& messages, const auto& error) {
+    EXPECT_FALSE(error) << error->message;
+    paged = messages.size();
+  });
+  std::optional<std::optional<Platform::Chat::ChatError>> overtaken;
+  Client::Connect(uid, [&](const auto& error) { overtaken = error; });
+  bool left = false;
+  Client::Disconnect([&] { left = true; });
+  Until([&] { return left && fetched && paged && overtaken; });
+
+  EXPECT_EQ(fetched, url);
+  EXPECT_EQ(paged, 1u);
+  // The connection never came: its caller is told so, and the client stays disconnected.
+  ASSERT_TRUE(overtaken && overtaken->has_value());
+  EXPECT_FALSE((*overtaken)->message.empty());
+  EXPECT_FALSE(Client::CurrentUserId());
+}
+
+TEST_F(ChatTest, APollThatADisconnectionOvertakesDoesNotStopTheNextConnectionsPolls) {
+  using Platform::Chat::Client;
+  std::vector<std::string> received;
+  Platform::Chat::ChannelHandler handler;
+  handler.onMessageReceived = [&](const auto&, const Platform::Chat::BaseMessage& message) {
+    received.push_back(message.text);
+  };
+  Client::AddChannelHandler("test", handler);
+  const auto connect = [&] {
+    bool connected = false;
+    Client::Connect(uid, [&](const auto& error) { connected = !error; });
+    Until([&] { return connected; });
+  };
+  connect();
+  Client::Poll();
+  bool left = false;
+  Client::Disconnect([&] { left = true; });
+  Until([&] { return left; });
+
+  connect();
+  Push("quaywright-update", R"({"model":"Inventory","version":7})");
+  Client::Poll();
+  Until([&] { return !received.empty(); });
+  EXPECT_THAT(received, ElementsAre(R"({"model":"Inventory","version":7})"));
+}
+
 TEST_F(ChatTest, EachChannelIsPolledOnFromItsOwnNewestMessage) {
   using Platform::Chat::Client;
   std::map<std::string, std::vector<int64_t>> received;

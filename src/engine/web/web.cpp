@@ -19,6 +19,8 @@ struct Transfer {
   std::string body;
   std::map<std::string, std::string> headers;
   std::stop_token stop;
+  /// A transfer holds a worker of the pool, so it ends when the pool shuts down too.
+  std::stop_token poolStopping = Pool::Stopping();
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -36,7 +38,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(user)->stop.stop_requested() ? 1 : 0;
+  const auto& transfer = *static_cast<Transfer*>(user);
+  return transfer.stop.stop_requested() || transfer.poolStopping.stop_requested() ? 1 : 0;
 }
 
 struct Upload {
@@ -82,15 +85,14 @@ Response Fetch(const std::string& url, std::chrono::milliseconds timeout, std::s
     if (!caFile.empty()) curl_easy_setopt(curl.get(), CURLOPT_CAINFO, caFile.c_str());
   }
   const CURLcode code = curl_easy_perform(curl.get());
+  if (code == CURLE_ABORTED_BY_CALLBACK) throw Cancelled("The transfer of " + url + " was cancelled.");
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
   const char* finalUrl = nullptr;
   curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &finalUrl);
   response.finalUrl = finalUrl ? finalUrl : url;
   response.body = std::move(transfer.body);
   response.headers = std::move(transfer.headers);
-  if (code == CURLE_ABORTED_BY_CALLBACK) {
-    response.error = "The download was cancelled.";
-  } else if (code != CURLE_OK) {
+  if (code != CURLE_OK) {
     response.error = Format("{0} could not be fetched: {1}.", url, std::string(curl_easy_strerror(code)));
   } else if (response.status >= 400) {
     response.error = Format("{0} answered with status {1}.", url, response.status);

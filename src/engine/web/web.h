@@ -26,7 +26,8 @@ struct Response {
 };
 
 /// GETs an address. The task never fails for the network's sake: a time-out, a refused connection or an error status
-/// is told in `error`. Cancelling the stop token ends the transfer.
+/// is told in `error`. A stop requested through the token, or the pool's shutting down, ends the transfer and cancels
+/// the task.
 Task<Response> Get(std::string url, std::chrono::milliseconds timeout = std::chrono::seconds(30),
                    std::stop_token stop = {});
 

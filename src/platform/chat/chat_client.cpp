@@ -26,8 +26,11 @@ struct Registry {
   std::map<std::string, int64_t> lastSeen;
   bool polling = false;
   int failedPolls = 0;
-  /// Raised by every reset and disconnection: answers of an older generation are dropped.
+  /// Raised by every reset: the callers of an older run are gone, so its answers are dropped.
   uint64_t generation = 0;
+  /// Raised by every disconnection. An answer that a disconnection overtook still reaches its caller, but it cannot
+  /// make the connection that was asked for, nor tell the next connection what is new.
+  uint64_t connection = 0;
 };
 
 Registry& The() {
@@ -174,12 +177,17 @@ void Client::RemoveChannelHandler(const std::string& id) {
 }
 
 void Client::Connect(const std::string& userId, Completion completion) {
-  Call("/chat/connect", {{"userId", userId}}, [userId, completion](const Answer& answer) {
+  const auto connection = The().connection;
+  Call("/chat/connect", {{"userId", userId}}, [userId, completion, connection](const Answer& answer) {
     if (const auto* error = ErrorOf(answer)) {
       completion(*error);
       return;
     }
     Registry& registry = The();
+    if (registry.connection != connection) {
+      completion(ChatError{0, "The connection was closed before it was made."});
+      return;
+    }
     registry.user = userId;
     registry.connectedAt = std::get<Engine::Json>(answer).value("now", int64_t(0));
     registry.lastSeen.clear();
@@ -195,9 +203,12 @@ void Client::Connect(const std::string& userId, Completion completion) {
 
 void Client::Disconnect(std::function<void()> completion) {
   Registry& registry = The();
-  ++registry.generation;
+  ++registry.connection;
   registry.user.reset();
   registry.known.clear();
+  registry.lastSeen.clear();
+  registry.polling = false;
+  registry.failedPolls = 0;
   Engine::MainThread::Post(std::move(completion));
 }
 
@@ -234,8 +245,10 @@ void Client::Poll() {
   Engine::Json cursors = Engine::Json::object();
   for (const auto& [url, time] : registry.lastSeen)
     cursors[url] = time;
-  Call("/chat/poll", {{"after", registry.connectedAt}, {"cursors", cursors}}, [](const Answer& answer) {
+  const auto connection = registry.connection;
+  Call("/chat/poll", {{"after", registry.connectedAt}, {"cursors", cursors}}, [connection](const Answer& answer) {
     Registry& registry = The();
+    if (registry.connection != connection) return;
     registry.polling = false;
     if (ErrorOf(answer)) {
       // The connection is given up after a few failures in a row; its owner may connect again.

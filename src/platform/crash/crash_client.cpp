@@ -372,6 +372,8 @@ Engine::Task<> SendAll(std::shared_ptr<Client> client, Client::State* state) {
       bool done = false;
       try {
         done = co_await SendFile(client->Config(), file).Anywhere();
+      } catch (const Engine::Cancelled&) {
+        // The program is ending; the file waits for the next start.
       } catch (const std::exception& error) {
         Engine::Log::Warning("A crash report could not be sent: {0}", std::string(error.what()));
       }

@@ -121,7 +121,8 @@ Engine::Task<> ChatService::Connect(Engine::Ref<ChatService> self, std::optional
                                                    (void)again;
                                                  }});
     Platform::Chat::Client::Connect(*userId, [self, pending](std::optional<Platform::Chat::ChatError> error) {
-      if (!self) return;
+      // A disconnection that overtook this connection has ended its task already, and the state is no longer its own.
+      if (!self || pending.GetTask().IsDone()) return;
       if (!error) {
         try {
           // The handlers are registered with the client by name, so the manager that goes must take its own away
@@ -175,8 +176,7 @@ Engine::Task<> ChatService::Disconnect(Engine::Ref<ChatService> self) {
     Engine::TaskSource<> pending;
     self->_pendingDisconnectTask = pending;
     Platform::Chat::Client::RemoveConnectionHandler("default");
-    // The client drops the answer of a connection that a disconnection overtakes, so whoever waits for that
-    // connection is told here that it ended.
+    // Whoever waits for a connection that this disconnection overtakes is told here, at once, that it ended.
     if (auto connecting = std::exchange(self->_pendingConnectTask, std::nullopt)) connecting->SetCancelled();
     Platform::Chat::Client::Disconnect([self, pending] {
       if (self) {

@@ -1,9 +1,11 @@
+#include "engine/async/pool.h"
 #include "engine/web/web.h"
 #include "support/temporary_folder.h"
 
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -22,6 +24,14 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
       response.set_content("late", "text/plain");
     });
+    // Answers only once the test lets it, or after ten seconds.
+    server.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+      held = true;
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!released && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      response.set_content("at last", "text/plain");
+    });
     server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
       response.set_content(request.get_header_value("X-Key") + " " + request.body, "text/plain");
     });
@@ -33,6 +43,7 @@ protected:
   }
 
   ~WebTest() override {
+    released = true;
     server.stop();
     thread.join();
   }
@@ -40,6 +51,7 @@ protected:
   std::string Address(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
   httplib::Server server;
+  std::atomic<bool> held = false, released = false;
   int port = 0;
   std::thread thread;
 };
@@ -71,6 +83,26 @@ TEST_F(WebTest, TimesOutAndRefusesOtherSchemes) {
   EXPECT_FALSE(slow.Succeeded());
   const Web::Response other = Web::Get("ftp://127.0.0.1/file").Get();
   EXPECT_FALSE(other.Succeeded());
+}
+
+TEST_F(WebTest, AStopOrThePoolsShutdownEndsATransferUnderWayAndCancelsIt) {
+  for (const bool byShutdown : {false, true}) {
+    SCOPED_TRACE(byShutdown ? "the pool shuts down" : "the caller stops it");
+    held = false;
+    std::stop_source stop;
+    const auto waiting = Web::Get(Address("/held"), std::chrono::seconds(30), stop.get_token());
+    while (!held)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto asked = std::chrono::steady_clock::now();
+    if (byShutdown) {
+      Pool::Shutdown();
+    } else {
+      stop.request_stop();
+    }
+    EXPECT_TRUE(waiting.WaitFor(std::chrono::seconds(5)));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_THROW(waiting.Get(), Cancelled);
+  }
 }
 
 TEST(Web, ReadsLocalFiles) {

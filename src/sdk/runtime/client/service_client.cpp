@@ -1,5 +1,6 @@
 #include "sdk/runtime/client/service_client.h"
 
+#include "engine/async/pool.h"
 #include "engine/core/type_name.h"
 #include "sdk/runtime/client/pipeline_customizers.h"
 #include "sdk/runtime/config/orvel_configs.h"
@@ -91,7 +92,13 @@ OrvelServiceClient::Run(std::shared_ptr<OrvelWebServiceRequest> request, InvokeO
   call.OriginalRequest = std::move(request);
   call.Options = options;
   call.IsAsync = isAsync;
-  call.CancellationToken = std::move(stop);
+  // Once the pool shuts down the program is ending, and nothing is left to take an answer: the call is cancelled as
+  // when its caller asks, so that it is neither waited for nor tried again.
+  std::stop_source ending;
+  const auto end = [ending]() mutable { ending.request_stop(); };
+  const std::stop_callback byCaller(stop, end);
+  const std::stop_callback byShutdown(Engine::Pool::Stopping(), end);
+  call.CancellationToken = ending.get_token();
   call.ServiceMetaData = &ServiceMetadata();
   co_await pipeline->InvokeAsync(context).Anywhere();
   co_return context->ResponseContext.Response;

@@ -58,7 +58,8 @@ public:
   Engine::Event<const OrvelServiceClient&, WebServiceResponseEventArgs&> AfterResponseEvent;
   Engine::Event<const OrvelServiceClient&, WebServiceExceptionEventArgs&> ExceptionEvent;
 
-  /// Runs one call. Completes with the response, with null when an exception handler swallowed the failure, or fails.
+  /// Runs one call. Completes with the response, with null when an exception handler swallowed the failure, or fails;
+  /// with `Engine::Cancelled` when a stop is requested or the pool shuts down.
   template <class Response>
   Engine::Task<std::shared_ptr<Response>> InvokeAsync(std::shared_ptr<OrvelWebServiceRequest> request,
                                                       InvokeOptions options, std::stop_token stop = {}) {

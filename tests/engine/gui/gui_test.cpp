@@ -85,7 +85,8 @@ TEST_F(GuiTest, AComponentOfASmallerDepthDrawsOverThoseOfAGreaterOneWhenEverItCa
   std::vector<std::string> order;
   for (const auto& shown : Engine::Gui::LastShown())
     order.push_back(shown.text);
-  EXPECT_THAT(order, testing::ElementsAre("Below all", "Below the first ones", "First at 0", "Second at 0", "Over all"));
+  EXPECT_THAT(order,
+              testing::ElementsAre("Below all", "Below the first ones", "First at 0", "Second at 0", "Over all"));
 }
 
 TEST_F(GuiTest, AClickFiresOnceForTheFirstButtonUnderTheFinger) {

@@ -150,8 +150,8 @@ until "Level complete!" 20
 quit
 PLAY
 # From the town into a level, whose coin buttons change the player's cash; loading another level and restarting
-# unload the town, yet the level is still won, and leaving it starts the game again, back in the town with the win
-# kept, as a relaunch would.
+# unload the town, yet the level still pauses and resumes and is still won, and leaving it starts the game again,
+# back in the town with the win kept, as a relaunch would.
 { first_launch; cat <<'PLAY'
 wait 1
 tap "Level"
@@ -180,6 +180,10 @@ type 3
 tap "Confirm"
 until "Your goals" 10
 wait 3
+pause
+wait 1
+resume
+wait 1
 tap "DEV"
 tap "GAMEPLAY"
 tap "Restart"

@@ -34,6 +34,7 @@ using namespace Quillbrook::Util;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 /// A step that throws.
 class BrokenStep : public ExecutionStep, public IStartupStep {
@@ -147,7 +148,28 @@ TEST_F(ServiceStepsTest, WithoutAKeyCrashReportingStaysOff) {
   EXPECT_THAT(log.TakeErrors(), ElementsAre("CrashReportAPIKey not specified for CrashReporterStep."));
 }
 
+TEST_F(ServiceStepsTest, ARunWithoutABackendPlaysWithItsBuiltContentAndAsksNoContentHost) {
+  content.Write("DLC/DLC_GCloud_Android_Default.json",
+                R"({"ProjectID": "larkhaven", "BucketName": "larkhaven-content", "Version": "1"})");
+  Engine::Resources::Mount({content.Path()});
+  Step<DLCSetupStep>("DLC");
+  RunStartup();
+  const auto& manager = AppInterface::Instance().DLCManager;
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(manager->CurrentConfig()->Mode(), Quillbrook::DLC::DLCMode::Local);
+  EXPECT_TRUE(HasFlag(manager->CurrentState(), Quillbrook::DLC::DLCManagerState::UpToDate));
+  EXPECT_THAT(log.Take(Engine::Log::Level::Info),
+              Contains("No content host was given: the game plays with the content it was built with."));
+  // Back from the background, nothing is asked either.
+  queue->StartExecution<ForegroundStepRunner>(StartExecutionArgs("resume"));
+  EXPECT_EQ(queue->CurrentState(), ExecutionStepQueue::State::Finished);
+  EXPECT_EQ(Banner(), "Welcome to Larkhaven");
+  EXPECT_THAT(log.TakeErrors(), IsEmpty());
+  log.Take(Engine::Log::Level::Warning);
+}
+
 TEST_F(ServiceStepsTest, WithoutAnEmbeddedConfigurationContentIsLocalAndTheStepCompletes) {
+  Quillbrook::DLC::Config::DLCConfigFactory::HostOverride = "https://127.0.0.1:9/storage";
   Step<DLCSetupStep>("DLC");
   RunStartup();
   const auto& manager = AppInterface::Instance().DLCManager;
@@ -163,6 +185,7 @@ TEST_F(ServiceStepsTest, AFailedContentInitializationIsLoggedAndTheStartUpGoesOn
   content.Write("DLC/DLC_GCloud_Android_Default.json",
                 R"({"ProjectID": "larkhaven", "BucketName": "larkhaven-content", "Version": "1"})");
   Engine::Resources::Mount({content.Path()});
+  Quillbrook::DLC::Config::DLCConfigFactory::HostOverride = "https://127.0.0.1:9/storage";
   // The asset package is already set up, so the manager cannot initialize it.
   auto early = Platform::Catalog::Initialize();
   while (!early.IsDone())

@@ -7,13 +7,13 @@
 #include "engine/scene/object.h"
 #include "engine/ui/anchored_rect.h"
 #include "match3/board/game_board.h"
-#include "match3/board/game_board_match_logic.h"
 #include "match3/level/board_text.h"
 #include "match3/level/booster_bar.h"
 #include "match3/level/game_scene.h"
 #include "match3/level/popups.h"
 #include "match3/pieces/tile.h"
 #include "match3/tutorial/tutorial_manager.h"
+#include "swap_score.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,77 +54,6 @@ Engine::Vec2 ScreenOfCell(const GameBoard& board, int x, int y) {
   const Engine::Vec3 screen =
       camera->WorldToScreenPoint(board.tilePositions[static_cast<size_t>(board.GetTileIndex(x, y))]);
   return {screen.x, screen.y};
-}
-
-/// The candy colour of a cell, if it holds a plain candy.
-std::optional<Tessellary::Game::Common::CandyColor> ColourAt(const GameBoard& board, int x, int y) {
-  const auto* candy = GameBoard::As<Tessellary::Game::Common::Candy>(board.GetTile(x, y).Get());
-  return candy ? std::optional(candy->color) : std::nullopt;
-}
-
-/// The cells of the line through (x, y) along (dx, dy) that share its colour, the cell included.
-std::vector<std::pair<int, int>> Line(const GameBoard& board, int x, int y, int dx, int dy) {
-  const auto colour = ColourAt(board, x, y);
-  std::vector<std::pair<int, int>> cells{{x, y}};
-  if (!colour) return cells;
-  for (const int sign : {-1, 1}) {
-    for (int step = 1; board.IsValidTileCoordinates(x + sign * step * dx, y + sign * step * dy) &&
-                       ColourAt(board, x + sign * step * dx, y + sign * step * dy) == colour;
-         ++step)
-      cells.emplace_back(x + sign * step * dx, y + sign * step * dy);
-  }
-  return cells;
-}
-
-/// How good the match made at a cell is: its size, the special piece it makes, and what it does for the goals.
-float CellScore(const GameBoard& board, int x, int y) {
-  const auto colour = ColourAt(board, x, y);
-  if (!colour) return 0;
-  const auto across = Line(board, x, y, 1, 0), down = Line(board, x, y, 0, 1);
-  std::vector<std::pair<int, int>> matched;
-  if (across.size() >= 3) matched.insert(matched.end(), across.begin(), across.end());
-  if (down.size() >= 3) matched.insert(matched.end(), down.begin(), down.end());
-  const size_t longest = std::max(across.size(), down.size());
-  float score = static_cast<float>(matched.size());
-  if (longest >= 5)
-    score += 15;
-  else if (longest == 4)
-    score += 6;
-  if (across.size() >= 3 && down.size() >= 3) score += 9;
-  if (matched.empty() && !Tessellary::Game::Common::GameBoardMatchLogic::GetFourSquareMatch(board, x, y).tiles.empty())
-    score += 7;
-  for (const auto& goal : board.level.goals) {
-    const auto* candies = dynamic_cast<const Tessellary::Game::Common::CollectCandyGoal*>(goal.get());
-    if (candies && candies->candyType == *colour && !candies->IsComplete(board.gameState))
-      score += 2.0f * static_cast<float>(matched.size());
-  }
-  for (const auto& [cx, cy] : matched) {
-    if (board.ObstacleAt(cx, cy)) score += 4;
-    for (int direction = 0; direction < 4; ++direction) {
-      const int nx = cx + GameBoard::dx[direction], ny = cy + GameBoard::dy[direction];
-      const Engine::Object* next = board.GetTile(nx, ny).Get();
-      if (GameBoard::IsSpecialBlock(next) || GameBoard::As<Tessellary::Game::Common::Cookie>(next)) score += 2;
-    }
-  }
-  return score;
-}
-
-/// What the bot thinks of a move; higher is better.
-float SwapScore(GameBoard& board, const GameBoard::Swap& swap) {
-  const Tile* a = GameBoard::As<Tile>(swap.tileA.Get());
-  const Tile* b = GameBoard::As<Tile>(swap.tileB.Get());
-  if (!a || !b) return -1;
-  const int ax = a->x, ay = a->y, bx = b->x, by = b->y;
-  float score = 0;
-  if (a->UsableWithoutMatching()) score += 12;
-  if (b->UsableWithoutMatching()) score += 12;
-  board.SetTile(swap.tileB, ax, ay);
-  board.SetTile(swap.tileA, bx, by);
-  score += CellScore(board, ax, ay) + CellScore(board, bx, by);
-  board.SetTile(swap.tileA, ax, ay);
-  board.SetTile(swap.tileB, bx, by);
-  // Lower moves shake more of the board loose.
-  return score + 0.05f * static_cast<float>(std::max(ay, by));
 }
 
 /// The screen centre of a UI element.

@@ -38,6 +38,8 @@ public:
 protected:
   void OnCreate() override;
   void OnGui() override;
+  /// Over the test menu's pages and the other read-outs.
+  int GuiDepth() const override { return -1; }
 
 private:
   std::string StepLine(const StepArgs& args) const;

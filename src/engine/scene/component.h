@@ -59,6 +59,9 @@ protected:
   virtual void OnFrame() {}
   virtual void OnLateFrame() {}
   virtual void OnGui() {}
+  /// Where what `OnGui` draws lies among the others' drawings: a smaller depth over a greater one, and at one depth a
+  /// component that became live later over an earlier one. Read on every pass.
+  virtual int GuiDepth() const { return 0; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 

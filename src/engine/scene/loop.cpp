@@ -12,7 +12,10 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/time.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace Engine::Loop {
 
@@ -104,7 +107,23 @@ void Frame(float seconds) {
 }
 
 void CallGui() {
-  ForEachStarted([](Component& component) { ObjectAccess::Gui(component); });
+  // A GUI call draws in the order of the calls, so the deepest are called first. Most components draw at depth 0:
+  // only the others are set apart, and looked up again before their call, since a call may end a component.
+  std::vector<std::pair<int, Ref<Component>>> apart;
+  ForEachStarted([&apart](Component& component) {
+    if (const int depth = ObjectAccess::GuiDepth(component); depth != 0) apart.emplace_back(depth, &component);
+  });
+  std::ranges::stable_sort(apart, std::ranges::greater{}, &std::pair<int, Ref<Component>>::first);
+  const auto call = [](const Ref<Component>& component) {
+    if (component && ObjectAccess::IsLive(*component)) Log::Guarded([&] { ObjectAccess::Gui(*component); });
+  };
+  for (const auto& [depth, component] : apart)
+    if (depth > 0) call(component);
+  ForEachStarted([](Component& component) {
+    if (ObjectAccess::GuiDepth(component) == 0) ObjectAccess::Gui(component);
+  });
+  for (const auto& [depth, component] : apart)
+    if (depth < 0) call(component);
 }
 
 void Pause(bool paused) {

@@ -52,6 +52,7 @@ public:
   static void Frame(Component& component) { component.OnFrame(); }
   static void LateFrame(Component& component) { component.OnLateFrame(); }
   static void Gui(Component& component) { component.OnGui(); }
+  static int GuiDepth(const Component& component) { return component.GuiDepth(); }
 };
 
 /// The components that are active and enabled, in the order in which they became so. Entries of components that have

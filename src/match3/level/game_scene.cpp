@@ -289,9 +289,11 @@ void GameScene::OpenWinPopup() {
       [this](Popups::RewardPopup& popup) {
         popup.gameScene = this;
         Engine::Preferences::SetInt("level_stars_" + std::to_string(level.id), 1);
+        const int stars = 1, coins = level.cash;
+        popup.SetRewards(stars, coins);
         CurrencyManager& store = CurrencyManager::instance();
-        store.ChangeCurrency(CurrencyManager::CurrencyType::Stars, false, 1, true);
-        store.ChangeCurrency(CurrencyManager::CurrencyType::Coins, false, level.cash, true);
+        store.ChangeCurrency(CurrencyManager::CurrencyType::Stars, false, stars, true);
+        store.ChangeCurrency(CurrencyManager::CurrencyType::Coins, false, coins, true);
         if (PuzzleMatchManager::instance && PuzzleMatchManager::instance->RecordWinOnCompleteRoundCallback)
           PuzzleMatchManager::instance->RecordWinOnCompleteRoundCallback(true);
         const std::string scoreKey = "level_score_" + std::to_string(level.id);

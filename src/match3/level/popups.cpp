@@ -207,6 +207,11 @@ void RewardPopup::Hide() {
   StopParticles(vfxCurrency02);
 }
 
+void RewardPopup::SetRewards(int stars, int coins) {
+  SetText(starAmountText, "+" + std::to_string(stars));
+  SetText(coinAmountText, "+" + std::to_string(coins));
+}
+
 void RewardPopup::OnTapToReturnPressed() {
   if (IsClosed()) return;
   Hide();

@@ -110,10 +110,14 @@ public:
         .Field("vfxCurrency02", &RewardPopup::vfxCurrency02)
         .Field("starIcon", &RewardPopup::starIcon)
         .Field("coinIcon", &RewardPopup::coinIcon)
+        .Field("starAmountText", &RewardPopup::starAmountText)
+        .Field("coinAmountText", &RewardPopup::coinAmountText)
         .Operation("OnTapToReturnPressed", &RewardPopup::OnTapToReturnPressed)
         .Operation("OnNextButtonPressed", &RewardPopup::OnNextButtonPressed);
   }
 
+  /// Shows what the win pays, beside the star and the coin icons.
+  void SetRewards(int stars, int coins);
   void OnTapToReturnPressed();
   void OnNextButtonPressed();
 
@@ -125,6 +129,8 @@ public:
   Engine::Ref<Engine::Object> vfxCurrency02;
   Engine::Ref<Engine::Object> starIcon;
   Engine::Ref<Engine::Object> coinIcon;
+  Engine::Ref<Engine::Label> starAmountText;
+  Engine::Ref<Engine::Label> coinAmountText;
   Engine::Ref<Scenes::GameScene> gameScene;
 
 protected:

@@ -42,7 +42,14 @@ void DLCSetupStep::StartupExecution(Quillbrook::Util::ExecutionStepQueue&, const
     Config::DLCConfigFactory::HostOverride = *host + "/storage";
   }
   const Config::DLCConfigFactory factory;
-  auto config = factory.LoadEmbeddedConfiguration(ContentHostServices::GoogleCloudStorage);
+  std::shared_ptr<IDLCConfig> config;
+  if (!Config::DLCConfigFactory::HostOverride) {
+    // A run without a backend has no content host to reach: it neither asks for one nor looks its name up, at start
+    // nor on return from the background.
+    Engine::Log::Info("No content host was given: the game plays with the content it was built with.");
+    config = factory.CreateConfiguration<Config::LocalDLCConfig>();
+  }
+  if (!config) config = factory.LoadEmbeddedConfiguration(ContentHostServices::GoogleCloudStorage);
   if (!config) config = factory.LoadEmbeddedConfiguration(ContentHostServices::CloudContentDelivery);
   if (!config) {
     Engine::Log::Error("Missing DLC configuration. The game will not be able to load remote assets.");

@@ -18,12 +18,14 @@ public:
   static void Describe(Engine::Type<Painter>&) {}
   std::function<void()> paint;
   int passes = 0;
+  int depth = 0;
 
 protected:
   void OnGui() override {
     ++passes;
     if (paint) paint();
   }
+  int GuiDepth() const override { return depth; }
 };
 
 class GuiTest : public Testing::SceneTest {
@@ -65,6 +67,26 @@ TEST_F(GuiTest, RunsAMeasuringAndADrawingPassAFrameAndShowsWhatWasDrawn) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->rect, (Rect{{10, 20}, {200, 40}}));
   EXPECT_FALSE(Engine::Gui::InPass());
+}
+
+TEST_F(GuiTest, AComponentOfASmallerDepthDrawsOverThoseOfAGreaterOneWhenEverItCameToLife) {
+  // Drawn in order: what comes later lies on top.
+  const auto painterAt = [](const std::string& text, int depth) {
+    auto& added = Engine::CreateObject(text)->AddComponent<Painter>();
+    added.depth = depth;
+    added.paint = [text] { Engine::Gui::Label({{0, 0}, {540, 960}}, text, Engine::GuiStyle{}); };
+  };
+  painterAt("Over all", -1);
+  painter->paint = [] { Engine::Gui::Label({{0, 0}, {540, 960}}, "First at 0", Engine::GuiStyle{}); };
+  painterAt("Below all", 2);
+  painterAt("Second at 0", 0);
+  painterAt("Below the first ones", 1);
+  Frames(1);
+  std::vector<std::string> order;
+  for (const auto& shown : Engine::Gui::LastShown())
+    order.push_back(shown.text);
+  EXPECT_THAT(order,
+              testing::ElementsAre("Below all", "Below the first ones", "First at 0", "Second at 0", "Over all"));
 }
 
 TEST_F(GuiTest, AClickFiresOnceForTheFirstButtonUnderTheFinger) {

@@ -18,7 +18,13 @@ protected:
     EXPECT_TRUE(text) << "the boot scene is missing";
     const Engine::Json scene = Engine::ParseJson(text.value_or("{}"), Engine::JsonComments::Allowed);
     std::map<std::string, std::vector<std::string>> waitsFor;
+    // The queues and the steps are children of the life-cycle manager's object.
+    Engine::Json objects = Engine::Json::array();
     for (const Engine::Json& object : scene.value("objects", Engine::Json::array())) {
+      for (const Engine::Json& child : object.value("children", Engine::Json::array()))
+        objects.push_back(child);
+    }
+    for (const Engine::Json& object : objects) {
       if (object.value("name", "") == "Queues") {
         for (const Engine::Json& queue : object["children"])
           queues[queue["name"]] = queue["components"][0]["ExecutionSteps"].get<std::vector<std::string>>();

@@ -51,6 +51,32 @@ TEST_F(GlRenderTest, ASortingGroupDrawsItsPartsTogether) {
   EXPECT_EQ(At(frame, 2, 0), "#0000FFFF") << "the back character's body now covers the front one's hat";
 }
 
+TEST_F(RenderTest, ASpriteFindsTheSortingGroupAboveItAgainWhenTheTreesChange) {
+  SpriteRenderer& sprite = MakeSprite("Hat", Solid(2, 2, red), {0, 0, 0});
+  const auto groupOf = [&] { return sprite.Order(View{}).group; };
+  const auto serialOf = [](const SortingGroup& group) { return group.GetLifetime()->serial; };
+  Ref<Object> character = CreateObject("Character");
+  Ref<Object> other = CreateObject("Other");
+  SortingGroup& second = other->AddComponent<SortingGroup>();
+  EXPECT_EQ(groupOf(), 0u);
+  sprite.GetObject().SetParent(character.Get());
+  EXPECT_EQ(groupOf(), 0u) << "under an object without a group";
+  SortingGroup& first = character->AddComponent<SortingGroup>();
+  EXPECT_EQ(groupOf(), serialOf(first)) << "a group added above it";
+  sprite.GetObject().SetParent(other.Get());
+  EXPECT_EQ(groupOf(), serialOf(second)) << "moved under another group";
+  Ref<Object> head = CreateObject("Head", other.Get());
+  SortingGroup& nearer = head->AddComponent<SortingGroup>();
+  sprite.GetObject().SetParent(head.Get());
+  EXPECT_EQ(groupOf(), serialOf(nearer)) << "the nearest group counts";
+  nearer.SetEnabled(false);
+  EXPECT_EQ(groupOf(), 0u) << "a disabled group leaves it on its own";
+  nearer.SetEnabled(true);
+  Destroy(&nearer);
+  Loop::Frame(1.0f / 60);
+  EXPECT_EQ(groupOf(), serialOf(second)) << "its group destroyed, the next one up";
+}
+
 TEST_F(RenderTest, CamerasConvertBetweenTheWorldAndTheScreen) {
   // Looking down on the ground from above, as the town's camera does: world x is screen x, world z is screen y.
   camera->GetObject().SetLocalPosition({10, 20, 30});

@@ -249,8 +249,10 @@ void FirstLaunch(Game& game) {
 std::vector<Figure> TimeLevel(Game& game, const std::string& what) {
   FrameTimer timer;
   const auto started = std::chrono::steady_clock::now();
+  const Milliseconds processorStarted = ThreadTime();
   const auto unfinished = Autoplay(game);
   const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double processor = std::chrono::duration<double>(ThreadTime() - processorStarted).count();
   if (unfinished) {
     const std::string why = what + " did not end: " + *unfinished;
     return {{"frame_cpu_p99_ms", std::nullopt, why}, {"headless_speedup", std::nullopt, why}};
@@ -258,11 +260,13 @@ std::vector<Figure> TimeLevel(Game& game, const std::string& what) {
   const double gameTime = static_cast<double>(timer.frames.size()) / 60;
   std::cerr << Engine::Format("bench: {0}: {1} frames, median {2:.3f} ms, p99 {3:.3f} ms, worst {4:.3f} ms; the main "
                               "thread's processor time median {5:.3f} ms, p99 {6:.3f} ms, worst {7:.3f} ms; a frame "
-                              "draws a median {8:.0f} items in {9:.0f} calls",
+                              "draws a median {8:.0f} items in {9:.0f} calls; game time over the main thread's "
+                              "processor time {10:.1f}",
                               what, timer.frames.size(), Median(timer.frames), Percentile(timer.frames, 0.99),
                               Percentile(timer.frames, 1.0), Median(timer.processorFrames),
                               Percentile(timer.processorFrames, 0.99), Percentile(timer.processorFrames, 1.0),
-                              Median(timer.items), Median(timer.drawCalls))
+                              Median(timer.items), Median(timer.drawCalls),
+                              static_cast<double>(timer.frames.size()) / 60 / std::max(processor, 1e-9))
             << std::endl;
   return {{"frame_cpu_p99_ms", Percentile(timer.frames, 0.99), {}}, {"headless_speedup", gameTime / real, {}}};
 }

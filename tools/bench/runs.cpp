@@ -187,7 +187,8 @@ Milliseconds ThreadTime() {
 }
 
 /// Times each frame from the start of one to the start of the next, while it lives: the real time, and the main
-/// thread's processor time, which leaves out the time that a busy machine gives to others but also the waits.
+/// thread's processor time, which leaves out the time that a busy machine gives to others but also the waits. It
+/// counts the drawing that each frame asked of the renderer too, which the machine's load does not change.
 class FrameTimer {
 public:
   FrameTimer() {
@@ -197,6 +198,10 @@ public:
       if (last) {
         frames.push_back(Milliseconds(now - *last).count());
         processorFrames.push_back((processor - lastProcessor).count());
+        if (const Engine::Renderer* renderer = Engine::Rendering::Current()) {
+          items.push_back(renderer->Stats().items);
+          drawCalls.push_back(renderer->Stats().drawCalls);
+        }
       }
       last = now;
       lastProcessor = processor;
@@ -207,6 +212,9 @@ public:
 
   std::vector<double> frames;
   std::vector<double> processorFrames;
+  /// What the renderer was given to draw in each frame: items, and the calls that they make.
+  std::vector<double> items;
+  std::vector<double> drawCalls;
 
 private:
   Engine::HandlerId system{};
@@ -241,18 +249,24 @@ void FirstLaunch(Game& game) {
 std::vector<Figure> TimeLevel(Game& game, const std::string& what) {
   FrameTimer timer;
   const auto started = std::chrono::steady_clock::now();
+  const Milliseconds processorStarted = ThreadTime();
   const auto unfinished = Autoplay(game);
   const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double processor = std::chrono::duration<double>(ThreadTime() - processorStarted).count();
   if (unfinished) {
     const std::string why = what + " did not end: " + *unfinished;
     return {{"frame_cpu_p99_ms", std::nullopt, why}, {"headless_speedup", std::nullopt, why}};
   }
   const double gameTime = static_cast<double>(timer.frames.size()) / 60;
   std::cerr << Engine::Format("bench: {0}: {1} frames, median {2:.3f} ms, p99 {3:.3f} ms, worst {4:.3f} ms; the main "
-                              "thread's processor time median {5:.3f} ms, p99 {6:.3f} ms, worst {7:.3f} ms",
+                              "thread's processor time median {5:.3f} ms, p99 {6:.3f} ms, worst {7:.3f} ms; a frame "
+                              "draws a median {8:.0f} items in {9:.0f} calls; game time over the main thread's "
+                              "processor time {10:.1f}",
                               what, timer.frames.size(), Median(timer.frames), Percentile(timer.frames, 0.99),
                               Percentile(timer.frames, 1.0), Median(timer.processorFrames),
-                              Percentile(timer.processorFrames, 0.99), Percentile(timer.processorFrames, 1.0))
+                              Percentile(timer.processorFrames, 0.99), Percentile(timer.processorFrames, 1.0),
+                              Median(timer.items), Median(timer.drawCalls),
+                              static_cast<double>(timer.frames.size()) / 60 / std::max(processor, 1e-9))
             << std::endl;
   return {{"frame_cpu_p99_ms", Percentile(timer.frames, 0.99), {}}, {"headless_speedup", gameTime / real, {}}};
 }

@@ -144,6 +144,24 @@ bool Draggable(const GameBoard& board, const GameBoard::Swap& swap) {
   return std::abs(a->x - b->x) + std::abs(a->y - b->y) == 1;
 }
 
+/// The popup of this type among those that the scene has open and shown, or null: the level's popups open through
+/// its scene, so that looking there spares a search of every object.
+template <class T>
+const T* ShownPopup(const GameScene& scene) {
+  for (const Engine::Ref<Engine::Object>& popup : scene.currentPopups) {
+    if (!popup || !popup->IsActiveInHierarchy()) continue;
+    if (const T* found = popup->GetComponent<T>()) return found;
+  }
+  return nullptr;
+}
+
+/// The active component of this type that was found last, while it stays active; else the first there is now.
+template <class T>
+T* Found(Engine::Ref<T>& last) {
+  if (!last || !last->GetObject().IsActiveInHierarchy()) last = Engine::FindComponent<T>();
+  return last.Get();
+}
+
 /// Whether the player may move now.
 bool Ready(const GameScene& scene, const GameBoard& board) {
   return scene.gameStarted && !scene.gameFinished && !scene.HasOpenPopup() && !board.inputLocked &&
@@ -173,18 +191,23 @@ void Session::Autoplay() {
   std::vector<GameBoard::Swap> refused;
   // Game time since the board last took a move, and in all.
   float idle = 0, total = 0;
+  // The scene and its board stay from frame to frame; they are looked for again only once they have gone.
+  Engine::Ref<GameScene> lastScene;
+  Engine::Ref<GameBoard> lastBoard;
   for (;; Frame(), idle += 1.0f / 60, total += 1.0f / 60) {
-    auto* scene = Engine::FindComponent<GameScene>();
+    GameScene* scene = Found(lastScene);
     if (!scene) throw Failure("No level is being played.");
-    if (Engine::FindComponent<Tessellary::Game::Popups::RewardPopup>()) {
+    if (ShownPopup<Tessellary::Game::Popups::RewardPopup>(*scene)) {
       std::cout << Engine::Format("Won level {0} in {1} moves.", scene->GetLoadedLevel(), moves) << std::endl;
       return;
     }
-    if (Engine::FindComponent<Tessellary::Game::Popups::NoMovesOrTimePopup>()) {
+    if (ShownPopup<Tessellary::Game::Popups::NoMovesOrTimePopup>(*scene)) {
       std::cout << Engine::Format("Lost level {0} after {1} moves.", scene->GetLoadedLevel(), moves) << std::endl;
       return;
     }
-    GameBoard& board = Board();
+    GameBoard* found = Found(lastBoard);
+    if (!found || found->tilePositions.empty()) throw Failure("No level is being played.");
+    GameBoard& board = *found;
     if (idle > autoplayPatience || total > 20 * autoplayPatience) {
       const char* why = !Ready(*scene, board)         ? "the board did not settle"
                         : board.possibleSwaps.empty() ? "the board has no move left"

@@ -7,6 +7,8 @@
 #include <GLES3/gl3.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -44,6 +46,42 @@ GLuint CompileStage(GLenum stage, const std::string& source, const std::string& 
                              stage == GL_VERTEX_SHADER ? "vertex" : "fragment", name, message));
   }
   return shader;
+}
+
+/// Whether the plain sprite shader, which samples its texture where the corners say, shows a part of `texture` in
+/// fewer pixels than it has: a texel more than a pixel across, in either direction, on some triangle. Only then do its
+/// smaller copies (mipmaps) come into the picture, so that a texture never drawn smaller needs none.
+bool DrawnSmaller(const View& view, const DrawItem& item, const Texture& texture) {
+  const Vec2 texels(static_cast<float>(texture.Width()), static_cast<float>(texture.Height()));
+  const auto pixel = [&](const Vertex& corner) {
+    const Vec4 clip = view.viewProjection * Vec4(corner.position, 1);
+    return (Vec2(clip) / clip.w * 0.5f + 0.5f) * view.viewport.size;
+  };
+  const auto smaller = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
+    const Vec2 origin = pixel(a);
+    const glm::mat2 screen(pixel(b) - origin, pixel(c) - origin);
+    const float area = glm::determinant(screen);
+    if (std::abs(area) < 1e-6f) return false;
+    const glm::mat2 picture((b.uv - a.uv) * texels, (c.uv - a.uv) * texels);
+    // Texels a pixel along x and along y.
+    const glm::mat2 perPixel = picture * glm::inverse(screen);
+    constexpr float oneTexel = 1.001f;
+    return glm::dot(perPixel[0], perPixel[0]) > oneTexel * oneTexel ||
+           glm::dot(perPixel[1], perPixel[1]) > oneTexel * oneTexel;
+  };
+  const auto& corners = item.vertices;
+  if (item.indices.empty()) {
+    for (size_t quad = 0; quad + 4 <= corners.size(); quad += 4) {
+      if (smaller(corners[quad], corners[quad + 1], corners[quad + 3])) return true;
+    }
+    return false;
+  }
+  for (size_t at = 0; at + 3 <= item.indices.size(); at += 3) {
+    const uint32_t a = item.indices[at], b = item.indices[at + 1], c = item.indices[at + 2];
+    if (a >= corners.size() || b >= corners.size() || c >= corners.size()) continue;
+    if (smaller(corners[a], corners[b], corners[c])) return true;
+  }
+  return false;
 }
 
 /// One linked shader, with where its uniforms are.
@@ -164,7 +202,11 @@ private:
   struct Uploaded {
     GLuint name = 0;
     uint64_t version = 0;
-    Texture::Filter filter = Texture::Filter::Smooth;
+    /// The smoothing set on the GL texture, or none before the first.
+    std::optional<Texture::Filter> filter;
+    /// Whether its smaller copies are made: once it is drawn smaller than it is, or by a shader that may sample it
+    /// anywhere, and again with each new version of its pixels from then on.
+    bool mipmapped = false;
   };
 
   void SetScissor(const Rect& rect) {
@@ -240,7 +282,8 @@ private:
     return ProgramFor("Sprite");
   }
 
-  GLuint TextureFor(const Texture* texture) {
+  /// The GL texture, uploaded with the texture's current pixels; with its smaller copies if `mipmaps` asks for them.
+  GLuint TextureFor(const Texture* texture, bool mipmaps) {
     if (!texture || texture->Width() == 0 || texture->Height() == 0) return whiteTexture;
     Uploaded& uploaded = textures[texture->Id()];
     if (uploaded.name == 0) glGenTextures(1, &uploaded.name);
@@ -265,17 +308,20 @@ private:
                    pixels.data());
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      const bool first = uploaded.version == 0;
-      glGenerateMipmap(GL_TEXTURE_2D);
+      if (uploaded.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
       uploaded.version = texture->Version();
       ++stats.textureUploads;
-      if (first)
-        uploaded.filter =
-            texture->GetFilter() == Texture::Filter::Smooth ? Texture::Filter::Pixelated : Texture::Filter::Smooth;
     }
-    if (uploaded.filter != texture->GetFilter()) {
-      const bool smooth = texture->GetFilter() == Texture::Filter::Smooth;
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    const bool smooth = texture->GetFilter() == Texture::Filter::Smooth;
+    const bool mipmapNow = smooth && mipmaps && !uploaded.mipmapped;
+    if (mipmapNow) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      uploaded.mipmapped = true;
+    }
+    if (uploaded.filter != texture->GetFilter() || mipmapNow) {
+      // Smoothing blends between the smaller copies where there are any; a pixelated texture uses its own pixels.
+      const GLint shrunk = !smooth ? GL_NEAREST : uploaded.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shrunk);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
       uploaded.filter = texture->GetFilter();
     }
@@ -364,7 +410,19 @@ private:
 
     glUseProgram(program.id);
     glActiveTexture(GL_TEXTURE0);
-    const GLuint textureName = TextureFor(texture);
+    // Only the plain sprite shader samples where the corners say; another may sample anywhere, at any size.
+    bool mipmaps = false;
+    if (texture && texture->GetFilter() == Texture::Filter::Smooth) {
+      const auto known = textures.find(texture->Id());
+      if (known != textures.end() && known->second.mipmapped) {
+        mipmaps = true;
+      } else if (material && material->shader != "Sprite") {
+        mipmaps = true;
+      } else {
+        mipmaps = std::ranges::any_of(batch, [&](const DrawItem* item) { return DrawnSmaller(view, *item, *texture); });
+      }
+    }
+    const GLuint textureName = TextureFor(texture, mipmaps);
     glBindTexture(GL_TEXTURE_2D, textureName);
     SetUniforms(program, view, material);
     // Shaders give colours multiplied by their alpha.

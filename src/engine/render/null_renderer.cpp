@@ -6,7 +6,7 @@ namespace Engine {
 bool SharesState(const DrawItem& a, const DrawItem& b) {
   const auto sameMaterial = [](const Material* x, const Material* y) {
     if (x == y) return true;
-    const Material plain;
+    static const Material plain;
     return (x ? *x : plain) == (y ? *y : plain);
   };
   const auto textureId = [](const DrawItem& item) { return item.texture ? item.texture->Id() : 0; };
@@ -35,13 +35,15 @@ public:
 
   void Clear(const Rect&, std::optional<Color>) override {}
 
+  /// Counts the calls that `Batches` would make, without making them.
   void Draw(const View&, const DrawList& list) override {
-    for (const auto& batch : Batches(list)) {
-      ++stats.drawCalls;
-      for (const DrawItem* item : batch) {
-        ++stats.items;
-        stats.vertices += static_cast<int>(item->vertices.size());
-      }
+    const DrawItem* last = nullptr;
+    for (const DrawItem& item : list.Items()) {
+      if (item.vertices.empty()) continue;
+      if (!last || !SharesState(*last, item)) ++stats.drawCalls;
+      ++stats.items;
+      stats.vertices += static_cast<int>(item.vertices.size());
+      last = &item;
     }
   }
 

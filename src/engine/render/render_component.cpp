@@ -69,7 +69,11 @@ DrawItem RenderComponent::StartItem(std::shared_ptr<const Material> other) const
 
 DrawOrder RenderComponent::Order(const View& view) const {
   const Vec3 position = GetObject().Position();
-  const SortingGroup* group = GetObject().GetComponentInParent<SortingGroup>();
+  if (sortingGroupVersion != TreeVersion()) {
+    sortingGroup = GetObject().GetComponentInParent<SortingGroup>();
+    sortingGroupVersion = TreeVersion();
+  }
+  const SortingGroup* group = sortingGroup;
   if (group && !group->IsActiveAndEnabled()) group = nullptr;
   DrawOrder place{.layer = SortingLayers::ValueOf(sortingLayer), .order = order, .depth = ViewDepth(view, position)};
   if (!group) return place;

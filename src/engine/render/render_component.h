@@ -79,6 +79,9 @@ private:
   std::shared_ptr<Material> own;
   std::vector<std::pair<std::string, Vec4>> properties;
   mutable std::shared_ptr<const Material> merged;
+  /// The nearest sorting group above, as the trees stood at `sortingGroupVersion`: drawing asks for it each frame.
+  mutable const SortingGroup* sortingGroup = nullptr;
+  mutable uint64_t sortingGroupVersion = 0;
 };
 
 /// The distance from the view's camera along its forward direction; 0 for the screen overlay.

@@ -14,6 +14,8 @@ namespace Engine {
 
 namespace {
 
+constinit uint64_t treeVersion = 1;
+
 constinit uint64_t lastPlaceVersion = 1;
 
 /// The components of a tree, parents first, that a change of activity reaches: only objects whose own flag is on.
@@ -275,6 +277,7 @@ std::unique_ptr<Object> ObjectAccess::New(std::string name) {
 }
 
 Object& ObjectAccess::AddChild(Object& parent, std::unique_ptr<Object> child) {
+  ++treeVersion;
   child->parent = &parent;
   child->scene = parent.scene;
   child->MarkMoved();
@@ -282,11 +285,13 @@ Object& ObjectAccess::AddChild(Object& parent, std::unique_ptr<Object> child) {
 }
 
 Component& ObjectAccess::Attach(Object& object, std::unique_ptr<Component> component) {
+  ++treeVersion;
   component->object = &object;
   return *object.components.emplace_back(std::move(component));
 }
 
 void ObjectAccess::AddRoot(Scene& scene, std::unique_ptr<Object> root) {
+  ++treeVersion;
   root->parent = nullptr;
   root->MarkMoved();
   Object& added = *scene.roots.emplace_back(std::move(root));
@@ -297,6 +302,7 @@ std::unique_ptr<Object> ObjectAccess::Detach(Object& object) {
   auto& siblings = object.parent ? object.parent->children : Roots(*object.scene);
   const auto at = std::ranges::find_if(siblings, [&](const auto& sibling) { return sibling.get() == &object; });
   if (at == siblings.end()) throw InvalidOperation(Format("{0} is not where it should be.", object.Path()));
+  ++treeVersion;
   std::unique_ptr<Object> detached = std::move(*at);
   siblings.erase(at);
   detached->parent = nullptr;
@@ -352,6 +358,7 @@ void ObjectAccess::DestroyNow(Component& component) {
   auto& list = component.object->components;
   const auto at = std::ranges::find_if(list, [&](const auto& each) { return each.get() == &component; });
   if (at != list.end()) list.erase(at);
+  ++treeVersion;
 }
 
 Ref<Object> CreateObject(std::string name, Object* parent) {
@@ -415,6 +422,10 @@ Object* FindObject(std::string_view nameOrPath) {
     if (found && found->IsActiveInHierarchy()) return found;
   }
   return nullptr;
+}
+
+uint64_t TreeVersion() {
+  return treeVersion;
 }
 
 std::vector<Object*> AllObjects(bool includeInactive) {

@@ -145,6 +145,10 @@ void Destroy(Component* component);
 /// The first active object of any loaded scene with this name, or path of names ("Canvas/Panel"), or null.
 Object* FindObject(std::string_view nameOrPath);
 
+/// `dynamic_cast<T*>` of a component, made quick for the many lookups that fail.
+template <class T, class From>
+T* ComponentCast(From* component);
+
 /// The active components of a type in all loaded scenes, in tree order, inactive ones only if asked.
 template <class T>
 std::vector<T*> FindComponents(bool includeInactive = false);
@@ -153,6 +157,10 @@ T* FindComponent(bool includeInactive = false) {
   const auto found = FindComponents<T>(includeInactive);
   return found.empty() ? nullptr : found.front();
 }
+
+/// Grows each time that a component or an object joins or leaves a tree, or an object moves to another parent: what
+/// was found by walking up or down the trees holds while it stays the same.
+uint64_t TreeVersion();
 
 /// Each object of the loaded scenes, depth first, in scene order.
 std::vector<Object*> AllObjects(bool includeInactive);

@@ -2,7 +2,21 @@
 
 // The templates of object.h.
 
+#include <typeinfo>
+#include <unordered_map>
+
 namespace Engine {
+
+template <class T, class From>
+T* ComponentCast(From* component) {
+  if (!component) return nullptr;
+  // One answer for each class of component: a cast that fails compares type names along the class tree, and the
+  // lookups of a frame make thousands of them.
+  static thread_local std::unordered_map<const std::type_info*, bool> answers;
+  const auto [answer, added] = answers.try_emplace(&typeid(*component), false);
+  if (added) answer->second = dynamic_cast<T*>(component) != nullptr;
+  return answer->second ? dynamic_cast<T*>(component) : nullptr;
+}
 
 namespace Detail {
 
@@ -10,7 +24,7 @@ template <class T>
 void Collect(const Object& object, bool includeInactive, std::vector<T*>& found, bool firstOnly) {
   if (!includeInactive && !object.IsActiveSelf()) return;
   for (const auto& component : object.Components()) {
-    if (auto* match = dynamic_cast<T*>(component.get())) {
+    if (auto* match = ComponentCast<T>(component.get())) {
       found.push_back(match);
       if (firstOnly) return;
     }
@@ -31,7 +45,7 @@ T& Object::AddComponent(Arguments&&... arguments) {
 template <class T>
 T* Object::GetComponent() const {
   for (const auto& component : components) {
-    if (auto* match = dynamic_cast<T*>(component.get())) return match;
+    if (auto* match = ComponentCast<T>(component.get())) return match;
   }
   return nullptr;
 }
@@ -40,7 +54,7 @@ template <class T>
 std::vector<T*> Object::GetComponents() const {
   std::vector<T*> found;
   for (const auto& component : components) {
-    if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+    if (auto* match = ComponentCast<T>(component.get())) found.push_back(match);
   }
   return found;
 }
@@ -72,7 +86,7 @@ std::vector<T*> FindComponents(bool includeInactive) {
   std::vector<T*> found;
   for (Object* object : AllObjects(includeInactive)) {
     for (const auto& component : object->Components()) {
-      if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+      if (auto* match = ComponentCast<T>(component.get())) found.push_back(match);
     }
   }
   return found;

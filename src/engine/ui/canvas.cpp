@@ -208,7 +208,7 @@ void Canvas::Draw(DrawList& list, const View& view) const {
   Walk([&](const Visit& visit) {
     if (visit.group.alpha <= 0) return;
     for (const auto& component : visit.object->Components()) {
-      const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+      const auto* graphic = ComponentCast<const Graphic>(component.get());
       if (!graphic || !graphic->IsEnabled()) continue;
       meshes.clear();
       graphic->Build(meshes, scale);
@@ -249,7 +249,7 @@ void Canvas::Raycast(Vec2 screen, std::vector<RaycastHit>& hits) const {
     if (!visit.group.blocksRaycasts) return;
     if (visit.clip && !visit.clip->Contains(screen)) return;
     for (const auto& component : visit.object->Components()) {
-      const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+      const auto* graphic = ComponentCast<const Graphic>(component.get());
       if (!graphic || !graphic->IsEnabled() || !graphic->raycastTarget) continue;
       const auto local = FromScreen(*visit.object, screen);
       if (!local || !graphic->Hits(*local)) continue;

@@ -51,6 +51,53 @@ TEST_F(GlRenderTest, ASortingGroupDrawsItsPartsTogether) {
   EXPECT_EQ(At(frame, 2, 0), "#0000FFFF") << "the back character's body now covers the front one's hat";
 }
 
+TEST_F(GlRenderTest, ASmoothPictureDrawnSmallerBlendsItsPixels) {
+  // One white column in four, a texel to a pixel: drawn at its size first, each column stays as it is; drawn at a
+  // quarter of it afterwards, a pixel on screen is the average of its four columns, not a sample between two.
+  constexpr int side = 32;
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const uint8_t value = x % 4 == 1 ? 255 : 0;
+      pixels.insert(pixels.end(), {value, value, value, 255});
+    }
+  }
+  SpriteRenderer& sprite = MakeSprite("Columns", std::make_shared<Texture>(side, side, std::move(pixels)), {0, 0, 0});
+  auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -14.5f, 0), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, -13.5f, 0), "#000000FF");
+  sprite.GetObject().SetLocalScale({0.25f, 0.25f, 1});
+  frame = Rendering::Capture();
+  for (const float x : {-3.5f, -0.5f, 2.5f})
+    EXPECT_NEAR(Pixel(frame, x, 0)[0], 64, 3) << "at x " << x;
+}
+
+TEST_F(RenderTest, ASpriteFindsTheSortingGroupAboveItAgainWhenTheTreesChange) {
+  SpriteRenderer& sprite = MakeSprite("Hat", Solid(2, 2, red), {0, 0, 0});
+  const auto groupOf = [&] { return sprite.Order(View{}).group; };
+  const auto serialOf = [](const SortingGroup& group) { return group.GetLifetime()->serial; };
+  Ref<Object> character = CreateObject("Character");
+  Ref<Object> other = CreateObject("Other");
+  SortingGroup& second = other->AddComponent<SortingGroup>();
+  EXPECT_EQ(groupOf(), 0u);
+  sprite.GetObject().SetParent(character.Get());
+  EXPECT_EQ(groupOf(), 0u) << "under an object without a group";
+  SortingGroup& first = character->AddComponent<SortingGroup>();
+  EXPECT_EQ(groupOf(), serialOf(first)) << "a group added above it";
+  sprite.GetObject().SetParent(other.Get());
+  EXPECT_EQ(groupOf(), serialOf(second)) << "moved under another group";
+  Ref<Object> head = CreateObject("Head", other.Get());
+  SortingGroup& nearer = head->AddComponent<SortingGroup>();
+  sprite.GetObject().SetParent(head.Get());
+  EXPECT_EQ(groupOf(), serialOf(nearer)) << "the nearest group counts";
+  nearer.SetEnabled(false);
+  EXPECT_EQ(groupOf(), 0u) << "a disabled group leaves it on its own";
+  nearer.SetEnabled(true);
+  Destroy(&nearer);
+  Loop::Frame(1.0f / 60);
+  EXPECT_EQ(groupOf(), serialOf(second)) << "its group destroyed, the next one up";
+}
+
 TEST_F(RenderTest, CamerasConvertBetweenTheWorldAndTheScreen) {
   // Looking down on the ground from above, as the town's camera does: world x is screen x, world z is screen y.
   camera->GetObject().SetLocalPosition({10, 20, 30});

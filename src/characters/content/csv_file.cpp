@@ -136,6 +136,7 @@ std::string CsvValueText(const CsvValue& value) {
           return Engine::Text::Join(present, "|");
         } else if constexpr (std::is_same_v<T, CsvStringMap>) {
           std::vector<std::string> pairs;
+          pairs.reserve(present.size());
           for (const auto& [key, text] : present)
             pairs.push_back(key + ":" + text);
           return Engine::Text::Join(pairs, "|");
@@ -313,6 +314,7 @@ void CsvFile::Save(const std::filesystem::path& filePath) const {
   std::string text = Engine::Text::Join(names, ",") + "\n" + Engine::Text::Join(types, ",") + "\n";
   for (const Row& row : rows) {
     std::vector<std::string> fields;
+    fields.reserve(columnNameAndTypes.size());
     for (size_t column = 0; column < columnNameAndTypes.size(); ++column) {
       fields.push_back(UnparseEntry(columnNameAndTypes[column].second, row.Entries()[column]));
     }

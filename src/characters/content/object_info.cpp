@@ -180,6 +180,7 @@ std::vector<ClothingItem> OutfitInfo::clothes() const {
   const auto& pieces = ClothingIdentifiers();
   const auto& colors = ClothingColorIdentifiers();
   std::vector<ClothingItem> items;
+  items.reserve(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
     items.emplace_back(pieces[i], i < colors.size() ? colors[i] : std::string());
   }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -169,7 +170,7 @@ void SkeletalPaperDollView::DestroyPieceAsset(const QBPaperDollResourceCollectio
   const std::string name = AtlasName(piece);
   const auto found = std::ranges::find_if(assets, [&](const auto& asset) { return asset && asset->name == name; });
   if (found == assets.end()) return;
-  const auto asset = *found;
+  const auto asset = std::move(*found);
   assets.erase(found);
   // The piece's files go back too, so that nothing stays loaded after it is taken off.
   CleanUpAtlasAsset(asset);

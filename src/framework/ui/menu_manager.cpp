@@ -52,6 +52,7 @@ IResourceCache& MenuManager::InternalResourceCache() {
 
 std::vector<IMenu*> MenuManager::MenuStack() const {
   std::vector<IMenu*> menus;
+  menus.reserve(_menuStateStack.size());
   for (const MenuState& state : _menuStateStack)
     menus.push_back(state.Menu.Get());
   return menus;

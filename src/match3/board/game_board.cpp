@@ -188,7 +188,7 @@ void GameBoard::SetupLevel() {
   tiles.clear();
   backgroundTiles.clear();
   obstacles.clear();
-  tiles.reserve(static_cast<size_t>(width * height));
+  tiles.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
 
   eligibleCollectables.clear();
   for (const auto& goal : level.goals) {

@@ -74,6 +74,7 @@ public:
   }
   std::vector<K> Keys() const {
     std::vector<K> keys;
+    keys.reserve(entries.size());
     for (const auto& entry : entries)
       keys.push_back(entry.first);
     return keys;

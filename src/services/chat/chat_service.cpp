@@ -46,6 +46,7 @@ void ChannelManager::SyncPage(std::shared_ptr<Platform::Chat::ChannelListQuery> 
 
 std::vector<Channel*> ChannelManager::ListChannels() const {
   std::vector<Channel*> channels;
+  channels.reserve(_channels.size());
   for (const auto& [url, channel] : _channels)
     channels.push_back(channel.get());
   return channels;

@@ -6,6 +6,7 @@ namespace Quillbrook::DLC::Operations {
 
 std::vector<std::shared_ptr<DLCCatalogInfo>> DLCOperationContext::CatalogInfos() const {
   std::vector<std::shared_ptr<DLCCatalogInfo>> infos;
+  infos.reserve(_catalogsMap.size());
   for (const auto& [name, info] : _catalogsMap)
     infos.push_back(info);
   return infos;

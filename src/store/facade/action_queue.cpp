@@ -307,7 +307,8 @@ ActionQueue::ActionQueue(bool clearPendingActions, std::shared_ptr<PendingEffect
                                   [weak](const PubSub::Message& message) { HandlePush(weak, message, false); });
 
   const std::string userId = QWConfigs::UserId();
-  for (PendingAction& row : state->_actionStore.List("Order")) {
+  // A row that cannot be read would stop the store at every start: it is deleted, and the others go out.
+  for (PendingAction& row : state->_actionStore.ListDeletingUnreadable("Order")) {
     if (row.IsValid() && row.Source() == userId) {
       const bool ordered = row.Ordered, hasAsyncResponse = row.HasAsyncResponse;
       QueueActionForLater(std::move(row), ordered, hasAsyncResponse);

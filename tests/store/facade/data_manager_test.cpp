@@ -278,6 +278,42 @@ TEST_F(Store, ActionsLeftByADeadNetworkGoOutInOrderAtTheNextStart) {
   EXPECT_EQ((*store.GetModel("PlayerProfile", std::nullopt))["displayName"]->Token(), "Cat");
 }
 
+/// A row of a table as damage inside a sound file can leave it: a field of the wrong type.
+struct DamagedRow : Quillbrook::Core::DB::Model {
+  using Model::Model;
+
+  static void Describe(Quillbrook::Core::DB::Fields<DamagedRow>& fields) { fields.Field("Epoch", &DamagedRow::Epoch); }
+
+  std::string Epoch = "soon";
+};
+
+TEST_F(Store, AnActionRowThatCannotBeReadIsDeletedAndTheOthersGoOutAtTheNextStart) {
+  GoOnline();
+  backend.reset();
+  Open();
+  for (const char* name : {"Ann", "Bea"})
+    store->DoAction("ChangeNameAction", Engine::Json{{"name", name}});
+  Close();
+  {
+    Quillbrook::Core::DB::DataBase db(folder.Path() / "GameState.db");
+    DamagedRow damaged("x");
+    db.OpenTable<DamagedRow>("PendingAction").Upsert(damaged);
+  }
+
+  GoOnline(false);
+  Open();
+  Settle();
+  std::vector<std::string> names;
+  for (const auto& call : runner->Calls()) {
+    if (call.action == "ChangeNameAction") names.push_back(call.inputs.at(0));
+  }
+  EXPECT_THAT(names, ElementsAre(R"({"name":"Ann"})", R"({"name":"Bea"})"));
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
+              testing::Contains(HasSubstr(R"(The row "x" of the table "PendingAction" cannot be read and is deleted: )"
+                                          R"(The stored field "Epoch" cannot be read)")));
+  EXPECT_THAT(PendingRows(), testing::IsEmpty());
+}
+
 } // namespace
 
 namespace {

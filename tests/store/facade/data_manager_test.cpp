@@ -314,6 +314,29 @@ TEST_F(Store, AnActionRowThatCannotBeReadIsDeletedAndTheOthersGoOutAtTheNextStar
   EXPECT_THAT(PendingRows(), testing::IsEmpty());
 }
 
+// A database whose header asks for a newer writer opens for reading only: every write fails, as on a full disk.
+TEST_F(Store, AnActionWhoseRowCannotBeWrittenIsSentAllTheSame) {
+  GoOnline();
+  Open();
+  Settle();
+  Close();
+  {
+    std::fstream file(folder.Path() / "GameState.db", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(18);
+    file.put('\x03');
+  }
+  Open();
+  try {
+    store->DoAction("ChangeNameAction", Engine::Json{{"name", "Ann"}});
+  } catch (const std::exception&) {
+    // Its local run cannot write its row either; the send is what is under test.
+  }
+  EXPECT_TRUE(PumpUntil([&] { return testing::Value(runner->Actions(), testing::Contains("ChangeNameAction")); }));
+  EXPECT_THAT(log.TakeErrors(),
+              testing::Contains(HasSubstr("The action ChangeNameAction cannot be kept, so it is lost if the game ends "
+                                          "before the server has it: ")));
+}
+
 } // namespace
 
 namespace {

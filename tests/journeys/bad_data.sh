@@ -15,6 +15,24 @@ errors() { grep '^error' "$1" || true; }
 play cut <<<"$(first_launch)
 wait 2
 quit"
+
+# A row of the store's queue that cannot be read, in a sound file: it is deleted with a warning, and the store starts.
+cp -a "$work/cut" "$work/row"
+# rows FILE SQL: runs the statement and prints its first value, if any.
+rows() {
+  python3 -c 'import sqlite3, sys
+with sqlite3.connect(sys.argv[1]) as db:
+    row = db.execute(sys.argv[2]).fetchone()
+print(row[0] if row else "")' "$@"
+}
+rows "$work/row/GameState.db" "INSERT INTO PendingAction (document) VALUES ('{\"Key\": \"x\", \"Epoch\": \"soon\"}')" >/dev/null
+play row <<<'until "Level" 30
+quit'
+grep -q '^warning: The row "x" of the table "PendingAction" cannot be read and is deleted: ' "$(ls -t "$work"/row.*.log | head -n1)" ||
+  { echo "the unreadable row gave no warning" >&2; exit 1; }
+[ "$(rows "$work/row/GameState.db" "SELECT COUNT(*) FROM PendingAction WHERE json_extract(document, '$.Key') = 'x'")" = 0 ] ||
+  { echo "the unreadable row was not deleted" >&2; exit 1; }
+
 saved=$work/cut/gameState.dat
 head -c 300 "$saved" >"$work/cut.part" && mv "$work/cut.part" "$saved"
 cp "$saved" "$work/cut.damaged"

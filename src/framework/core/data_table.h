@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/log.h"
 #include "engine/core/type_name.h"
 #include "framework/core/model.h"
 
@@ -160,6 +161,29 @@ public:
   /// Every record, ordered by a stored field: numbers as numbers, texts byte by byte, a missing value first.
   std::vector<T> List(std::string_view orderBy, bool descending = false) const {
     return Read(Query::All().OrderBy(orderBy, descending), INT64_MAX);
+  }
+
+  /// Every record ordered by a stored field, as `List` orders them, from a table whose rows may be damaged: a row that
+  /// cannot be read as a record is deleted, with a warning that names the table and the row, and the walk goes on.
+  std::vector<T> ListDeletingUnreadable(std::string_view orderBy, bool descending = false) {
+    const std::lock_guard lock(_db->mutex);
+    std::vector<T> models;
+    for (const Platform::Database::Document& document :
+         _collection.Find(Query::All().OrderBy(orderBy, descending), 0, INT64_MAX)) {
+      try {
+        models.push_back(FromDocument(document));
+      } catch (const Engine::FormatError& error) {
+        // A text key names the row; without one, its id does.
+        const auto key = document.fields.find("Key");
+        const std::string row = key != document.fields.end() && key->is_string()
+                                    ? Engine::Format("\"{0}\"", key->template get<std::string>())
+                                    : Engine::Format("with id {0}", document.id);
+        Engine::Log::Warning("The row {0} of the table \"{1}\" cannot be read and is deleted: {2}", row, Name(),
+                             std::string(error.what()));
+        _collection.Delete(document.id);
+      }
+    }
+    return models;
   }
 
   /// At most `limit` records that match the query.

@@ -46,7 +46,12 @@ Engine::Routine ManagersSetupStep::SetUp() {
   AppInterface& app = AppInterface::Instance();
   if (app.DataManager) {
     app.InventoryManager = std::make_shared<::InventoryManager>(app.DataManager);
-    app.PlayerProfileManager = std::make_shared<::PlayerProfileManager>(app.DataManager);
+    // It reads the stored profile at once: one that does not fit leaves this manager out, not the managers after it.
+    try {
+      app.PlayerProfileManager = std::make_shared<::PlayerProfileManager>(app.DataManager);
+    } catch (const std::exception& error) {
+      Engine::Log::Error("The PlayerProfileManager cannot be created: {0}", std::string(error.what()));
+    }
   } else {
     // The store failed to start; the rest of the game does not need it to come up.
     Engine::Log::Error("There is no game-state store, so the inventory and profile managers are left out.");

@@ -220,9 +220,15 @@ Engine::Task<std::optional<JsonData>> Link(std::shared_ptr<State> state, Engine:
   co_return answer;
 }
 
-/// Writes the row, then sends: on the chain when ordered, else at once.
+/// Writes the row, then sends: on the chain when ordered, else at once. An action whose row cannot be written (a full
+/// disk, a file that turned read-only) still goes: it has run here already, and only a restart would lose it.
 Engine::Task<std::optional<JsonData>> Send(std::shared_ptr<State> state, PendingAction action) {
-  state->_actionStore.Upsert(action);
+  try {
+    state->_actionStore.Upsert(action);
+  } catch (const Platform::Database::DatabaseError& error) {
+    Engine::Log::Error("The action {0} cannot be kept, so it is lost if the game ends before the server has it: {1}",
+                       action.Action, std::string(error.what()));
+  }
   if (action.Ordered) {
     Engine::Task<std::optional<JsonData>> link;
     {
@@ -307,7 +313,8 @@ ActionQueue::ActionQueue(bool clearPendingActions, std::shared_ptr<PendingEffect
                                   [weak](const PubSub::Message& message) { HandlePush(weak, message, false); });
 
   const std::string userId = QWConfigs::UserId();
-  for (PendingAction& row : state->_actionStore.List("Order")) {
+  // A row that cannot be read would stop the store at every start: it is deleted, and the others go out.
+  for (PendingAction& row : state->_actionStore.ListDeletingUnreadable("Order")) {
     if (row.IsValid() && row.Source() == userId) {
       const bool ordered = row.Ordered, hasAsyncResponse = row.HasAsyncResponse;
       QueueActionForLater(std::move(row), ordered, hasAsyncResponse);

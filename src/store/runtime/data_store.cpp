@@ -1,5 +1,6 @@
 #include "store/runtime/data_store.h"
 
+#include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "framework/core/pub_sub_center.h"
 #include "store/facade/qw_configs.h"
@@ -32,7 +33,16 @@ std::string DataStore::GetStorageKey(const std::string& model, const std::string
 std::optional<JsonData> DataStore::Read(const std::string& key) {
   if (const auto cached = _dataCache.find(key); cached != _dataCache.end()) return cached->second;
   if (!_dataBase.ContainsKey(key)) return std::nullopt;
-  std::optional<JsonData> value = JsonData::FromString(_dataBase.TryGetValue(key).value_or(""));
+  std::optional<JsonData> value;
+  try {
+    value = JsonData::FromString(_dataBase.TryGetValue(key).value_or(""));
+  } catch (const Engine::FormatError& error) {
+    // Kept, it would fail every read of its model; deleted, the row is absent until the next fetch or action.
+    Engine::Log::Warning("The row \"{0}\" of the table \"models\" cannot be read and is deleted: {1}", key,
+                         std::string(error.what()));
+    _dataBase.Remove(key);
+    return std::nullopt;
+  }
   _dataCache.insert_or_assign(key, value);
   return value;
 }
@@ -40,7 +50,11 @@ std::optional<JsonData> DataStore::Read(const std::string& key) {
 std::optional<JsonData> DataStore::GetModel(const std::string& model, const std::string& id, const std::string& sk) {
   const std::lock_guard lock(mutex);
   const std::string key = GetStorageKey(model, id, sk);
-  if (_dataCache.contains(key) || _dataBase.ContainsKey(key)) return Read(key);
+  if (_dataCache.contains(key) || _dataBase.ContainsKey(key)) {
+    std::optional<JsonData> value = Read(key);
+    // Only a row that could not be read, and is gone now, leaves nothing in the cache: the fallback may have it.
+    if (_dataCache.contains(key)) return value;
+  }
   if (!QWConfigs::CanConvertId()) return std::nullopt;
   const std::string fallbackId = QWConfigs::ConvertToFallbackUserId(id);
   const std::string fallbackSk = QWConfigs::ConvertToFallbackUserId(sk);

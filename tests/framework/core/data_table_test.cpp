@@ -160,6 +160,40 @@ TEST_F(Tables, ListsInStoredOrderByAFieldAndByQuery) {
               ElementsAre("k04", "k22", "k15"));
 }
 
+/// A row of the same table written with fields of other types, as damage inside a sound file leaves it.
+struct DamagedRow : Model {
+  using Model::Model;
+
+  static void Describe(Fields<DamagedRow>& fields) { fields.Field("Order", &DamagedRow::Order); }
+
+  std::string Order = "soon";
+};
+
+TEST_F(Tables, AWalkOverDamagedRowsDeletesThoseThatCannotBeReadAndKeepsTheRest) {
+  Testing::LogCapture log;
+  DataBase db("GameState.db");
+  auto table = db.OpenTable<PendingAction>();
+  auto damaged = db.OpenTable<DamagedRow>("PendingAction");
+  for (int order : {3, 1, 2}) {
+    PendingAction action(Engine::Format("k{0}", order), order);
+    table.Upsert(action);
+    DamagedRow row(Engine::Format("bad{0}", order));
+    damaged.Upsert(row);
+  }
+  DamagedRow keyless;
+  damaged.Upsert(keyless);
+  EXPECT_THROW(table.List("Order"), Engine::FormatError);
+
+  EXPECT_THAT(Keys(table.ListDeletingUnreadable("Order")), ElementsAre("k1", "k2", "k3"));
+  const auto warnings = log.Take(Engine::Log::Level::Warning);
+  ASSERT_EQ(warnings.size(), 4u);
+  EXPECT_THAT(warnings[0], HasSubstr(R"(The row "bad3" of the table "PendingAction" cannot be read and is deleted: )"
+                                     R"(The stored field "Order" cannot be read)"));
+  EXPECT_THAT(warnings[3], HasSubstr(R"(The row with id )"));
+  EXPECT_EQ(table.Count(), 3);
+  EXPECT_THAT(Keys(table.List("Order")), ElementsAre("k1", "k2", "k3"));
+}
+
 TEST_F(Tables, AWalkHoldsTheLockOnlyWhileItRuns) {
   DataBase db("GameState.db");
   auto table = db.OpenTable<PendingAction>();

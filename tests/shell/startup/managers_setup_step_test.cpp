@@ -8,8 +8,10 @@
 #include "engine/scene/loop.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "framework/core/persistent_dictionary.h"
 #include "framework/steps/execution_step_queue.h"
 #include "meta/player/player.h"
+#include "meta/store/player_profile_manager.h"
 #include "meta/tasks/player_task_manager.h"
 #include "meta/time/time_service_manager.h"
 #include "platform/attribution/attribution.h"
@@ -101,6 +103,60 @@ TEST_F(ManagersSetupStepTest, MakesTheManagersItHasAndReportsTheOnesItHasNot) {
   EXPECT_THAT(log.TakeErrors(), UnorderedElementsAre(HasSubstr("no template for the ParamManager"),
                                                      HasSubstr("no template for the InputManager"),
                                                      HasSubstr("no template for the StoryPlayer")));
+}
+
+/// Runs the step over a store whose profile row holds `stored`, beside an inventory row of 5 gems; gives the
+/// profile row's key.
+std::string StartOverProfileRow(ManagersSetupStep& step, Quillbrook::Util::ExecutionStepQueue& queue,
+                                const std::filesystem::path& db, const std::string& stored) {
+  AppInterface& app = AppInterface::Instance();
+  app.DataManager->DoAction("ChangeNameAction", Engine::Json{{"name", "Ann"}});
+  app.DataManager->DoAction("AddItemsAction", Engine::Json{{"items", {{"gem", 5}}}});
+  app.DataManager->Dispose();
+  std::string key;
+  {
+    Quillbrook::Core::DB::PersistentDictionary<std::string> models(db, "models");
+    for (const std::string& row : models.Keys()) {
+      if (row.find("PlayerProfile") != std::string::npos) key = row;
+    }
+    EXPECT_FALSE(key.empty()) << "the profile was not stored";
+    models.Set(key, stored);
+  }
+  app.DataManager = std::make_shared<Quillbrook::Core::Quaywright::DataManager>(false);
+
+  step.TimeServiceManagerTemplate = &Engine::Templates::Load("Prefabs/Managers/TimeServiceManager");
+  step.PlayerTaskManagerTemplate = &Engine::Templates::Load("Prefabs/Managers/PlayerTaskManager");
+  step.StartupExecution(queue, {});
+  for (int frame = 0; frame < 10 && !step.StartupIsAsyncExecutionCompleted(); ++frame)
+    Engine::Loop::Frame(0.02f);
+  EXPECT_TRUE(step.StartupIsAsyncExecutionCompleted());
+  EXPECT_TRUE(app.TimeServiceManager) << "a manager after the profile's was left out";
+  EXPECT_TRUE(app.PlayerTaskManager) << "a manager after the profile's was left out";
+  const auto inventory = app.DataManager->GetModel("Inventory", std::nullopt);
+  EXPECT_TRUE(inventory && (*inventory)["items"]->Token().value("gem", 0) == 5) << "the inventory row was lost";
+  return key;
+}
+
+TEST_F(ManagersSetupStepTest, AProfileRowThatIsNoJsonIsDeletedAndTheProfileIsNone) {
+  const std::string key = StartOverProfileRow(*step, *queue, folder.Path() / "GameState.db", "{\"displayName\":");
+  AppInterface& app = AppInterface::Instance();
+  ASSERT_TRUE(app.PlayerProfileManager);
+  EXPECT_FALSE(app.PlayerProfileManager->Profile());
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
+              testing::Contains(HasSubstr(Engine::Format(
+                  "The row \"{0}\" of the table \"models\" cannot be read and is deleted: Malformed JSON", key))));
+  EXPECT_FALSE(app.DataManager->GetModel("PlayerProfile", std::nullopt));
+  EXPECT_THAT(log.TakeErrors(), testing::Each(HasSubstr("has no template"))) << "a row that is gone is no error";
+}
+
+TEST_F(ManagersSetupStepTest, AProfileRowThatDoesNotFitLeavesOnlyItsManagerOutAndStays) {
+  StartOverProfileRow(*step, *queue, folder.Path() / "GameState.db", R"({"displayName":5})");
+  AppInterface& app = AppInterface::Instance();
+  EXPECT_FALSE(app.PlayerProfileManager);
+  EXPECT_THAT(log.TakeErrors(), testing::Contains(HasSubstr("The PlayerProfileManager cannot be created: ")));
+  const auto profile = app.DataManager->GetModel("PlayerProfile", std::nullopt);
+  ASSERT_TRUE(profile);
+  EXPECT_EQ((*profile)["displayName"]->Token(), 5);
 }
 
 TEST_F(ManagersSetupStepTest, AttributionStartsFromTheSettingsInTheConfiguredEnvironment) {

@@ -278,6 +278,65 @@ TEST_F(Store, ActionsLeftByADeadNetworkGoOutInOrderAtTheNextStart) {
   EXPECT_EQ((*store.GetModel("PlayerProfile", std::nullopt))["displayName"]->Token(), "Cat");
 }
 
+/// A row of a table as damage inside a sound file can leave it: a field of the wrong type.
+struct DamagedRow : Quillbrook::Core::DB::Model {
+  using Model::Model;
+
+  static void Describe(Quillbrook::Core::DB::Fields<DamagedRow>& fields) { fields.Field("Epoch", &DamagedRow::Epoch); }
+
+  std::string Epoch = "soon";
+};
+
+TEST_F(Store, AnActionRowThatCannotBeReadIsDeletedAndTheOthersGoOutAtTheNextStart) {
+  GoOnline();
+  backend.reset();
+  Open();
+  for (const char* name : {"Ann", "Bea"})
+    store->DoAction("ChangeNameAction", Engine::Json{{"name", name}});
+  Close();
+  {
+    Quillbrook::Core::DB::DataBase db(folder.Path() / "GameState.db");
+    DamagedRow damaged("x");
+    db.OpenTable<DamagedRow>("PendingAction").Upsert(damaged);
+  }
+
+  GoOnline(false);
+  Open();
+  Settle();
+  std::vector<std::string> names;
+  for (const auto& call : runner->Calls()) {
+    if (call.action == "ChangeNameAction") names.push_back(call.inputs.at(0));
+  }
+  EXPECT_THAT(names, ElementsAre(R"({"name":"Ann"})", R"({"name":"Bea"})"));
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
+              testing::Contains(HasSubstr(R"(The row "x" of the table "PendingAction" cannot be read and is deleted: )"
+                                          R"(The stored field "Epoch" cannot be read)")));
+  EXPECT_THAT(PendingRows(), testing::IsEmpty());
+}
+
+// A database whose header asks for a newer writer opens for reading only: every write fails, as on a full disk.
+TEST_F(Store, AnActionWhoseRowCannotBeWrittenIsSentAllTheSame) {
+  GoOnline();
+  Open();
+  Settle();
+  Close();
+  {
+    std::fstream file(folder.Path() / "GameState.db", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(18);
+    file.put('\x03');
+  }
+  Open();
+  try {
+    store->DoAction("ChangeNameAction", Engine::Json{{"name", "Ann"}});
+  } catch (const std::exception&) {
+    // Its local run cannot write its row either; the send is what is under test.
+  }
+  EXPECT_TRUE(PumpUntil([&] { return testing::Value(runner->Actions(), testing::Contains("ChangeNameAction")); }));
+  EXPECT_THAT(log.TakeErrors(),
+              testing::Contains(HasSubstr("The action ChangeNameAction cannot be kept, so it is lost if the game ends "
+                                          "before the server has it: ")));
+}
+
 } // namespace
 
 namespace {

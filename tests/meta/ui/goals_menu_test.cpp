@@ -190,6 +190,9 @@ TEST_F(GoalsMenuTest, AFinishedTaskLeavesTheMenuAndPaysItsRewardOnce) {
   menus->ShowPlayerGoalsMenu();
   Seconds(3);
   EXPECT_THAT(RowsShown(), ElementsAre("quay/fix_bench", "square/fountain"));
+  // The set's bar counts its own four tasks; the goals button counts all thirteen of the chapter.
+  EXPECT_EQ(menus->playerGoalsMenu()->GoalSets().front()->percentageLabel->text, "25%");
+  EXPECT_EQ(tasks->GetD1CompletePercent(), 7);
 }
 
 TEST_F(GoalsMenuTest, AMenuThatClosesBeforeAFinishedRowGoesKeepsItsRewardForNextTime) {

@@ -98,12 +98,15 @@ expect "stars=0" "cash=500" "gems=0"
 
 # The old quay: the pier and its remark, the free bench, the ferryman's story and the boat, then the quay's reward.
 { town_with_stars 5
-  start_first_task; pick_look 2; remark "Blue planks!"; task_ended; claim 1
+  start_first_task; pick_look 2; printf 'until "Blue planks!" 5\ntree\n'; remark "Blue planks!"; task_ended
+  claim 1
   start_first_task; pick_look 3; task_ended; printf 'tap %s\n' "$goals"; row_goes
   printf 'tap %s\n' "$first_row"; story "Old Tam is tying up his ferry"; task_ended; claim 1
   start_first_task; pick_look 1; remark "Red as a lobster"; task_ended; claim 2
   echo quit
-} | play chapter -- --dev
+} | play chapter -- --dev >"$work/quay.txt"
+# While the remark plays, the town's buttons are away with its bars.
+grep -A1 '^ *MainMenu$' "$work/quay.txt" | grep -q 'Settings' && { echo "the town's gear stays over a remark" >&2; exit 1; }
 expect "task quay/clear_pier=3" "task quay/fix_bench=3" "task quay/greet_ferryman=3" "task quay/patch_boat=3"
 # 5 stars, less 1 + 1 + 2 for the tasks, and 2 from the quay; 50 + 30 cash from tasks and 100 from the quay.
 expect "stars=3" "cash=680" "gems=2"

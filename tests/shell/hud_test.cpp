@@ -13,8 +13,10 @@
 #include "match3/level/base_scene.h"
 #include "match3/session/match3_manager.h"
 #include "meta/player/player.h"
+#include "meta/tasks/player_task_manager.h"
 #include "meta/time/time_service_manager.h"
 #include "meta/tutorial/tutorial_target.h"
+#include "meta/ui/reward_screen.h"
 #include "shell/app_interface.h"
 #include "shell/hud/after_menu_hide.h"
 #include "shell/hud/bottom_hud.h"
@@ -153,7 +155,7 @@ TEST_F(HudTest, TheTutorialsFindThePlayAndTaskButtons) {
   }
 }
 
-TEST_F(HudTest, TheTownsMenuStepsAsideWhileALevelIsShown) {
+TEST_F(HudTest, TheTownsMenuStepsAsideWithTheTopBar) {
   const auto back = [] {
     Engine::Input::KeyDown(Engine::Input::Key::Escape);
     Engine::Loop::Frame(0.02f);
@@ -181,6 +183,26 @@ TEST_F(HudTest, TheTownsMenuStepsAsideWhileALevelIsShown) {
   EXPECT_TRUE(level.HasOpenPopup()) << "the level's own question whether to leave it";
 
   Match3Manager::OnMatch3End();
+  EXPECT_TRUE(settings.IsActiveSelf());
+
+  // A task's story or remark, and a reward screen, play over the town with its bars away: the gear goes with them.
+  TopHud& top = *TopHud::Instance;
+  top.ShowHudOnStart();
+  for (const auto& [away, back] : {std::pair{&PlayerTaskManager::OnTaskStart, &PlayerTaskManager::OnTaskEnd},
+                                   std::pair{&RewardScreen::OnRewardScreenShown, &RewardScreen::OnRewardClaimed}}) {
+    (*away)();
+    EXPECT_FALSE(top.IsVisible());
+    EXPECT_FALSE(settings.IsActiveSelf());
+    (*back)();
+    EXPECT_TRUE(top.IsVisible());
+    EXPECT_TRUE(settings.IsActiveSelf());
+  }
+  // A level that ends while a task still plays leaves the gear away until the task ends.
+  PlayerTaskManager::OnTaskStart();
+  Match3Manager::OnMatch3Start();
+  Match3Manager::OnMatch3End();
+  EXPECT_FALSE(settings.IsActiveSelf());
+  PlayerTaskManager::OnTaskEnd();
   EXPECT_TRUE(settings.IsActiveSelf());
 }
 

@@ -6,6 +6,8 @@
 #include "framework/steps/life_cycle_manager.h"
 #include "match3/level/base_scene.h"
 #include "match3/session/match3_manager.h"
+#include "meta/tasks/player_task_manager.h"
+#include "meta/ui/reward_screen.h"
 #include "services/accounts/user_id_service.h"
 #include "services/attribution/attribution_managers.h"
 #include "shell/app_interface.h"
@@ -91,10 +93,35 @@ void MainMenu::MenuDidBecomeTopMenu() {
 void MainMenu::OnCreate() {
   Match3Manager::OnMatch3Start.Add(this, &MainMenu::LevelShown);
   Match3Manager::OnMatch3End.Add(this, &MainMenu::LevelHidden);
+  // The same moments as the top bar's, so that the gear never stands alone over a story, a remark or a reward.
+  PlayerTaskManager::OnTaskStart.Add(this, &MainMenu::HudHidden);
+  PlayerTaskManager::OnTaskEnd.Add(this, &MainMenu::HudShown);
+  RewardScreen::OnRewardScreenShown.Add(this, &MainMenu::HudHidden);
+  RewardScreen::OnRewardClaimed.Add(this, &MainMenu::HudShown);
 }
 
-void MainMenu::ShowTownButtons(bool shown) {
-  _levelShown = !shown;
+void MainMenu::LevelShown() {
+  _levelShown = true;
+  UpdateTownButtons();
+}
+
+void MainMenu::LevelHidden() {
+  _levelShown = false;
+  UpdateTownButtons();
+}
+
+void MainMenu::HudHidden() {
+  _hudHidden = true;
+  UpdateTownButtons();
+}
+
+void MainMenu::HudShown() {
+  _hudHidden = false;
+  UpdateTownButtons();
+}
+
+void MainMenu::UpdateTownButtons() {
+  const bool shown = !_levelShown && !_hudHidden;
   for (const auto& child : GetObject().Children())
     child->SetActive(shown);
 }

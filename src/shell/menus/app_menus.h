@@ -57,7 +57,8 @@ private:
 };
 
 /// The bottom of the game's stack: the way to the settings and, in development, to the test menu. While a level is
-/// shown, which has buttons of its own, its buttons stay out of sight and the back key goes to the level.
+/// shown, which has buttons of its own, its buttons stay out of sight and the back key goes to the level. They also
+/// step aside with the town's top bar while a task plays and while a reward screen is up.
 class MainMenu : public Quillbrook::UI::DefaultMenu {
 public:
   static void Describe(Engine::Type<MainMenu>& type) {
@@ -78,11 +79,14 @@ protected:
   void OnCreate() override;
 
 private:
-  void LevelShown() { ShowTownButtons(false); }
-  void LevelHidden() { ShowTownButtons(true); }
-  void ShowTownButtons(bool shown);
+  void LevelShown();
+  void LevelHidden();
+  void HudHidden();
+  void HudShown();
+  void UpdateTownButtons();
 
   bool _levelShown = false;
+  bool _hudHidden = false;
 };
 
 /// The build and the account, and the way to the licences.

@@ -4,7 +4,9 @@
 #include "engine/scene/loader.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/anchored_rect.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/scroll_view.h"
 #include "match3/session/match3_popup.h"
 #include "meta/player/player.h"
 #include "meta/tasks/player_task_manager.h"
@@ -131,6 +133,15 @@ TEST_F(GoalsMenuTest, TheMenuOffersTheFirstTierAndQueuesEachRowAsItShows) {
   EXPECT_FALSE(Row("quay/fix_bench").currencyIcon->GetObject().IsActiveSelf());
   EXPECT_FALSE(menus->playerGoalsMenu()->noGoalsNotice->IsActiveSelf());
 
+  // The card rests whole on the screen, its rows in a window that scrolls.
+  const Engine::Object& menuObject = menus->playerGoalsMenu()->GetObject();
+  const Engine::Rect screen = Engine::Canvas::Of(menuObject)->Viewport();
+  const Engine::Rect card = menuObject.Find("Panel")->GetComponent<Engine::AnchoredRect>()->ScreenRect();
+  EXPECT_TRUE(card.min.x >= screen.min.x && card.min.y >= screen.min.y && card.Max().x <= screen.Max().x &&
+              card.Max().y <= screen.Max().y)
+      << "the card runs off the screen";
+  EXPECT_NE(menuObject.Find("Panel/Window")->GetComponent<Engine::ScrollView>(), nullptr);
+
   menus->playerGoalsMenu()->DismissGoalMenu();
   Seconds(1);
   EXPECT_EQ(menus->playerGoalsMenu(), nullptr);
@@ -179,6 +190,9 @@ TEST_F(GoalsMenuTest, AFinishedTaskLeavesTheMenuAndPaysItsRewardOnce) {
   menus->ShowPlayerGoalsMenu();
   Seconds(3);
   EXPECT_THAT(RowsShown(), ElementsAre("quay/fix_bench", "square/fountain"));
+  // The set's bar counts its own four tasks; the goals button counts all thirteen of the chapter.
+  EXPECT_EQ(menus->playerGoalsMenu()->GoalSets().front()->percentageLabel->text, "25%");
+  EXPECT_EQ(tasks->GetD1CompletePercent(), 7);
 }
 
 TEST_F(GoalsMenuTest, AMenuThatClosesBeforeAFinishedRowGoesKeepsItsRewardForNextTime) {

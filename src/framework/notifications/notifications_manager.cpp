@@ -42,8 +42,10 @@ NotificationsManager::ScheduleNotification(const std::string& text, Engine::Cloc
 
 NotificationsManager::DeviceAuthorizationStatus NotificationsManager::GetDeviceAuthorizationStatus() const {
   if (!AreAndroidNotificationsEnabled()) return DeviceAuthorizationStatus::Denied;
+  // A channel of no importance is one that the user has switched off.
   for (const Channel& channel : Platform()->Channels()) {
-    if (channel.Id == DefaultAndroidChannelID) return DeviceAuthorizationStatus::Authorized;
+    if (channel.Id == DefaultAndroidChannelID && channel.Importance != Channel::Style::None)
+      return DeviceAuthorizationStatus::Authorized;
   }
   return DeviceAuthorizationStatus::Denied;
 }

@@ -45,4 +45,18 @@ TEST(NotificationsManager, ThinsOutWhatTheGameHandsOverAsItLosesFocus) {
   log.TakeErrors();
 }
 
+TEST(NotificationsManager, ReportsNotificationsDeniedWhenItsChannelIsSwitchedOff) {
+  Testing::TemporaryFolder data;
+  Testing::LogCapture log;
+  Engine::Application::Configure({.dataPath = data.Path()});
+  Engine::Scenes::Create("Main");
+  auto& manager = Engine::CreateObject("Notifications")->AddComponent<NotificationsManager>();
+  EXPECT_EQ(manager.GetDeviceAuthorizationStatus(), NotificationsManager::DeviceAuthorizationStatus::Denied);
+  manager.AndroidStyle = Platform::Notifications::NotificationChannel::Style::None;
+  manager.Init();
+  EXPECT_EQ(manager.GetDeviceAuthorizationStatus(), NotificationsManager::DeviceAuthorizationStatus::Denied);
+  Engine::Loop::Reset();
+  log.TakeErrors();
+}
+
 } // namespace

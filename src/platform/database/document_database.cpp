@@ -281,8 +281,11 @@ std::vector<std::pair<DocumentId, std::string>> Collection::DeleteUnreadable() {
                                               "tbl_name = ? AND sql IS NOT NULL");
       statement.Bind(1, name);
       while (statement.Step()) {
+        // Only a text that makes an index is run again from the file: a damaged file can bring no other statement.
+        std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(statement.statement, 1));
+        if (!sql.starts_with("CREATE INDEX ") && !sql.starts_with("CREATE UNIQUE INDEX ")) continue;
         indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement.statement, 0)),
-                             reinterpret_cast<const char*>(sqlite3_column_text(statement.statement, 1)));
+                             std::move(sql));
       }
     }
     for (const auto& index : indexes)

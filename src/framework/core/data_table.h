@@ -167,6 +167,10 @@ public:
   /// cannot be read as a record is deleted, with a warning that names the table and the row, and the walk goes on.
   std::vector<T> ListDeletingUnreadable(std::string_view orderBy, bool descending = false) {
     const std::lock_guard lock(_db->mutex);
+    // A row that holds no JSON object would fail the ordering itself, so those go before the walk.
+    for (const auto& [id, reason] : _collection.DeleteUnreadable())
+      Engine::Log::Warning("The row with id {0} of the table \"{1}\" cannot be read and is deleted: {2}", id, Name(),
+                           reason);
     std::vector<T> models;
     for (const Platform::Database::Document& document :
          _collection.Find(Query::All().OrderBy(orderBy, descending), 0, INT64_MAX)) {

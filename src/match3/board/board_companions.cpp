@@ -113,7 +113,7 @@ Engine::Routine GameBoard::playSpecialEffect(Engine::Vec3 startingPoint, Engine:
     for (Engine::ParticleSystem* particles : trail->GetComponentsInChildren<Engine::ParticleSystem>())
       particles->Play();
     for (Engine::TrailRenderer* line : trail->GetComponentsInChildren<Engine::TrailRenderer>()) {
-      line->SetSortingLayer("Effects");
+      line->SetSortingLayer("Game");
       line->SetSortingOrder(-1);
     }
     trail->SetPosition(start);

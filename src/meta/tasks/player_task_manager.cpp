@@ -242,9 +242,13 @@ void PlayerTaskManager::FinishTask(PlayerTask* task) {
   Player::instance->SetPlayerTaskProgress(id, PlayerTask::TaskState::PendingFinished);
   // The finish lowers the pending quantity by the cost it spends. A task that began without holding its cost back
   // (the debug jump) holds it back now, or the lowering would leave a pending quantity below nothing and the HUD
-  // would show more than the player has.
-  if (Inventory& inventory = Player::instance->inventory;
-      _costHeldBack < task->cost && inventory.CanAfford(task->CostCurrency(), task->cost)) {
+  // would show more than the player has. A cost that can no longer be paid (the debug menu took the currency while
+  // the task played) is not spent: what the start held back is let go, or the HUD would show less than the player
+  // has until the game starts again.
+  Inventory& inventory = Player::instance->inventory;
+  if (!inventory.CanAfford(task->CostCurrency(), task->cost)) {
+    inventory.ModifyPendingQuantity(task->CostCurrency(), -_costHeldBack);
+  } else if (_costHeldBack < task->cost) {
     inventory.ModifyPendingQuantity(task->CostCurrency(), task->cost - _costHeldBack);
   }
   _costHeldBack = 0;

@@ -249,6 +249,60 @@ Cursor Collection::FindAll() const {
       connection, Engine::Format("SELECT id, document FROM {0} ORDER BY id", quoted)));
 }
 
+std::vector<std::pair<DocumentId, std::string>> Collection::DeleteUnreadable() {
+  // The database's own check decides what its field functions refuse; the parser's, what a read refuses.
+  std::vector<std::pair<DocumentId, std::string>> unreadable;
+  {
+    Cursor::Statement statement(
+        connection, Engine::Format("SELECT id, document, json_valid(document) FROM {0} ORDER BY id", quoted));
+    while (statement.Step()) {
+      const DocumentId id = sqlite3_column_int64(statement.statement, 0);
+      if (sqlite3_column_int(statement.statement, 2) == 0) {
+        unreadable.emplace_back(id, "its text is not JSON.");
+        continue;
+      }
+      try {
+        if (!statement.Row().fields.is_object()) unreadable.emplace_back(id, "its text is not a JSON object.");
+      } catch (const Engine::FormatError& error) {
+        unreadable.emplace_back(id, error.what());
+      }
+    }
+  }
+  if (unreadable.empty()) return unreadable;
+
+  // An index on a field reads the field of the row that it lets go, and fails on a text that is not JSON: the
+  // collection's indexes are dropped for the deletion and made again after it, all or nothing.
+  const std::lock_guard lock(connection->handle->mutex);
+  Cursor::Statement(connection, "SAVEPOINT DeleteUnreadable").Run();
+  try {
+    std::vector<std::pair<std::string, std::string>> indexes;
+    {
+      Cursor::Statement statement(connection, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                              "tbl_name = ? AND sql IS NOT NULL");
+      statement.Bind(1, name);
+      while (statement.Step()) {
+        // Only a text that makes an index is run again from the file: a damaged file can bring no other statement.
+        std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(statement.statement, 1));
+        if (!sql.starts_with("CREATE INDEX ") && !sql.starts_with("CREATE UNIQUE INDEX ")) continue;
+        indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement.statement, 0)),
+                             std::move(sql));
+      }
+    }
+    for (const auto& index : indexes)
+      Cursor::Statement(connection, "DROP INDEX " + QuotedName(index.first)).Run();
+    for (const auto& row : unreadable)
+      Delete(row.first);
+    for (const auto& index : indexes)
+      Cursor::Statement(connection, index.second).Run();
+    Cursor::Statement(connection, "RELEASE DeleteUnreadable").Run();
+  } catch (...) {
+    Cursor::Statement(connection, "ROLLBACK TO DeleteUnreadable").Run();
+    Cursor::Statement(connection, "RELEASE DeleteUnreadable").Run();
+    throw;
+  }
+  return unreadable;
+}
+
 void Collection::Upsert(DocumentId id, const Engine::Json& fields) {
   Cursor::Statement statement(connection, Engine::Format("INSERT INTO {0} (id, document) VALUES (?, ?) "
                                                          "ON CONFLICT (id) DO UPDATE SET document = excluded.document",

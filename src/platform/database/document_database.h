@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 /// An embedded document database on SQLite: one file a connection, collections of JSON documents, each under a
@@ -97,6 +98,9 @@ public:
   /// At most `limit` documents after the first `skip`; a negative limit has none.
   std::vector<Document> Find(const Query& query, int64_t skip = 0, int64_t limit = INT64_MAX) const;
   Cursor FindAll() const;
+  /// Deletes the documents whose stored text is no JSON object, as damage to the file leaves them, and gives each
+  /// one's id with why: no query can order them by a field or read them.
+  std::vector<std::pair<DocumentId, std::string>> DeleteUnreadable();
 
   /// Inserts the document under the id, or replaces the one there.
   void Upsert(DocumentId id, const Engine::Json& fields);

@@ -1,9 +1,11 @@
 #include "engine/core/application.h"
+#include "engine/core/files.h"
 #include "framework/core/persistent_dictionary.h"
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
 #include <thread>
 
@@ -192,6 +194,54 @@ TEST_F(Tables, AWalkOverDamagedRowsDeletesThoseThatCannotBeReadAndKeepsTheRest) 
   EXPECT_THAT(warnings[3], HasSubstr(R"(The row with id )"));
   EXPECT_EQ(table.Count(), 3);
   EXPECT_THAT(Keys(table.List("Order")), ElementsAre("k1", "k2", "k3"));
+}
+
+/// Adds a row whose text is JSON of another shape than an object, which the database stores.
+void WriteRawRow(const std::filesystem::path& file, const std::string& text) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO PendingAction (document) VALUES (?)", -1, &statement, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_text(statement, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+}
+
+TEST_F(Tables, AWalkOverRowsThatHoldNoJsonObjectDeletesThemAndKeepsTheRest) {
+  const std::filesystem::path file = folder.Path() / "GameState.db";
+  {
+    DataBase db("GameState.db");
+    auto table = db.OpenTable<PendingAction>();
+    for (int order : {2, 1}) {
+      PendingAction action(Engine::Format("k{0}", order), order);
+      table.Upsert(action);
+    }
+    PendingAction cut("cut", 3, "@@@@@@@@");
+    table.Upsert(cut);
+    db.Dispose();
+  }
+  // Damage inside the file leaves the row's text cut short; the database never stores such a text itself.
+  std::string bytes = *Engine::Files::Read(file);
+  const size_t damaged = bytes.find("@@@@@@@@\"");
+  ASSERT_NE(damaged, std::string::npos);
+  bytes.replace(damaged, 10, "@@@@@@@@@@");
+  Engine::Files::Replace(file, bytes);
+  for (const std::string text : {"[1, 2]", "7"})
+    WriteRawRow(file, text);
+
+  Testing::LogCapture log;
+  DataBase db("GameState.db");
+  auto table = db.OpenTable<PendingAction>();
+  EXPECT_THAT(Keys(table.ListDeletingUnreadable("Order")), ElementsAre("k1", "k2"));
+  const auto warnings = log.Take(Engine::Log::Level::Warning);
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_THAT(warnings[0], HasSubstr(R"(The row with id 3 of the table "PendingAction" cannot be read and is deleted: )"
+                                     "its text is not JSON."));
+  EXPECT_THAT(warnings[1], HasSubstr("its text is not a JSON object."));
+  EXPECT_EQ(table.Count(), 2);
+  EXPECT_THAT(Keys(table.List("Order")), ElementsAre("k1", "k2"));
 }
 
 TEST_F(Tables, AWalkHoldsTheLockOnlyWhileItRuns) {

@@ -193,6 +193,25 @@ TEST_F(TaskEngineTest, APaidTaskWithoutItsIconsStillStartsAndHoldsItsCostBack) {
   EXPECT_EQ(ended, 1);
 }
 
+TEST_F(TaskEngineTest, ACostThatCanNoLongerBePaidAtTheFinishIsNotSpentAndNoLongerHeldBack) {
+  Player::instance->inventory.SetStars(5);
+  SetState("market/stall", PlayerTask::TaskState::Queued);
+  ASSERT_TRUE(manager->StartTask(&Task("market/stall")));
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("star"), 2) << "the start holds the three stars back";
+  log.TakeErrors();                        // the test has no HUD to fly the stars from
+  Player::instance->inventory.SetStars(1); // as the debug menu does while the task plays
+  PlayerGoalsMenu::OnHideMenuAnimationCompletedEvent();
+
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
+              ElementsAre("this should not happen because we have checked when starting the task, Cannot afford 3 "
+                          "star"));
+  EXPECT_EQ(State("market/stall"), PlayerTask::TaskState::PendingFinished);
+  EXPECT_EQ(Player::instance->inventory.Stars(), 1);
+  EXPECT_EQ(Player::instance->inventory.VisibleQuantity("star"), 1) << "the HUD shows what the player has";
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(manager->IsDoingTask());
+}
+
 TEST_F(TaskEngineTest, ATaskWithoutStepsEndsAtOnce) {
   Play("lighthouse/empty");
   EXPECT_THAT(log.Take(Engine::Log::Level::Warning),

@@ -140,7 +140,9 @@ void BoardTest::Build(const std::vector<std::string>& rows, int limit) {
   }
   if (level.availableColorWeights.Empty()) level.availableColorWeights[CandyColor::Blue] = 10;
   board->level = std::move(level);
-  board->InitializeObjectPools();
+  // The level scene fills its pools once; a later level on the same board sets up again as a retry does.
+  if (!poolsFilled) board->InitializeObjectPools();
+  poolsFilled = true;
   board->SetupLevel();
 }
 

@@ -36,6 +36,9 @@ protected:
   void ExpectSettled() const;
 
   Tessellary::Game::Common::GameBoard* board = nullptr;
+
+private:
+  bool poolsFilled = false;
 };
 
 /// A board under a main camera, touched as a finger would: each step is one frame of the board's input step.

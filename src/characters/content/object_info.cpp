@@ -77,33 +77,19 @@ std::shared_ptr<ColorInfo> ColorInfo::White() {
   return white;
 }
 
-namespace {
-
-template <class Row>
-const std::string& AssetNameOf(const Row& row) {
-  return row.assetName.empty() ? row.trimmedAssetName : row.assetName;
+const std::string& PaperDollAtlasInfo::GetAssetName() const {
+  return assetName.empty() ? trimmedAssetName : assetName;
 }
 
-template <class Row>
-std::string ProperAssetNameOf(const Row& row) {
-  return NarrataUtils::UseRetinaDolls() ? AssetNameOf(row) + "_hd" : AssetNameOf(row);
+std::string PaperDollAtlasInfo::GetProperAssetName() const {
+  return NarrataUtils::UseRetinaDolls() ? GetAssetName() + "_hd" : GetAssetName();
 }
 
-} // namespace
-
-const std::string& ApparelInfo::GetAssetName() const {
-  return AssetNameOf(*this);
-}
-
-std::string ApparelInfo::GetProperAssetName() const {
-  return ProperAssetNameOf(*this);
-}
-
-std::vector<std::string> ApparelInfo::RequiredFiles() const {
+std::vector<std::string> PaperDollAtlasInfo::RequiredFiles() const {
   return {GetProperAssetName() + ".zip"};
 }
 
-QBPaperDollAtlasFormat ApparelInfo::AtlasFormat() const {
+QBPaperDollAtlasFormat PaperDollAtlasInfo::AtlasFormat() const {
   return QBPaperDollResourceCollection::AtlasFormatForString(imageFormat);
 }
 
@@ -138,22 +124,6 @@ ApparelInfo::CreateApparelResource(std::shared_ptr<const ColorInfo> colorInfo) c
   collection->MaxMipMappingLevel = 1;
   collection->ApparelType = type->name;
   return collection;
-}
-
-const std::string& BodyInfo::GetAssetName() const {
-  return AssetNameOf(*this);
-}
-
-std::string BodyInfo::GetProperAssetName() const {
-  return ProperAssetNameOf(*this);
-}
-
-std::vector<std::string> BodyInfo::RequiredFiles() const {
-  return {GetProperAssetName() + ".zip"};
-}
-
-QBPaperDollAtlasFormat BodyInfo::AtlasFormat() const {
-  return QBPaperDollResourceCollection::AtlasFormatForString(imageFormat);
 }
 
 std::shared_ptr<QBPaperDollBodyPartResourceCollection>

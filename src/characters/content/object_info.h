@@ -157,8 +157,8 @@ class FaceEyesColorInfo : public ColorInfo {};
 class FaceMouthColorInfo : public ColorInfo {};
 class HairColorInfo : public ColorInfo {};
 
-/// A piece that a figure wears: hair, a facial feature, or clothing.
-class ApparelInfo : public ObjectInfo, public QBPaperDollAtlasDescriptor {
+/// A row whose parts are drawn from one paper-doll atlas: the atlas's names and its image format.
+class PaperDollAtlasInfo : public ObjectInfo, public QBPaperDollAtlasDescriptor {
 public:
   /// `assetName`, or `trimmedAssetName` when it is empty.
   const std::string& GetAssetName() const;
@@ -171,6 +171,25 @@ public:
   QBPaperDollAtlasFormat AtlasFormat() const override;
   bool IsWebP() const override { return false; }
 
+  static auto Fields() {
+    return std::tuple_cat(ObjectInfo::Fields(),
+                          std::tuple{std::pair{"imageFormat", &PaperDollAtlasInfo::imageFormat},
+                                     std::pair{"assetName", &PaperDollAtlasInfo::assetName},
+                                     std::pair{"assetNameWebp", &PaperDollAtlasInfo::assetNameWebp},
+                                     std::pair{"trimmedAssetName", &PaperDollAtlasInfo::trimmedAssetName},
+                                     std::pair{"trimmedAssetNameWebp", &PaperDollAtlasInfo::trimmedAssetNameWebp}});
+  }
+
+  std::string imageFormat;
+  std::string assetName;
+  std::string assetNameWebp;
+  std::string trimmedAssetName;
+  std::string trimmedAssetNameWebp;
+};
+
+/// A piece that a figure wears: hair, a facial feature, or clothing.
+class ApparelInfo : public PaperDollAtlasInfo {
+public:
   /// The colours that the piece can take.
   const std::vector<std::string>& SupportedColors() const;
 
@@ -180,24 +199,14 @@ public:
   CreateApparelResource(std::shared_ptr<const ColorInfo> colorInfo) const;
 
   static auto Fields() {
-    return std::tuple_cat(ObjectInfo::Fields(),
-                          std::tuple{std::pair{"imageFormat", &ApparelInfo::imageFormat},
-                                     std::pair{"apparelType", &ApparelInfo::apparelType},
+    return std::tuple_cat(PaperDollAtlasInfo::Fields(),
+                          std::tuple{std::pair{"apparelType", &ApparelInfo::apparelType},
                                      std::pair{"apparelName", &ApparelInfo::apparelName},
-                                     std::pair{"assetName", &ApparelInfo::assetName},
-                                     std::pair{"assetNameWebp", &ApparelInfo::assetNameWebp},
-                                     std::pair{"trimmedAssetName", &ApparelInfo::trimmedAssetName},
-                                     std::pair{"trimmedAssetNameWebp", &ApparelInfo::trimmedAssetNameWebp},
                                      std::pair{"supportedColors", &ApparelInfo::supportedColors}});
   }
 
-  std::string imageFormat;
   std::string apparelType;
   std::string apparelName;
-  std::string assetName;
-  std::string assetNameWebp;
-  std::string trimmedAssetName;
-  std::string trimmedAssetNameWebp;
   std::string supportedColors;
 
 private:
@@ -213,36 +222,17 @@ class HairInfo : public ApparelInfo {};
 class NoseInfo : public ApparelInfo {};
 
 /// A body: its type, which names its skeleton, and the atlas of all its parts.
-class BodyInfo : public ObjectInfo, public QBPaperDollAtlasDescriptor {
+class BodyInfo : public PaperDollAtlasInfo {
 public:
-  const std::string& GetAssetName() const;
-  std::string GetProperAssetName() const;
-
-  std::vector<std::string> RequiredFiles() const override;
-  std::string AtlasPlistFilename() const override { return GetProperAssetName() + ".plist"; }
-  std::string AtlasFilename() const override { return GetProperAssetName() + ".png"; }
-  QBPaperDollAtlasFormat AtlasFormat() const override;
-  bool IsWebP() const override { return false; }
-
   /// Every body part of the registry, in table order, in the colour (white when none is given).
   std::shared_ptr<QBPaperDollBodyPartResourceCollection>
   CreateBodyResourceWithColorInfo(std::shared_ptr<const ColorInfo> colorInfo) const;
 
   static auto Fields() {
-    return std::tuple_cat(
-        ObjectInfo::Fields(),
-        std::tuple{std::pair{"bodyType", &BodyInfo::bodyType}, std::pair{"imageFormat", &BodyInfo::imageFormat},
-                   std::pair{"trimmedAssetName", &BodyInfo::trimmedAssetName},
-                   std::pair{"trimmedAssetNameWebp", &BodyInfo::trimmedAssetNameWebp},
-                   std::pair{"assetNameWebp", &BodyInfo::assetNameWebp}, std::pair{"assetName", &BodyInfo::assetName}});
+    return std::tuple_cat(PaperDollAtlasInfo::Fields(), std::make_tuple(std::pair{"bodyType", &BodyInfo::bodyType}));
   }
 
   std::string bodyType;
-  std::string imageFormat;
-  std::string trimmedAssetName;
-  std::string trimmedAssetNameWebp;
-  std::string assetNameWebp;
-  std::string assetName;
 };
 
 /// A character: its name, its default outfit and the identifiers of its parts and colours.

@@ -25,7 +25,9 @@ void FrameTimeDisplay::OnGui() {
   Engine::GuiStyle style;
   style.alignment = Engine::Alignment::UpperLeft;
   style.fontSize = strip;
-  style.normal.textColor = TextColor();
+  // White, not navy: the game's two displays go on together, so this text always lies on the memory box's dark
+  // background.
+  style.normal.textColor = Engine::Colors::white;
   Engine::Gui::Label({{0, float(height - strip)}, {float(width), float(strip)}}, Text(_deltaTime), style);
 }
 

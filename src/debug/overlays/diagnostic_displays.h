@@ -8,7 +8,7 @@
 #include <string>
 
 /// What the game's displays and the level engine's share: the smoothed frame time in a strip along the bottom of the
-/// screen, and the memory figures in a dark box there. Each family says only its colour and its text.
+/// screen, and the memory figures in a dark box there. Each family says only its memory text.
 namespace Diagnostics {
 
 class FrameTimeDisplay : public Engine::Component {
@@ -19,7 +19,6 @@ public:
   float DeltaTime() const { return _deltaTime; }
 
 protected:
-  virtual Engine::Color TextColor() const = 0;
   void OnFrame() override;
   void OnGui() override;
 
@@ -43,11 +42,6 @@ protected:
 class FPSDisplay : public Diagnostics::FrameTimeDisplay {
 public:
   static void Describe(Engine::Type<FPSDisplay>&) {}
-
-protected:
-  // White, not navy: the game's two displays go on together, so this text always lies on the memory box's dark
-  // background.
-  Engine::Color TextColor() const override { return Engine::Colors::white; }
 };
 
 class MemoryDisplay : public Diagnostics::MemoryReadout {
@@ -82,9 +76,6 @@ namespace Tessellary::Game::DebugMenu {
 class FPSDisplay : public Diagnostics::FrameTimeDisplay {
 public:
   static void Describe(Engine::Type<FPSDisplay>&) {}
-
-protected:
-  Engine::Color TextColor() const override { return Engine::Colors::white; }
 };
 
 class MemoryDisplay : public Diagnostics::MemoryReadout {

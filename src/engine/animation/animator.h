@@ -38,8 +38,6 @@ public:
   bool IsInState(std::string_view name) const { return StateName() == name; }
   float NormalizedTime() const;
 
-  const std::shared_ptr<const AnimatorController>& Controller() const { return controller; }
-
   /// Runs every live animator for the frame. Called by the loop.
   static void RunAll();
 

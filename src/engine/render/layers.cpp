@@ -26,11 +26,6 @@ int IndexOf(std::string_view name) {
   return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
-std::string NameOf(int layer) {
-  return layer >= 0 && layer < static_cast<int>(layerCount) ? LayerNames().Get()[static_cast<size_t>(layer)]
-                                                            : std::string();
-}
-
 void Set(std::vector<std::string> names) {
   LayerNames().Set(std::move(names));
 }

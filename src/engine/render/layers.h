@@ -12,9 +12,6 @@ namespace Engine::Layers {
 /// The number of the layer of this name, or -1 if no layer has it.
 int IndexOf(std::string_view name);
 
-/// The name of a layer, or "" if it has none.
-std::string NameOf(int layer);
-
 /// Replaces the list; `Reload` reads the content's again.
 void Set(std::vector<std::string> names);
 void Reload();

@@ -23,13 +23,9 @@ public:
         .Field("overlay", &LineRenderer::overlay);
   }
 
-  int PositionCount() const { return static_cast<int>(positions.size()); }
-  /// Grows with points at the origin, or drops the last points.
-  void SetPositionCount(int count) { positions.resize(static_cast<size_t>(std::max(count, 0))); }
   /// Sets point `index`, growing the line to reach it.
   void SetPosition(int index, Vec3 position);
   Vec3 GetPosition(int index) const { return positions.at(static_cast<size_t>(index)); }
-  const std::vector<Vec3>& Positions() const { return positions; }
   void SetPositions(std::vector<Vec3> value) { positions = std::move(value); }
 
   float StartWidth() const { return startWidth; }

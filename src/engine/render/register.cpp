@@ -3,7 +3,6 @@
 #include "engine/render/background.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/squash_and_stretch.h"
@@ -19,7 +18,6 @@ void RegisterRenderTypes() {
   Types::Register<SpriteRenderer>();
   Types::Register<SpriteMask>();
   Types::Register<SquashAndStretch>();
-  Types::Register<MeshRenderer>();
   Types::Register<LineRenderer>();
   Types::Register<TrailRenderer>();
   Types::Register<ParticleSystem>();

@@ -36,11 +36,6 @@ void RenderComponent::SetProperty(std::string_view name, Vec4 value) {
   merged.reset();
 }
 
-void RenderComponent::ClearProperties() {
-  properties.clear();
-  merged.reset();
-}
-
 std::shared_ptr<const Material> RenderComponent::DrawMaterial() const {
   if (properties.empty()) return material;
   if (!merged) merged = WithProperties(material);

@@ -45,8 +45,6 @@ public:
   int SortingOrder() const { return order; }
   void SetSortingOrder(int value) { order = value; }
 
-  /// The shared material, or null for the plain "Sprite" shader.
-  const std::shared_ptr<const Material>& SharedMaterial() const { return material; }
   void SetMaterial(std::shared_ptr<const Material> value);
   /// This renderer's own copy of its material, made on first use, to change its values; ask again for each change.
   Material& EditMaterial();
@@ -54,7 +52,6 @@ public:
   /// A value for this renderer alone, over the material's.
   void SetProperty(std::string_view name, Vec4 value);
   void SetProperty(std::string_view name, float value) { SetProperty(name, Vec4(value, 0, 0, 0)); }
-  void ClearProperties();
 
   int CullingLayer() const override { return GetObject().Layer(); }
   DrawOrder Order(const View& view) const override;

@@ -29,15 +29,9 @@ public:
 
   const std::shared_ptr<const Sprite>& GetSprite() const { return sprite; }
   void SetSprite(std::shared_ptr<const Sprite> value) { sprite = std::move(value); }
-  Color GetColor() const { return color; }
-  void SetColor(Color value) { color = value; }
   float Alpha() const { return color.a; }
   void SetAlpha(float value) { color.a = value; }
-  bool FlipX() const { return flipX; }
   void SetFlipX(bool value) { flipX = value; }
-  bool FlipY() const { return flipY; }
-  void SetFlipY(bool value) { flipY = value; }
-  DrawMode GetDrawMode() const { return drawMode; }
   void SetDrawMode(DrawMode value) { drawMode = value; }
   /// The size in world units for `Sliced` and `Tiled`.
   Vec2 Size() const { return size; }

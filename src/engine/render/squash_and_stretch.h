@@ -24,8 +24,6 @@ public:
 
   /// From the drawing's place in the world to the deformed place: about the object's position, along its motion.
   Mat4 Deformation() const;
-  /// How much longer than wide the drawing is along its motion: 1 at rest, below 1 while squashed.
-  float Factor() const { return factor; }
 
   /// The deformation of the object's drawing, or none without a live component.
   static Mat4 Of(const Object& object);

@@ -24,8 +24,6 @@ public:
 
   /// Forgets every point, as a pooled effect does when it is taken again.
   void Clear() { points.clear(); }
-  bool IsEmitting() const { return emitting; }
-  void SetEmitting(bool value) { emitting = value; }
   int PointCount() const { return static_cast<int>(points.size()); }
 
   void Draw(DrawList& list, const View& view) const override;

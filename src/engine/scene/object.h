@@ -130,7 +130,6 @@ private:
   Vec3 localScale{1};
   mutable Mat4 world{1};
   mutable uint64_t worldVersion = 0;
-  mutable uint64_t parentVersionSeen = 0;
   uint64_t placeVersion = 1;
 };
 

@@ -40,7 +40,6 @@ void Finish(SceneOperation::State& state, Scene* scene, std::string error) {
 }
 
 void EndScene(Scene& scene) {
-  Log::Guarded([&] { Scenes::SceneUnloading(scene); });
   // Each root ends in turn; a callback may add roots, which end with it.
   auto& roots = ObjectAccess::Roots(scene);
   while (!roots.empty()) {
@@ -120,7 +119,6 @@ Scene& Load(const std::string& name, LoadMode mode) {
   for (const Ref<Object>& root : roots) {
     if (Object* live = root.Get()) ObjectAccess::Activate(*live);
   }
-  Log::Guarded([&] { SceneLoaded(added); });
   return added;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/scene/object.h"
 
@@ -83,10 +82,6 @@ std::vector<Scene*> Loaded();
 
 /// Moves a root object (or the root of the object's tree) to the scene that no load ends.
 void KeepAcrossLoads(Object& object);
-
-/// Raised after a scene has been loaded and its objects activated, and before one is unloaded.
-inline Event<Scene&> SceneLoaded;
-inline Event<Scene&> SceneUnloading;
 
 /// Ends every scene at once, as when the loop stops.
 void UnloadAll();

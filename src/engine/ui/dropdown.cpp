@@ -1,6 +1,5 @@
 #include "engine/ui/dropdown.h"
 
-#include "engine/core/log.h"
 #include "engine/scene/loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -10,12 +9,8 @@ namespace Engine {
 
 void Dropdown::SetValue(int index) {
   const int chosen = options.empty() ? 0 : std::clamp(index, 0, static_cast<int>(options.size()) - 1);
-  const bool changed = chosen != value;
   value = chosen;
   ShowCaption();
-  if (!changed) return;
-  Log::Guarded([&] { ValueChanged(value); });
-  InvokeAll(onValueChanged);
 }
 
 void Dropdown::SetOptions(std::vector<std::string> newOptions) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/core/event.h"
-#include "engine/scene/calls.h"
 #include "engine/ui/anchored_rect.h"
 #include "engine/ui/events.h"
 #include "engine/ui/label.h"
@@ -23,13 +21,12 @@ public:
         .Field("list", &Dropdown::list)
         .Field("item", &Dropdown::item)
         .Field("interactable", &Dropdown::interactable)
-        .Field("onValueChanged", &Dropdown::onValueChanged)
         .Operation("Show", &Dropdown::Show)
         .Operation("Hide", &Dropdown::Hide);
   }
 
   int Value() const { return value; }
-  /// Chooses an option by index, clamped to the options, and tells `ValueChanged` if it changed.
+  /// Chooses an option by index, clamped to the options.
   void SetValue(int index);
   void SetOptions(std::vector<std::string> newOptions);
 
@@ -39,15 +36,12 @@ public:
 
   void OnClick(const PointerEvent& event) override;
 
-  Event<int> ValueChanged;
-
   std::vector<std::string> options;
   int value = 0;
   Ref<Label> caption;
   Ref<AnchoredRect> list;
   Ref<Object> item;
   bool interactable = true;
-  std::vector<OperationCall> onValueChanged;
 
 private:
   void OnEnable() override { ShowCaption(); }

@@ -32,37 +32,6 @@ Vec2 ScrollView::Overshoot(Vec2 offset) const {
   return Allowed(overshoot);
 }
 
-Vec2 ScrollView::Room() const {
-  const auto* own = GetComponent<AnchoredRect>();
-  if (!own) return Vec2(0);
-  return glm::max(ContentRect().size - own->LocalRect().size, Vec2(0));
-}
-
-Vec2 ScrollView::NormalizedPosition() const {
-  const auto* own = GetComponent<AnchoredRect>();
-  if (!own || !content) return Vec2(0, 1);
-  const Rect view = own->LocalRect();
-  const Rect inner = ContentRect();
-  const Vec2 room = Room();
-  return {room.x > 0 ? Clamp01((view.min.x - inner.min.x) / room.x) : 0,
-          room.y > 0 ? Clamp01(1 - (inner.Max().y - view.Max().y) / room.y) : 1};
-}
-
-void ScrollView::SetNormalizedPosition(Vec2 position) {
-  AnchoredRect* inner = content.Get();
-  const auto* own = GetComponent<AnchoredRect>();
-  if (!inner || !own) return;
-  const Rect view = own->LocalRect();
-  const Rect rect = ContentRect();
-  const Vec2 room = Room();
-  Vec2 move(0);
-  move.x = (view.min.x - Clamp01(position.x) * room.x) - rect.min.x;
-  move.y = (view.Max().y + (1 - Clamp01(position.y)) * room.y) - rect.Max().y;
-  move = Allowed(move);
-  inner->GetObject().SetLocalPosition(inner->GetObject().LocalPosition() + Vec3(move, 0));
-  velocity = Vec2(0);
-}
-
 void ScrollView::OnBeginDrag(const PointerEvent& event) {
   const auto* own = GetComponent<AnchoredRect>();
   // From where the finger went down, so that the content keeps under it.

@@ -19,11 +19,7 @@ public:
         .Field("elasticity", &ScrollView::elasticity);
   }
 
-  /// Where the content stands, from 0 to 1 on each axis: x 0 at its left edge, y 1 at its top.
-  Vec2 NormalizedPosition() const;
-  void SetNormalizedPosition(Vec2 position);
   Vec2 Velocity() const { return velocity; }
-  void StopMovement() { velocity = Vec2(0); }
 
   void OnBeginDrag(const PointerEvent& event) override;
   void OnDrag(const PointerEvent& event) override;
@@ -40,9 +36,8 @@ public:
 
 private:
   void OnLateFrame() override;
-  /// How far the content lies outside where it may be, in the view's units, and the room it has to move.
+  /// How far the content lies outside where it may be, in the view's units.
   Vec2 Overshoot(Vec2 offset) const;
-  Vec2 Room() const;
   Rect ContentRect() const;
   Vec2 Allowed(Vec2 move) const { return {horizontal ? move.x : 0, vertical ? move.y : 0}; }
 

@@ -1,6 +1,5 @@
 #include "engine/ui/slider.h"
 
-#include "engine/core/log.h"
 #include "engine/ui/canvas_group.h"
 
 namespace Engine {
@@ -13,17 +12,9 @@ float Slider::Clamped(float candidate) const {
   return result;
 }
 
-void Slider::SetValueWithoutNotify(float newValue) {
+void Slider::SetValue(float newValue) {
   value = Clamped(newValue);
   UpdateVisuals();
-}
-
-void Slider::SetValue(float newValue) {
-  const float previous = value;
-  SetValueWithoutNotify(newValue);
-  if (value == previous) return;
-  Log::Guarded([&] { ValueChanged(value); });
-  InvokeAll(onValueChanged);
 }
 
 float Slider::NormalizedValue() const {

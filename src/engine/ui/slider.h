@@ -1,11 +1,7 @@
 #pragma once
 
-#include "engine/core/event.h"
-#include "engine/scene/calls.h"
 #include "engine/ui/anchored_rect.h"
 #include "engine/ui/events.h"
-
-#include <vector>
 
 namespace Engine {
 
@@ -23,14 +19,12 @@ public:
         .Field("interactable", &Slider::interactable)
         .Field("direction", &Slider::direction)
         .Field("fill", &Slider::fill)
-        .Field("handle", &Slider::handle)
-        .Field("onValueChanged", &Slider::onValueChanged);
+        .Field("handle", &Slider::handle);
   }
 
   float Value() const { return value; }
-  /// Clamps (and rounds, for whole numbers) the value, then tells `ValueChanged` and `onValueChanged` if it changed.
+  /// Clamps (and rounds, for whole numbers) the value.
   void SetValue(float newValue);
-  void SetValueWithoutNotify(float newValue);
   /// From 0 at the minimum to 1 at the maximum.
   float NormalizedValue() const;
   void SetNormalizedValue(float fraction);
@@ -39,8 +33,6 @@ public:
 
   void OnPointerDown(const PointerEvent& event) override;
   void OnDrag(const PointerEvent& event) override;
-
-  Event<float> ValueChanged;
 
   float minValue = 0;
   float maxValue = 1;
@@ -52,7 +44,6 @@ public:
   Ref<AnchoredRect> fill;
   /// Its anchors are set to the value's place.
   Ref<AnchoredRect> handle;
-  std::vector<OperationCall> onValueChanged;
 
 private:
   void OnLateFrame() override { UpdateVisuals(); }

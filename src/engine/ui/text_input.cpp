@@ -1,6 +1,5 @@
 #include "engine/ui/text_input.h"
 
-#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/time.h"
 #include "engine/ui/canvas_group.h"
@@ -22,15 +21,8 @@ std::string Limited(const std::string& value, int limit) {
 } // namespace
 
 void TextInput::SetText(std::string value) {
-  value = Limited(value, characterLimit);
-  if (value == text) {
-    Show();
-    return;
-  }
-  text = std::move(value);
+  text = Limited(value, characterLimit);
   Show();
-  Log::Guarded([&] { ValueChanged(text); });
-  InvokeAll(onValueChanged);
 }
 
 bool TextInput::IsInteractable() const {
@@ -57,8 +49,6 @@ void TextInput::EndEdit() {
 
 void TextInput::OnFocusLost() {
   Show();
-  Log::Guarded([&] { EditEnded(text); });
-  InvokeAll(onEndEdit);
 }
 
 void TextInput::OnClick(const PointerEvent&) {

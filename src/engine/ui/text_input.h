@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/core/event.h"
-#include "engine/scene/calls.h"
 #include "engine/ui/events.h"
 #include "engine/ui/label.h"
 
@@ -21,13 +19,11 @@ public:
         .Field("placeholder", &TextInput::placeholder)
         .Field("masked", &TextInput::masked)
         .Field("characterLimit", &TextInput::characterLimit)
-        .Field("interactable", &TextInput::interactable)
-        .Field("onValueChanged", &TextInput::onValueChanged)
-        .Field("onEndEdit", &TextInput::onEndEdit);
+        .Field("interactable", &TextInput::interactable);
   }
 
   const std::string& Text() const { return text; }
-  /// Replaces the text, cut to the limit, and tells `ValueChanged` if it changed.
+  /// Replaces the text, cut to the limit.
   void SetText(std::string value);
 
   bool IsEditing() const;
@@ -38,9 +34,6 @@ public:
   void OnClick(const PointerEvent& event) override;
   void OnFocusLost() override;
 
-  Event<const std::string&> ValueChanged;
-  Event<const std::string&> EditEnded;
-
   std::string text;
   /// Shows the text; set to plain (not rich) text.
   Ref<Label> label;
@@ -49,8 +42,6 @@ public:
   /// In characters; 0 for none.
   int characterLimit = 0;
   bool interactable = true;
-  std::vector<OperationCall> onValueChanged;
-  std::vector<OperationCall> onEndEdit;
 
 private:
   void OnEnable() override { Show(); }

@@ -439,25 +439,4 @@ const std::vector<StepRef>* ExecutionStepQueue::DependenciesOf(const StepRef& st
   return entry == _executionStepDependencies.end() ? nullptr : &entry->second;
 }
 
-std::vector<StepRef> ExecutionStepQueue::RunningSteps() const {
-  const std::lock_guard lock(_executionsLock);
-  std::vector<StepRef> steps;
-  for (const auto& execution : _runningExecutions)
-    steps.push_back(execution->ExecutionStep);
-  return steps;
-}
-
-std::vector<StepRef> ExecutionStepQueue::RemainingSteps() const {
-  const std::lock_guard lock(_executionsLock);
-  std::vector<StepRef> steps;
-  for (const auto& execution : _remainingExecutions)
-    steps.push_back(execution->ExecutionStep);
-  return steps;
-}
-
-std::vector<StepRef> ExecutionStepQueue::CompletedSteps() const {
-  const std::lock_guard lock(_executionsLock);
-  return {_completedSteps.begin(), _completedSteps.end()};
-}
-
 } // namespace Quillbrook::Util

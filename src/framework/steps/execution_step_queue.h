@@ -56,11 +56,6 @@ public:
   void PauseExecution();
   void ResumeExecution();
 
-  /// What the run is doing, for the debug overlay.
-  std::vector<Engine::Ref<ExecutionStep>> RunningSteps() const;
-  std::vector<Engine::Ref<ExecutionStep>> RemainingSteps() const;
-  std::vector<Engine::Ref<ExecutionStep>> CompletedSteps() const;
-
 protected:
   void OnFrame() override;
 

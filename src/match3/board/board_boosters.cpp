@@ -228,22 +228,7 @@ void GameBoard::SwitchTiles(UI::BuyBoosterButton& button, int targetIndex) {
   CreateSwapParticles(selected->Position(), target->Position());
   BoardPointer::Trigger(selected, "Swap");
 
-  Tile& a = *As<Tile>(selected.Get());
-  Tile& b = *As<Tile>(target.Get());
-  std::swap(a.x, b.x);
-  std::swap(a.y, b.y);
-  SetTile(selected, a.x, a.y);
-  SetTile(target, b.x, b.y);
-  lastSelectedTile = selected;
-  lastSelectedTileX = a.x;
-  lastSelectedTileY = a.y;
-  if (const Candy* candy = As<Candy>(selected.Get())) lastSelectedCandyColor = candy->color;
-  lastOtherSelectedTile = target;
-  lastOtherSelectedTileX = b.x;
-  lastOtherSelectedTileY = b.y;
-  if (const Candy* candy = As<Candy>(target.Get())) lastOtherSelectedCandyColor = candy->color;
-  selectedTile = nullptr;
-  possibleSwaps = GameBoardMatchLogic::DetectPossibleSwaps(*this);
+  ExchangeCells(selected, target);
 }
 
 } // namespace Tessellary::Game::Common

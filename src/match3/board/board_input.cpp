@@ -120,23 +120,8 @@ void GameBoard::HandleInput() {
   CreateSwapParticles(selected->Position(), target->Position());
   Trigger(selected, "Swap");
 
-  Tile& a = *As<Tile>(selected.Get());
-  Tile& b = *As<Tile>(target.Get());
-  std::swap(a.x, b.x);
-  std::swap(a.y, b.y);
-  SetTile(selected, a.x, a.y);
-  SetTile(target, b.x, b.y);
+  ExchangeCells(selected, target);
   swapDirection = direction;
-  lastSelectedTile = selected;
-  lastSelectedTileX = a.x;
-  lastSelectedTileY = a.y;
-  if (const Candy* candy = As<Candy>(selected.Get())) lastSelectedCandyColor = candy->color;
-  lastOtherSelectedTile = target;
-  lastOtherSelectedTileX = b.x;
-  lastOtherSelectedTileY = b.y;
-  if (const Candy* candy = As<Candy>(target.Get())) lastOtherSelectedCandyColor = candy->color;
-  selectedTile = nullptr;
-  possibleSwaps = GameBoardMatchLogic::DetectPossibleSwaps(*this);
 
   Core::SoundManager::Play("TileSwap", 1.0f);
   PerformMove();
@@ -150,6 +135,25 @@ void GameBoard::SwapEnded(PieceRef selected, PieceRef target) {
   }
   StartRoutine(HandleMatches(true));
   EndTutorialMoveStep();
+}
+
+void GameBoard::ExchangeCells(PieceRef selected, PieceRef target) {
+  Tile& a = *As<Tile>(selected.Get());
+  Tile& b = *As<Tile>(target.Get());
+  std::swap(a.x, b.x);
+  std::swap(a.y, b.y);
+  SetTile(selected, a.x, a.y);
+  SetTile(target, b.x, b.y);
+  lastSelectedTile = selected;
+  lastSelectedTileX = a.x;
+  lastSelectedTileY = a.y;
+  if (const Candy* candy = As<Candy>(selected.Get())) lastSelectedCandyColor = candy->color;
+  lastOtherSelectedTile = target;
+  lastOtherSelectedTileX = b.x;
+  lastOtherSelectedTileY = b.y;
+  if (const Candy* candy = As<Candy>(target.Get())) lastOtherSelectedCandyColor = candy->color;
+  selectedTile = nullptr;
+  possibleSwaps = GameBoardMatchLogic::DetectPossibleSwaps(*this);
 }
 
 void GameBoard::EndTutorialMoveStep() {

@@ -465,6 +465,8 @@ private:
   bool FallsWithGravity(int x, int y) const;
   bool ObstacleBlocksInput(int index) const;
   void SwapEnded(PieceRef selected, PieceRef target);
+  /// Puts the two pieces of a move in each other's cells and remembers them as the move's pair.
+  void ExchangeCells(PieceRef selected, PieceRef target);
   /// Hands a swapped pair to its combo: the pieces move, the cells change, and the combo resolves on arrival.
   void StartCombo(PieceRef selected, PieceRef target, PieceRef comboObject, float duration, Engine::Ease ease);
   /// Plays a swap that makes nothing out and back.

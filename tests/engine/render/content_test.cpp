@@ -54,8 +54,7 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
     {"name": "Line", "components": [{"type": "LineRenderer", "positions": [[0, 0, 0], [1, 1, 0]], "startWidth": 0.45}]},
     {"name": "Trail", "components": [{"type": "TrailRenderer", "time": 0.3}]},
     {"name": "Sparks", "components": [{"type": "ParticleSystem", "lifetime": [0.5, 1], "speed": 2, "rate": 30, "space": "World",
-       "bursts": [{"time": 0.1, "count": 12}], "colorOverLife": ["#FFFFFF", "#FFFFFF00"], "playOnEnable": false}]},
-    {"name": "Mesh", "components": [{"type": "MeshRenderer", "materials": ["Materials/Sky"]}]}
+       "bursts": [{"time": 0.1, "count": 12}], "colorOverLife": ["#FFFFFF", "#FFFFFF00"], "playOnEnable": false}]}
   ]})");
   Remount();
   Scenes::Load("Drawn");
@@ -81,7 +80,6 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
   EXPECT_EQ(Layers::IndexOf("Location"), 2);
   EXPECT_EQ(Layers::IndexOf("Nowhere"), -1);
   EXPECT_EQ(Layers::IndexOf(""), -1);
-  EXPECT_EQ(Layers::NameOf(0), "Default");
   EXPECT_EQ(Physics2D::HitsAt({1.2f, 0}).size(), 1u);
   EXPECT_EQ(Physics2D::HitsAt({0, 0}).size(), 2u);
 
@@ -104,9 +102,9 @@ TEST_F(RenderContentTest, ABadValueNamesTheFileAndThePlace) {
   content.Write("Materials/Extra.json", R"({"colour": [1, 1, 1]})");
   const std::vector<std::pair<std::string, std::string>> cases{
       {R"({"type": "SpriteRenderer", "drawMode": "Stretched"})", "/objects/0/components/0/drawMode: Expected one of"},
-      {R"({"type": "MeshRenderer", "material": "Materials/Unknown"})", "there is no shader \"Nothing\""},
-      {R"({"type": "MeshRenderer", "material": "Materials/Loose"})", "\"tint\" takes one to four numbers"},
-      {R"({"type": "MeshRenderer", "material": "Materials/Extra"})", "not \"colour\""},
+      {R"({"type": "SpriteRenderer", "material": "Materials/Unknown"})", "there is no shader \"Nothing\""},
+      {R"({"type": "SpriteRenderer", "material": "Materials/Loose"})", "\"tint\" takes one to four numbers"},
+      {R"({"type": "SpriteRenderer", "material": "Materials/Extra"})", "not \"colour\""},
       {R"({"type": "ParticleSystem", "lifetime": [1]})", "/objects/0/components/0/lifetime"},
   };
   for (const auto& [component, message] : cases) {

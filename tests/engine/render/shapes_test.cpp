@@ -1,6 +1,5 @@
 #include "engine/render/background.h"
 #include "engine/render/line_renderer.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/shaders.h"
 #include "engine/render/squash_and_stretch.h"
@@ -11,14 +10,6 @@ namespace {
 
 using namespace Engine;
 using namespace Testing;
-
-std::shared_ptr<Mesh> Square(float half) {
-  auto mesh = std::make_shared<Mesh>();
-  mesh->vertices = {
-      {{-half, -half, 0}, {0, 0}}, {{half, -half, 0}, {1, 0}}, {{half, half, 0}, {1, 1}}, {{-half, half, 0}, {0, 1}}};
-  mesh->submeshes = {{0, 1, 2, 2, 3, 0}};
-  return mesh;
-}
 
 TEST_F(GlRenderTest, MaterialsNameShadersAndRenderersOverrideTheirValues) {
   Shaders::Add({.name = "Test/Tint", .fragment = R"(#version 300 es
@@ -33,15 +24,9 @@ void main() { o_color = vec4(u_baseColor.rgb * u_strength, 1.0); }
   tint->Set("u_baseColor", Vec4(0, 1, 0, 0));
   tint->Set("u_strength", 1.0f);
 
-  Ref<Object> left = CreateObject("Left");
-  left->SetLocalPosition({-16, 0, 0});
-  auto& shared = left->AddComponent<MeshRenderer>();
-  shared.SetMesh(Square(8));
+  auto& shared = MakeSprite("Left", Solid(16, 16, Colors::white), {-16, 0, 0});
   shared.SetMaterial(tint);
-  Ref<Object> right = CreateObject("Right");
-  right->SetLocalPosition({16, 0, 0});
-  auto& own = right->AddComponent<MeshRenderer>();
-  own.SetMesh(Square(8));
+  auto& own = MakeSprite("Right", Solid(16, 16, Colors::white), {16, 0, 0});
   own.SetMaterial(tint);
   own.SetProperty("u_baseColor", Vec4(1, 0, 1, 0));
 

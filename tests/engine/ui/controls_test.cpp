@@ -23,8 +23,6 @@ TEST_F(ControlsTest, ASliderFollowsTheFingerAndShowsItsValue) {
                                                        "anchorMax": [0, 1], "size": [0, 0]}, {"type": "Image"}]},
         {"name": "Handle", "id": "handle", "components": [{"type": "AnchoredRect", "size": [40, 100]}]}]}]}])");
   auto* slider = Named("Canvas/Volume").GetComponent<Slider>();
-  std::vector<float> heard;
-  slider->ValueChanged.Add([&](float value) { heard.push_back(value); });
   Frames(1);
 
   // The slider spans 70 to 470 on the screen: a press at 3/8 of it, then a drag to its far end and beyond.
@@ -36,7 +34,6 @@ TEST_F(ControlsTest, ASliderFollowsTheFingerAndShowsItsValue) {
   Input::PointerUp({600, 480});
   Frames(2);
   EXPECT_EQ(slider->Value(), 10);
-  EXPECT_EQ(heard, (std::vector<float>{4, 10}));
   EXPECT_NEAR(Named("Canvas/Volume/Fill").GetComponent<AnchoredRect>()->ScreenRect().size.x, 400, 0.01f);
 
   // A progress bar that is set by code and ignores the finger.
@@ -69,11 +66,9 @@ TEST_F(ControlsTest, AScrolledListMovesWithTheFingerSpringsBackAndClicksOnlyOnAT
   int clicks = 0;
   for (const auto& row : content.Children())
     row->GetComponent<Button>()->Clicked.Add([&] { ++clicks; });
-  auto* view = Named("Canvas/View").GetComponent<ScrollView>();
   Frames(1);
   ASSERT_EQ(content.GetComponent<AnchoredRect>()->Size().y, 6 * 300 + 5 * 20);
   const float top = content.LocalPosition().y;
-  EXPECT_EQ(view->NormalizedPosition().y, 1);
 
   // Up by 200 pixels is 400 units, with the finger on a row: the list scrolls, the row does not click.
   Input::PointerDown({270, 300});
@@ -89,11 +84,13 @@ TEST_F(ControlsTest, AScrolledListMovesWithTheFingerSpringsBackAndClicksOnlyOnAT
   Frames(120);
   EXPECT_GT(content.LocalPosition().y - top, 400) << "it glides on after the finger lets go";
   EXPECT_LE(content.LocalPosition().y - top, 1100.5f) << "and comes to rest inside its bounds";
-  view->StopMovement();
+
+  // A long pull the other way takes it back to its top, where it rests.
+  Drag({270, 720}, {270, 100});
+  Frames(120);
+  EXPECT_NEAR(content.LocalPosition().y, top, 0.5f);
 
   // Pulled down past its top it follows ever more slowly, and springs back.
-  view->SetNormalizedPosition({0, 1});
-  Frames(1);
   Drag({270, 500}, {270, 300});
   EXPECT_LT(content.LocalPosition().y - top, 0);
   EXPECT_GT(content.LocalPosition().y - top, -400);
@@ -135,8 +132,6 @@ TEST_F(ControlsTest, ATextInputTakesTypingWhileFocusedAndMasksPasswords) {
   LoadObjects(form);
   auto* input = Named("Canvas/Password").GetComponent<TextInput>();
   auto* shown = Named("Canvas/Password/Shown").GetComponent<Label>();
-  std::vector<std::string> ended;
-  input->EditEnded.Add([&](const std::string& text) { ended.push_back(text); });
   Frames(1);
 
   Input::Type("ignored");
@@ -163,7 +158,6 @@ TEST_F(ControlsTest, ATextInputTakesTypingWhileFocusedAndMasksPasswords) {
   // A tap elsewhere ends the edit.
   Tap({20, 20});
   EXPECT_FALSE(input->IsEditing());
-  EXPECT_EQ(ended, std::vector<std::string>{"harbourligh"});
   Input::Type("more");
   Frames(1);
   EXPECT_EQ(input->Text(), "harbourligh");
@@ -177,8 +171,6 @@ TEST_F(ControlsTest, ATextInputTakesTypingWhileFocusedAndMasksPasswords) {
 TEST_F(ControlsTest, ADropdownOpensItsListChoosesAndClosesOnATapOutside) {
   LoadObjects(form);
   auto* dropdown = Named("Canvas/Mode").GetComponent<Dropdown>();
-  std::vector<int> heard;
-  dropdown->ValueChanged.Add([&](int value) { heard.push_back(value); });
   Frames(1);
   EXPECT_EQ(Named("Canvas/Mode/Caption").GetComponent<Label>()->text, "Sea");
 
@@ -194,7 +186,6 @@ TEST_F(ControlsTest, ADropdownOpensItsListChoosesAndClosesOnATapOutside) {
   Tap(row.Center());
   EXPECT_FALSE(dropdown->IsShown());
   EXPECT_EQ(dropdown->Value(), 1);
-  EXPECT_EQ(heard, std::vector<int>{1});
   Frames(1);
   EXPECT_EQ(Named("Canvas/Mode/Caption").GetComponent<Label>()->text, "Leaf");
 
@@ -207,7 +198,6 @@ TEST_F(ControlsTest, ADropdownOpensItsListChoosesAndClosesOnATapOutside) {
   Frames(1);
   EXPECT_EQ(FindObject("Canvas/DropdownBlocker"), nullptr);
   EXPECT_EQ(Named("Canvas/Mode").Find("List")->ChildCount(), 1);
-  EXPECT_EQ(heard, std::vector<int>{1});
 }
 
 } // namespace

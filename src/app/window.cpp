@@ -65,22 +65,24 @@ struct Window::Parts {
     return {x * scaleX - barX, pixelsHigh - y * scaleY - barY};
   }
 
-  /// The screen is the largest part of the window in the default window's shape, in its middle: the layouts, the
-  /// board and the menus are made for a phone held upright.
   void UpdateScreen() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    const int screenWidth = std::min(width, static_cast<int>(std::lround(height * aspect)));
-    const int screenHeight = std::min(height, static_cast<int>(std::lround(width / aspect)));
-    barX = (width - screenWidth) / 2;
-    barY = (height - screenHeight) / 2;
-    Engine::Screen::SetSize(screenWidth, screenHeight);
+    const ScreenArea screen = ScreenIn(width, height);
+    barX = screen.x;
+    barY = screen.y;
+    Engine::Screen::SetSize(screen.width, screen.height);
     if (Engine::Renderer* renderer = Engine::Rendering::Current()) renderer->Place(barX, barY, width, height);
   }
-
-  /// The default window's width over its height.
-  static constexpr double aspect = 540.0 / 960.0;
 };
+
+Window::ScreenArea Window::ScreenIn(int width, int height) {
+  // The default window's width over its height.
+  constexpr double aspect = 540.0 / 960.0;
+  const int screenWidth = std::min(width, static_cast<int>(std::lround(height * aspect)));
+  const int screenHeight = std::min(height, static_cast<int>(std::lround(width / aspect)));
+  return {(width - screenWidth) / 2, (height - screenHeight) / 2, screenWidth, screenHeight};
+}
 
 Window::Window(const std::string& title, int width, int height) : parts(std::make_unique<Parts>()) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -25,6 +25,13 @@ public:
   int Width() const;
   int Height() const;
 
+  /// Where the game's screen lies in a drawable area of the given size: its largest part in the default window's
+  /// shape, in its middle, for the layouts, the board and the menus are made for a phone held upright.
+  struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  static ScreenArea ScreenIn(int width, int height);
+
 private:
   struct Parts;
   std::unique_ptr<Parts> parts;

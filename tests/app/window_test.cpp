@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <gmock/gmock.h>
 
+#include <array>
+
 namespace {
 
 using Engine::Input::Key;
@@ -44,6 +46,19 @@ TEST(Window, TheKeyboardsKeysReachTheInputAsThePhonesKeysAndARepeatIsNoNewPress)
   window.Pump(host);
   Engine::Input::BeginFrame();
   EXPECT_FALSE(Engine::Input::IsKeyHeld(Key::Space)) << "a held key's repeats are not presses";
+}
+
+TEST(Window, TheScreenIsTheWindowsLargestUprightPartInItsMiddle) {
+  struct Case {
+    int width, height, x, y, screenWidth, screenHeight;
+  };
+  for (const Case& c : {Case{540, 960, 0, 0, 540, 960}, Case{960, 600, 311, 0, 338, 600},
+                        Case{720, 1600, 0, 160, 720, 1280}, Case{1, 1, 0, 0, 1, 1}}) {
+    const App::Window::ScreenArea screen = App::Window::ScreenIn(c.width, c.height);
+    EXPECT_EQ((std::array{screen.x, screen.y, screen.width, screen.height}),
+              (std::array{c.x, c.y, c.screenWidth, c.screenHeight}))
+        << c.width << "x" << c.height;
+  }
 }
 
 } // namespace

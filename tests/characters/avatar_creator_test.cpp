@@ -174,4 +174,18 @@ TEST_F(AvatarCreatorTest, AppearancesNameTheStoryArtOfTheChosenLook) {
   picture.Release();
 }
 
+TEST_F(AvatarCreatorTest, TutorialPortraitsShowTheChosenLook) {
+  const auto happy = Engine::Sprite::Load("art/Story/Characters/ELLIOT/Happy_1");
+  const auto neutral = Engine::Sprite::Load("art/Story/Characters/ELLIOT/Default");
+  ASSERT_TRUE(happy && neutral);
+  EXPECT_EQ(PortraitInChosenLook("ELLIOT", happy), happy) << "no look chosen yet";
+  Player::instance->AvatarChoices() = Choices{{"ELLIOT", 3}, {"YOU", 2}};
+  EXPECT_EQ(PortraitInChosenLook("ELLIOT", happy)->name, "Happy_3");
+  EXPECT_EQ(PortraitInChosenLook("ELLIOT", neutral)->name, "Default_3") << "an unnumbered picture is look 1";
+  EXPECT_EQ(PortraitInChosenLook("FERRYMAN", happy), happy) << "a character with no look of its own";
+  Player::instance->AvatarChoices() = Choices{{"ELLIOT", 7}};
+  EXPECT_EQ(PortraitInChosenLook("ELLIOT", happy), happy) << "a look with no picture";
+  EXPECT_EQ(PortraitInChosenLook("ELLIOT", nullptr), nullptr);
+}
+
 } // namespace

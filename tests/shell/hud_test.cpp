@@ -230,6 +230,16 @@ TEST_F(HudTest, MenusThatStayOpenOnTheBackKeyTakeItQuietly) {
   Engine::Loop::Frame(0.02f);
   back(terms);
   EXPECT_FALSE(TermsOfServiceMenu::HasAcceptedTermsOfService());
+  // A page that cannot be opened says so, and where the terms are; the terms stay, waiting.
+  terms.TermsOfServiceURL = "nowhere:terms";
+  terms.LinkPressed();
+  Engine::Loop::Frame(0.02f);
+  auto* unopened = dynamic_cast<AlertMenu*>(menus.GlobalMenuManager()->MenuStack().back());
+  ASSERT_TRUE(unopened);
+  EXPECT_THAT(unopened->MessageText->text, testing::HasSubstr("nowhere:terms"));
+  unopened->ConfirmPressed();
+  Engine::Loop::Frame(0.02f);
+  EXPECT_TRUE(menus.GlobalMenuManager()->IsTopMenu(&terms));
   terms.AcceptPressed();
   Engine::Loop::Frame(0.02f);
   EXPECT_EQ(accepted, 1);

@@ -3,6 +3,7 @@
 #include "app/host.h"
 #include "app/options.h"
 #include "app/screen_queries.h"
+#include "app/window.h"
 #include "commands.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -47,7 +48,9 @@ int main(int count, char** arguments) {
     std::unique_ptr<Engine::GlContext> drawing;
     const Engine::ScopeExit stopDrawing([] { Engine::Rendering::Use(nullptr); });
     App::Host host(options);
-    Engine::Screen::SetSize(options.width, options.height);
+    // The game's screen is the part of the window that the real window shows it in, without the bars beside it.
+    const App::Window::ScreenArea screen = App::Window::ScreenIn(options.width, options.height);
+    Engine::Screen::SetSize(screen.width, screen.height);
     Engine::Rendering::Use(Engine::CreateNullRenderer());
     App::ScreenQueries::Current().shot = [&](const std::string& file) {
       if (!drawing) {

@@ -10,6 +10,7 @@
 #include "shell/save/save_state_manager.h"
 
 #include <set>
+#include <string_view>
 
 std::string AvatarCreatorStep::CharacterName() const {
   return Engine::EnumName(character);
@@ -29,6 +30,23 @@ std::string AvatarManager::GetAppearance(const std::string& character, const std
     if (const auto found = choices->find(character); found != choices->end()) choice = found->second;
   }
   return Engine::Format("StoryScript/Characters/{0}/{1}_{2}", character, appearance, choice);
+}
+
+std::shared_ptr<const Engine::Sprite> PortraitInChosenLook(const std::string& character,
+                                                           std::shared_ptr<const Engine::Sprite> portrait) {
+  if (!portrait || !Player::instance || !Player::instance->AvatarChoices()) return portrait;
+  const auto& choices = *Player::instance->AvatarChoices();
+  const auto choice = choices.find(character);
+  if (choice == choices.end()) return portrait;
+  // The pictures of one expression differ only in the look number after the last underscore.
+  std::string_view expression = portrait->name;
+  if (const auto underscore = expression.rfind('_');
+      underscore != std::string_view::npos &&
+      expression.find_first_not_of("0123456789", underscore + 1) == std::string_view::npos)
+    expression = expression.substr(0, underscore);
+  const auto look =
+      Engine::Sprite::Load(Engine::Format("art/Story/Characters/{0}/{1}_{2}", character, expression, choice->second));
+  return look ? look : portrait;
 }
 
 bool AvatarManager::SaveChoice(int step, int choice) {

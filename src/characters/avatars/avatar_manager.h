@@ -80,6 +80,12 @@ private:
   bool _saving = false;
 };
 
+/// A story character's portrait in the look the player chose for it: Elliot's "Happy_1" is "Happy_3" once the player
+/// took his third look. A portrait stays as it is when the player chose no look for the character, or when that look
+/// has no such picture.
+std::shared_ptr<const Engine::Sprite> PortraitInChosenLook(const std::string& character,
+                                                           std::shared_ptr<const Engine::Sprite> portrait);
+
 /// Marks an object whose look follows the avatar choices; it has no behaviour of its own.
 class AvatarAppearanceSync : public Engine::Component {
 public:

@@ -1,5 +1,6 @@
 #include "match3/tutorial/ui_speech.h"
 
+#include "characters/avatars/avatar_manager.h"
 #include "engine/scene/time.h"
 #include "engine/ui/anchored_rect.h"
 
@@ -63,7 +64,7 @@ void UISpeech::ShowStep(TutorialStep& step) {
       auto chosen = sprites.find(speech->expression);
       if (chosen == sprites.end()) chosen = sprites.find(Expression::Neutral);
       if (chosen == sprites.end()) chosen = sprites.find(profile->expressionPortraitPairs.front().expression);
-      portrait->sprite = chosen->second;
+      portrait->sprite = PortraitInChosenLook(profile->Name(), chosen->second);
     }
   }
   completeText = speech->speechText;

@@ -1,5 +1,6 @@
 #include "meta/tutorial/ui_speech.h"
 
+#include "characters/avatars/avatar_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/time.h"
@@ -44,7 +45,7 @@ void UISpeech::ShowStep(TutorialStep& step) {
       if (chosen == sprites.end()) chosen = sprites.find(CharacterProfile::Expression::Neutral);
       // Otherwise the expression of the first pair.
       if (chosen == sprites.end()) chosen = sprites.find(profile->expressionPortraitPairs.front().expression);
-      portrait->sprite = chosen->second;
+      portrait->sprite = PortraitInChosenLook(profile->Name(), chosen->second);
     }
   }
   completeText = speech->speechText;

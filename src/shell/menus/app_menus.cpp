@@ -182,6 +182,11 @@ void LicenseMenu::MenuDidBecomeTopMenu() {
 void TermsOfServiceMenu::LinkPressed() {
   if (!Engine::Application::OpenUrl(TermsOfServiceURL)) {
     Engine::Log::Warning("The terms of service could not be opened at {0}.", TermsOfServiceURL);
+    // Otherwise the tap would seem to do nothing at all.
+    if (AppMenuManager* menus = Menus())
+      menus->ShowGlobalAlertMessage(
+          "Terms of service",
+          Engine::Format("They could not be opened on this device. You can read them at {0}", TermsOfServiceURL), {});
   }
 }
 

@@ -77,6 +77,36 @@ TEST_F(SaveStateTest, ANewPlayerIsSavedWithinASecondAndComesBackNextTime) {
   EXPECT_EQ(Player::instance->CharacterStates().at("mara").hair, "curls");
 }
 
+TEST_F(SaveStateTest, AnUnchangedSecondKeepsTheFileAndOnlyMarksItsTime) {
+  Load();
+  const auto seconds = [](int count) {
+    for (int frame = 0; frame < count * 60; ++frame)
+      Engine::Loop::Frame(0.02f);
+  };
+  seconds(1);
+  const auto written = Engine::Files::StampOf(File());
+  ASSERT_TRUE(written);
+  const std::string text = Engine::Files::Read(File()).value();
+  seconds(2);
+  const auto kept = Engine::Files::StampOf(File());
+  EXPECT_EQ(kept->inode, written->inode) << "the same file, not a new one";
+  EXPECT_GE(kept->changedNanoseconds, written->changedNanoseconds);
+  EXPECT_EQ(Engine::Files::Read(File()).value(), text);
+
+  // A change of the game, or of the file behind the game's back, writes it whole again.
+  Player::instance->inventory.SetCash(4321);
+  seconds(1);
+  EXPECT_NE(Engine::Files::StampOf(File())->inode, written->inode);
+  EXPECT_THAT(Engine::Files::Read(File()).value(), HasSubstr(R"("cash":4321)"));
+  const std::string saved = Engine::Files::Read(File()).value();
+  for (const std::string& damage : {std::string("{\"gameVersion\": "), std::string(saved.size(), 'x')}) {
+    Engine::Files::Replace(File(), damage);
+    seconds(1);
+    EXPECT_EQ(Engine::Files::Read(File()).value(), saved) << damage;
+  }
+  EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
+}
+
 TEST_F(SaveStateTest, AWinSavedBeforeItsClaimIsClaimedAtTheNextStart) {
   using State = Match3Manager::LevelState;
   // The game ended on the win popup, or while the star flew: the star is in the saved balance already.

@@ -4,6 +4,7 @@
 #include "engine/core/scope_exit.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,6 +75,22 @@ void Replace(const std::filesystem::path& path, std::string_view bytes, Access a
     unlink(temporary.c_str());
     throw Failure("write", path, code);
   }
+}
+
+std::optional<Stamp> StampOf(const std::filesystem::path& path) {
+  struct stat status{};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return Stamp{.device = static_cast<uint64_t>(status.st_dev),
+               .inode = static_cast<uint64_t>(status.st_ino),
+               .size = static_cast<uint64_t>(status.st_size),
+               .changedNanoseconds = int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+Stamp Touch(const std::filesystem::path& path) {
+  if (utimensat(AT_FDCWD, path.c_str(), nullptr, 0) != 0) throw Failure("touch", path, errno);
+  const auto stamp = StampOf(path);
+  if (!stamp) throw Failure("touch", path, ENOENT);
+  return *stamp;
 }
 
 std::filesystem::path MoveAside(const std::filesystem::path& path) {

@@ -55,8 +55,12 @@ float Camera::Aspect() const {
 
 Mat4 Camera::ViewMatrix() const {
   const Object& object = GetObject();
-  const Mat4 place = glm::translate(Mat4(1), object.Position()) * glm::mat4_cast(object.Rotation());
-  return glm::inverse(place);
+  if (const uint64_t version = object.PlaceVersion(); version != viewVersion) {
+    const Mat4 place = glm::translate(Mat4(1), object.Position()) * glm::mat4_cast(object.Rotation());
+    view = glm::inverse(place);
+    viewVersion = version;
+  }
+  return view;
 }
 
 Mat4 Camera::ProjectionMatrix() const {

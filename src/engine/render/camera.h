@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/type.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Engine {
@@ -93,6 +94,9 @@ private:
   Vec4 viewport{0, 0, 1, 1};
   float nearClip = 0.01f;
   float farClip = 1000;
+  /// The view matrix as of the place version that it was made for: every drawable's distance asks for it.
+  mutable Mat4 view{1};
+  mutable uint64_t viewVersion = 0;
 };
 
 } // namespace Engine

@@ -6,10 +6,17 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 const std::vector<std::string>& ContentNames::Get() {
-  if (names && (replaced || readFrom == Resources::Folders())) return *names;
+  // Asked for by every drawable in every frame: the folders are compared by their spelling, which a change of them
+  // changes too, and not element by element.
+  const auto same = [](const std::filesystem::path& a, const std::filesystem::path& b) {
+    return a.native() == b.native();
+  };
+  if (names && (replaced || std::ranges::equal(readFrom, Resources::Folders(), same))) return *names;
   readFrom = Resources::Folders();
   std::vector<std::string> read;
   Log::Guarded([&] {

@@ -18,14 +18,14 @@ struct Span {
 
 /// The spans of one axis: the two borders, and the middle stretched, or repeated in tiles of `tile` world units when
 /// that is above 0, the last one cut short. Borders that do not fit shrink together.
-std::vector<Span> AxisSpans(float start, float length, float low, float high, float uvStart, float uvEnd, float uvLow,
-                            float uvHigh, float tile) {
+void AxisSpans(std::vector<Span>& spans, float start, float length, float low, float high, float uvStart, float uvEnd,
+               float uvLow, float uvHigh, float tile) {
   if (low + high > length && low + high > 0) {
     const float scale = length / (low + high);
     low *= scale;
     high *= scale;
   }
-  std::vector<Span> spans;
+  spans.clear();
   const float middleFrom = start + low;
   const float middleTo = start + length - high;
   const float uvMiddleFrom = uvStart + uvLow;
@@ -41,7 +41,6 @@ std::vector<Span> AxisSpans(float start, float length, float low, float high, fl
     }
   }
   if (high > 0) spans.push_back({middleTo, start + length, uvMiddleTo, uvEnd});
-  return spans;
 }
 
 } // namespace
@@ -58,10 +57,13 @@ void AddSpriteQuads(DrawItem& item, const Sprite& sprite, Rect rect, SpriteRende
   const Vec2 tile = mode == SpriteRenderer::DrawMode::Tiled
                         ? (sprite.region.size - Vec2(border.x + border.z, border.y + border.w)) * unit
                         : Vec2(0);
-  const std::vector<Span> columns = AxisSpans(rect.min.x, rect.size.x, border.x * unit, border.z * unit, uvMin.x,
-                                              uvMax.x, border.x / textureSize.x, border.z / textureSize.x, tile.x);
-  const std::vector<Span> rows = AxisSpans(rect.min.y, rect.size.y, border.y * unit, border.w * unit, uvMin.y, uvMax.y,
-                                           border.y / textureSize.y, border.w / textureSize.y, tile.y);
+  // Drawing is on the main thread only: the spans of every sprite share two lists, which keep their room.
+  static std::vector<Span> columns, rows;
+  AxisSpans(columns, rect.min.x, rect.size.x, border.x * unit, border.z * unit, uvMin.x, uvMax.x,
+            border.x / textureSize.x, border.z / textureSize.x, tile.x);
+  AxisSpans(rows, rect.min.y, rect.size.y, border.y * unit, border.w * unit, uvMin.y, uvMax.y, border.y / textureSize.y,
+            border.w / textureSize.y, tile.y);
+  item.vertices.reserve(item.vertices.size() + rows.size() * columns.size() * 4);
 
   // Flipping mirrors the picture inside its rectangle.
   for (const Span& row : rows) {
@@ -119,9 +121,12 @@ DrawOrder SpriteMask::Order(const View& view) const {
 
 void SpriteMask::Draw(DrawList& list, const View&) const {
   if (!sprite || !sprite->texture) return;
-  auto material = std::make_shared<Material>();
-  material->Set("u_alphaCutoff", alphaCutoff);
-  DrawItem item{.texture = sprite->texture, .material = std::move(material), .stencil = spriteMaskStencil};
+  if (!maskMaterial || maskMaterial->Get("u_alphaCutoff") != Vec4(alphaCutoff, 0, 0, 0)) {
+    auto made = std::make_shared<Material>();
+    made->Set("u_alphaCutoff", alphaCutoff);
+    maskMaterial = std::move(made);
+  }
+  DrawItem item{.texture = sprite->texture, .material = maskMaterial, .stencil = spriteMaskStencil};
   const Vec2 drawn = sprite->SizeInUnits();
   AddSpriteQuads(item, *sprite, {-sprite->pivot * drawn, drawn}, SpriteRenderer::DrawMode::Simple, false, false,
                  GetObject().WorldMatrix(), Colors::white);

@@ -71,6 +71,8 @@ public:
 private:
   std::shared_ptr<const Sprite> sprite;
   float alphaCutoff = 0.5f;
+  /// The material of the last frame, made again only when the cutoff changes.
+  mutable std::shared_ptr<const Material> maskMaterial;
 };
 
 /// The stencil that sprite masks write and masked sprites compare: the top bit, which UI masks leave alone.

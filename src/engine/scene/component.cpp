@@ -3,7 +3,14 @@
 #include "engine/core/log.h"
 #include "engine/scene/object_access.h"
 
+#include <algorithm>
+
 namespace Engine {
+
+Component::~Component() {
+  // A component that ends while it is listed, as one of a tree freed whole does, leaves no entry behind.
+  LiveComponents::Remove(*this);
+}
 
 void Component::SetEnabled(bool value) {
   if (enabled == value) return;
@@ -40,24 +47,14 @@ namespace LiveComponents {
 
 namespace {
 
-struct Entry {
-  Ref<Component> component;
-  uint64_t serial;
+constinit uint64_t lastSerial = 0;
 
-  Component* Live() const {
-    Component* target = component.Get();
-    return target && ObjectAccess::IsLive(*target) && ObjectAccess::LiveSerial(*target) == serial ? target : nullptr;
-  }
-};
+} // namespace
 
 std::vector<Entry>& Entries() {
   static auto& entries = *new std::vector<Entry>;
   return entries;
 }
-
-constinit uint64_t lastSerial = 0;
-
-} // namespace
 
 void Add(Component& component) {
   ObjectAccess::LiveSerial(component) = ++lastSerial;
@@ -65,20 +62,16 @@ void Add(Component& component) {
 }
 
 void Remove(Component& component) {
-  ObjectAccess::LiveSerial(component) = 0;
-}
-
-void ForEach(const std::function<void(Component&)>& visit) {
+  uint64_t& serial = ObjectAccess::LiveSerial(component);
+  if (serial == 0) return;
   auto& entries = Entries();
-  const size_t count = entries.size();
-  for (size_t index = 0; index < count; ++index) {
-    // The list may grow while it is walked, so the entry is looked up each time.
-    if (Component* component = entries[index].Live()) visit(*component);
-  }
+  const auto found = std::ranges::lower_bound(entries, serial, {}, &Entry::serial);
+  if (found != entries.end() && found->serial == serial) found->component = nullptr;
+  serial = 0;
 }
 
 void Compact() {
-  std::erase_if(Entries(), [](const Entry& entry) { return !entry.Live(); });
+  std::erase_if(Entries(), [](const Entry& entry) { return !entry.component; });
 }
 
 size_t Count() {

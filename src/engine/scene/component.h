@@ -17,7 +17,7 @@ namespace Engine {
 class Component : public Tracked {
 public:
   Component() = default;
-  ~Component() override = default;
+  ~Component() override;
 
   Object& GetObject() const { return *object; }
   const std::string& Name() const { return object->Name(); }

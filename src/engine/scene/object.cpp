@@ -345,8 +345,10 @@ void ObjectAccess::DestroyNow(Object& object) {
     CollectObjects(*owned, true, objects);
     for (Object* each : objects) {
       each->Expire();
-      for (const auto& component : each->components)
+      for (const auto& component : each->components) {
         component->Expire();
+        LiveComponents::Remove(*component);
+      }
     }
     Destruction::KeepUntilFrameEnd(std::move(owned));
   }

@@ -4,7 +4,9 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Engine {
 
@@ -56,15 +58,34 @@ public:
 };
 
 /// The components that are active and enabled, in the order in which they became so. Entries of components that have
-/// since stopped are skipped by `ForEach` and dropped by `Compact`.
+/// since stopped, or ended, are emptied at once: `ForEach` skips them and `Compact` drops them.
 namespace LiveComponents {
 
+/// A component of the list, null once it stopped; serials grow along the list.
+struct Entry {
+  Component* component;
+  uint64_t serial;
+};
+
+/// The list itself, for `ForEach`.
+std::vector<Entry>& Entries();
+
 void Add(Component& component);
+/// Empties the component's entry, if it has one.
 void Remove(Component& component);
-/// Calls `visit` for each live component of the list as it was when called.
-void ForEach(const std::function<void(Component&)>& visit);
 void Compact();
 size_t Count();
+
+/// Calls `visit` for each live component of the list as it was when called.
+template <class Visit>
+void ForEach(Visit&& visit) {
+  auto& entries = Entries();
+  const size_t count = entries.size();
+  for (size_t index = 0; index < count; ++index) {
+    // The list may grow while it is walked, so the entry is looked up each time.
+    if (Component* component = entries[index].component) visit(*component);
+  }
+}
 
 } // namespace LiveComponents
 

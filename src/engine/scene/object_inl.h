@@ -15,7 +15,13 @@ T* ComponentCast(From* component) {
   static thread_local std::unordered_map<const std::type_info*, bool> answers;
   const auto [answer, added] = answers.try_emplace(&typeid(*component), false);
   if (added) answer->second = dynamic_cast<T*>(component) != nullptr;
-  return answer->second ? dynamic_cast<T*>(component) : nullptr;
+  if (!answer->second) return nullptr;
+  // A class known to be a T is reached down the class tree directly, where it can be; across it only by a cast.
+  if constexpr (requires { static_cast<T*>(component); }) {
+    return static_cast<T*>(component);
+  } else {
+    return dynamic_cast<T*>(component);
+  }
 }
 
 namespace Detail {

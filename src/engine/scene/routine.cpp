@@ -250,7 +250,8 @@ void Run(Pass pass) {
   const size_t count = scheduler.all.size();
   ++scheduler.depth;
   for (size_t index = 0; index < count && index < scheduler.all.size(); ++index) {
-    const std::shared_ptr<RoutineState> state = scheduler.all[index];
+    // Nothing is swept while the pass runs, so the state outlives this turn; a resumed one keeps itself alive.
+    RoutineState* const state = scheduler.all[index].get();
     if (state->ended || state->executing) continue;
     if (!state->ownerLifetime->alive) {
       Kill(*state);

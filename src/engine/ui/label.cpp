@@ -1,20 +1,20 @@
 #include "engine/ui/label.h"
 
-#include "engine/core/format.h"
+#include <algorithm>
 
 namespace Engine {
 
-std::string Label::CacheKey(float scale) const {
-  const Rect rect = LocalRect();
-  return Format("{0}|{1}|{2}|{3}|{4}|{5}|{6}|{7}|{8}|{9}|{10}|{11}|{12}|{13}|{14}", text, fontSize, scale, rect.size.x,
-                rect.size.y, wrap, rich, fit, minFontSize, lineSpacing, color.r, color.g, color.b, color.a,
-                EnumName(alignment));
+bool Label::LaidOutFor(float scale, Vec2 size) const {
+  if (!cache.key) return false;
+  const LayoutKey& key = *cache.key;
+  return key.text == text && key.fontSize == fontSize && key.scale == scale && key.size == size && key.wrap == wrap &&
+         key.rich == rich && key.fit == fit && key.minFontSize == minFontSize && key.lineSpacing == lineSpacing &&
+         key.color == color && key.alignment == alignment;
 }
 
 const TextLayout& Label::Layout(float scale) const {
-  const std::string key = CacheKey(scale);
-  if (key == cache.key) return cache.layout;
   const Rect rect = LocalRect();
+  if (LaidOutFor(scale, rect.size)) return cache.layout;
   const std::optional<float> width = wrap ? std::optional(rect.size.x) : std::nullopt;
   // Shrinks a size step at a time until the text fits its box, or the smallest size is reached.
   float size = fontSize;
@@ -26,7 +26,17 @@ const TextLayout& Label::Layout(float scale) const {
     if (!fit || fits || size <= minFontSize) break;
     size = std::max(minFontSize, size - std::max(1.0f, size * 0.05f));
   }
-  cache.key = key;
+  cache.key = LayoutKey{.text = text,
+                        .fontSize = fontSize,
+                        .scale = scale,
+                        .size = rect.size,
+                        .wrap = wrap,
+                        .rich = rich,
+                        .fit = fit,
+                        .minFontSize = minFontSize,
+                        .lineSpacing = lineSpacing,
+                        .color = color,
+                        .alignment = alignment};
   cache.layout = std::move(layout);
   cache.rendered = false;
   return cache.layout;

@@ -3,6 +3,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_layout.h"
 
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -43,13 +44,31 @@ public:
   float lineSpacing = 1;
 
 private:
+  /// What a layout is made from: when one of these changes, the text is laid out again.
+  struct LayoutKey {
+    std::string text;
+    float fontSize = 0;
+    float scale = 0;
+    Vec2 size{0};
+    bool wrap = false;
+    bool rich = false;
+    bool fit = false;
+    float minFontSize = 0;
+    float lineSpacing = 0;
+    Color color;
+    Alignment alignment = Alignment::MiddleCenter;
+
+    bool operator==(const LayoutKey&) const = default;
+  };
   struct Cache {
-    std::string key;
+    std::optional<LayoutKey> key;
     TextLayout layout;
     std::shared_ptr<Texture> texture;
     bool rendered = false;
   };
-  std::string CacheKey(float scale) const;
+  /// Whether the cached layout was made from what the label is now, at this scale. Asked in every frame, so it
+  /// compares in place and copies nothing.
+  bool LaidOutFor(float scale, Vec2 size) const;
   mutable Cache cache;
 };
 

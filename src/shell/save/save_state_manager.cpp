@@ -226,7 +226,18 @@ void SaveStateManager::Save() {
   }
   Engine::Json json;
   Engine::Codec<SaveState>::Write(Build(), json);
-  Engine::Files::Replace(GameStatePath(), Engine::WriteJson(json));
+  std::string text = Engine::WriteJson(json);
+  // Most seconds change nothing. The bytes on disk are then already these, as long as the file is still the one that
+  // was written last: only its time is brought up to date, so that its age still tells how recent the progress is,
+  // and the write, which waits for the disk, is spared.
+  const auto& path = GameStatePath();
+  if (lastWritten && lastWritten->text == text && Engine::Files::StampOf(path) == lastWritten->stamp) {
+    lastWritten->stamp = Engine::Files::Touch(path);
+    return;
+  }
+  lastWritten.reset();
+  Engine::Files::Replace(path, text);
+  if (const auto stamp = Engine::Files::StampOf(path)) lastWritten = Written{std::move(text), *stamp};
 }
 
 void SaveStateManager::OnFixedStep() {

@@ -2,6 +2,7 @@
 
 #include "characters/content/saved_character_codec.h"
 #include "engine/core/event.h"
+#include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/scene/type.h"
 #include "match3/session/match3_manager.h"
@@ -98,4 +99,10 @@ private:
   /// A failed autosave is reported once, until a save succeeds again: each error line also becomes a crash report.
   bool saveFailing = false;
   std::filesystem::path _gameStatePath;
+  /// The text of the last save and the file that it made.
+  struct Written {
+    std::string text;
+    Engine::Files::Stamp stamp;
+  };
+  std::optional<Written> lastWritten;
 };

@@ -133,6 +133,29 @@ TEST(Files, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(Files::Read(folder.Path() / "absent"), std::nullopt);
 }
 
+TEST(Files, AStampTellsAFileTouchedFromOneReplacedOrGone) {
+  const Testing::TemporaryFolder folder;
+  const auto path = folder.Path() / "saved";
+  EXPECT_EQ(Files::StampOf(path), std::nullopt);
+  EXPECT_EQ(Files::StampOf(folder.Path()), std::nullopt) << "a folder is no file";
+  EXPECT_THROW(Files::Touch(path), IoError);
+
+  Files::Replace(path, "kept");
+  const auto old = std::filesystem::last_write_time(path) - std::chrono::seconds(10);
+  std::filesystem::last_write_time(path, old);
+  const auto before = Files::StampOf(path).value();
+  const Files::Stamp touched = Files::Touch(path);
+  EXPECT_EQ(Files::StampOf(path), touched);
+  EXPECT_EQ(touched.inode, before.inode);
+  EXPECT_EQ(touched.size, before.size);
+  EXPECT_GT(touched.changedNanoseconds, before.changedNanoseconds);
+  EXPECT_GT(std::filesystem::last_write_time(path), old);
+  EXPECT_EQ(Files::Read(path), "kept");
+
+  Files::Replace(path, "kept");
+  EXPECT_NE(Files::StampOf(path), touched) << "the same bytes in another file";
+}
+
 TEST(Preferences, OutlastARunAndKeepADamagedFileAside) {
   Testing::LogCapture log;
   const Testing::TemporaryFolder folder;

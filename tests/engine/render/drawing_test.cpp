@@ -3,6 +3,8 @@
 #include "render_fixture.h"
 #include "support/temporary_folder.h"
 
+#include <fstream>
+
 namespace {
 
 using namespace Engine;
@@ -304,6 +306,42 @@ TEST_F(GlRenderTest, TheOverlayDrawsLastInItsOwnOrderAndClips) {
   const auto frame = Rendering::Capture();
   EXPECT_EQ(At(frame, -10, 0), "#00FF00FF");
   EXPECT_EQ(At(frame, 10, 0), "#80007FFF") << "half of the red panel over the camera's sprite";
+}
+
+// The sanitizers hold freed memory back, so that there the memory held says nothing of what the driver queues.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DRAWING_TEST_SANITIZED
+#endif
+#endif
+#ifdef DRAWING_TEST_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+/// The memory that the process holds, in MiB.
+double ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+TEST_F(GlRenderTest, FramesThatNothingPresentsDoNotPileUpInTheDriver) {
+  // Offscreen, as playtest and bench draw, nothing swaps buffers: unless the renderer sends each frame off and waits
+  // for the one before, the software driver keeps every frame's commands and vertices queued.
+  if (sanitized) GTEST_SKIP() << "the sanitizers keep freed memory";
+  const auto piece = Solid(2, 2, red);
+  for (int index = 0; index < 400; ++index)
+    MakeSprite("Piece", piece, {float(index % 60) - 30, float(index / 60) * 8 - 28, 0}, index % 2);
+  for (int frame = 0; frame < 20; ++frame)
+    Rendering::DrawFrame();
+  const double before = ResidentMb();
+  for (int frame = 0; frame < 400; ++frame)
+    Rendering::DrawFrame();
+  EXPECT_LT(ResidentMb() - before, 8) << "MiB more after 400 frames";
 }
 
 TEST_F(RenderTest, TheNullRendererCountsBatchesAndHasNoPixels) {

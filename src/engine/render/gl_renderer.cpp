@@ -129,6 +129,7 @@ public:
     for (auto& [id, uploaded] : textures)
       glDeleteTextures(1, &uploaded.name);
     glDeleteTextures(1, &whiteTexture);
+    if (lastFrame) glDeleteSync(lastFrame);
     glDeleteBuffers(1, &vertexBuffer);
     glDeleteBuffers(1, &indexBuffer);
     glDeleteVertexArrays(1, &vertexArray);
@@ -136,6 +137,16 @@ public:
 
   void BeginFrame(int width, int height) override {
     Begin(width, height);
+    // The drawing of the last frame is sent off now, and the one before it finished, so that at most one frame waits
+    // in the driver. A software driver that is never made to wait, as offscreen, keeps every frame's commands and
+    // vertices queued until its queue is full.
+    const GLsync sent = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (lastFrame) {
+      glClientWaitSync(lastFrame, 0, GLuint64(1'000'000'000));
+      glDeleteSync(lastFrame);
+    }
+    lastFrame = sent;
     for (const uint64_t id : Texture::TakeReleased()) {
       const auto found = textures.find(id);
       if (found == textures.end()) continue;
@@ -450,6 +461,8 @@ private:
   GLuint vertexBuffer = 0;
   GLuint indexBuffer = 0;
   GLuint whiteTexture = 0;
+  /// Signalled once the last frame is drawn.
+  GLsync lastFrame = nullptr;
   std::unordered_map<std::string, Program> programs;
   /// Shaders that failed to build since the shaders last changed.
   std::unordered_set<std::string> broken;

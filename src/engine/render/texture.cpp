@@ -3,11 +3,15 @@
 #include "engine/assets/resources.h"
 #include "engine/core/errors.h"
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 
 #include <SDL_image.h>
 
+#include <array>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 namespace Engine {
@@ -47,11 +51,40 @@ std::tuple<int, int, std::vector<uint8_t>> Decode(const std::filesystem::path& f
   return {rgba.w, rgba.h, std::move(pixels)};
 }
 
+/// The width and height in a PNG's header, if the file starts as a PNG does with a size that can be drawn.
+std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::array<unsigned char, 24> header{};
+  if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+  constexpr std::array<unsigned char, 16> start{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  if (!std::equal(start.begin(), start.end(), header.begin())) return std::nullopt;
+  const auto number = [&](size_t at) {
+    return (uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) | (uint32_t(header[at + 2]) << 8) |
+           uint32_t(header[at + 3]);
+  };
+  // The limit keeps width * height * 4 inside an int, as the decoder's own does.
+  constexpr uint32_t largest = 16384;
+  const uint32_t width = number(16), height = number(20);
+  if (width == 0 || height == 0 || width > largest || height > largest) return std::nullopt;
+  return std::pair{int(width), int(height)};
+}
+
 } // namespace
 
 /// Reads a texture's pixels from its file.
 struct TextureFile {
+  /// A PNG's size is read from its header, and its pixels only when they are first asked for: pictures that a scene
+  /// loads but never shows (a building's other looks, effects yet to play) take no memory. Other pictures are read
+  /// whole, so that one that is not a picture fails here.
   static std::shared_ptr<const Texture> Load(const std::filesystem::path& file, std::string name) {
+    if (const auto size = PngSize(file)) {
+      auto texture = std::make_shared<Texture>(0, 0, std::vector<uint8_t>{}, std::move(name));
+      texture->width = size->first;
+      texture->height = size->second;
+      texture->file = file.string();
+      return texture;
+    }
     auto [width, height, pixels] = Decode(file);
     auto texture = std::make_shared<Texture>(width, height, std::move(pixels), std::move(name));
     texture->file = file.string();
@@ -102,7 +135,15 @@ std::shared_ptr<const Texture> Texture::White() {
 }
 
 const std::vector<uint8_t>& Texture::Pixels() const {
-  if (pixels.empty() && !file.empty() && width > 0 && height > 0) TextureFile::Reload(*this);
+  if (pixels.empty() && !file.empty() && width > 0 && height > 0) {
+    try {
+      TextureFile::Reload(*this);
+    } catch (const FormatError& error) {
+      // A file damaged past its header is found only now: it shows as nothing, and the log says why.
+      Log::Error(error.what());
+      pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    }
+  }
   return pixels;
 }
 

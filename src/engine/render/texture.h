@@ -11,7 +11,8 @@ namespace Engine {
 
 /// Pixels for drawing: 8-bit RGBA, straight alpha, rows from the top. The renderer uploads a texture when it first
 /// draws it, and again after its pixels change. Textures are shared: one loaded key is one texture while it is used.
-/// A texture read from a file lets go of its pixels once they are uploaded, and reads them again if asked for.
+/// A texture read from a file reads its pixels when they are first asked for, lets go of them once they are uploaded,
+/// and reads them again if asked for later.
 class Texture {
 public:
   enum class Filter { Smooth, Pixelated };
@@ -21,7 +22,7 @@ public:
   ~Texture();
 
   /// The picture made from "<key>.png" in the content, or null if there is none. Throws `FormatError` for a file
-  /// that is not a picture.
+  /// that is not a picture; one damaged past its header is logged when its pixels are first needed, and is clear.
   static std::shared_ptr<const Texture> Load(std::string_view key);
 
   /// A texture of one colour, for fades and plain shapes.

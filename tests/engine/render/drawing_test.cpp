@@ -1,7 +1,12 @@
 #include "engine/assets/resources.h"
+#include "engine/core/files.h"
 #include "engine/core/scope_exit.h"
 #include "render_fixture.h"
 #include "support/temporary_folder.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
 
 namespace {
 
@@ -275,6 +280,35 @@ TEST_F(GlRenderTest, APictureFromAFileIsHeldByGlAloneOnceUploadedAndReadAgainIfA
   EXPECT_EQ(fromFile->Pixels(), (std::vector<uint8_t>{1, 2, 3, 255}));
 }
 
+TEST_F(GlRenderTest, APictureIsReadWhenFirstDrawnAndOneDamagedPastItsHeaderShowsAsNothing) {
+  TemporaryFolder content;
+  Rendering::WritePng(content.Path() / "Late.png", 2, 2, std::vector<uint8_t>(2 * 2 * 4, 255));
+  std::string damaged = Files::Read(content.Path() / "Late.png").value();
+  damaged.resize(40);
+  Files::Replace(content.Path() / "Damaged.png", damaged + std::string(64, 'x'));
+  Files::Replace(content.Path() / "Text.png", "not a picture at all, though long enough to be read");
+  Resources::Mount({content.Path()});
+  const ScopeExit unmount([] { Resources::Mount({}); });
+
+  auto late = Texture::Load("Late");
+  auto broken = Texture::Load("Damaged");
+  ASSERT_TRUE(late && broken);
+  EXPECT_EQ(broken->Width(), 2) << "the size comes from the header";
+  EXPECT_THROW(Texture::Load("Text"), FormatError);
+  // Pixels are read when the picture is first drawn, not when it is loaded.
+  Rendering::WritePng(content.Path() / "Late.png", 2, 2,
+                      std::vector<uint8_t>{0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255});
+  MakeSprite("Late", late, {-10, 0, 0}).GetObject().SetLocalScale({4, 4, 1});
+  MakeSprite("Damaged", broken, {10, 0, 0}).GetObject().SetLocalScale({4, 4, 1});
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -10, 0), "#0000FFFF");
+  EXPECT_EQ(At(frame, 10, 0), "#000000FF") << "the damaged picture is clear over the black background";
+  const auto errors = log.TakeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], testing::HasSubstr("Damaged.png"));
+}
+
 /// A screen-sized panel of the overlay, as a canvas draws, clipped to a rectangle if it has one.
 struct Panel final : Drawable {
   Panel(Color color, int order, std::optional<Rect> clip) : color(color), order(order), clip(clip) {
@@ -304,6 +338,42 @@ TEST_F(GlRenderTest, TheOverlayDrawsLastInItsOwnOrderAndClips) {
   const auto frame = Rendering::Capture();
   EXPECT_EQ(At(frame, -10, 0), "#00FF00FF");
   EXPECT_EQ(At(frame, 10, 0), "#80007FFF") << "half of the red panel over the camera's sprite";
+}
+
+// The sanitizers hold freed memory back, so that there the memory held says nothing of what the driver queues.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DRAWING_TEST_SANITIZED
+#endif
+#endif
+#ifdef DRAWING_TEST_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+/// The memory that the process holds, in MiB.
+double ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+TEST_F(GlRenderTest, FramesThatNothingPresentsDoNotPileUpInTheDriver) {
+  // Offscreen, as playtest and bench draw, nothing swaps buffers: unless the renderer sends each frame off and waits
+  // for the one before, the software driver keeps every frame's commands and vertices queued.
+  if (sanitized) GTEST_SKIP() << "the sanitizers keep freed memory";
+  const auto piece = Solid(2, 2, red);
+  for (int index = 0; index < 400; ++index)
+    MakeSprite("Piece", piece, {float(index % 60) - 30, float(index / 60) * 8 - 28, 0}, index % 2);
+  for (int frame = 0; frame < 20; ++frame)
+    Rendering::DrawFrame();
+  const double before = ResidentMb();
+  for (int frame = 0; frame < 400; ++frame)
+    Rendering::DrawFrame();
+  EXPECT_LT(ResidentMb() - before, 8) << "MiB more after 400 frames";
 }
 
 TEST_F(RenderTest, TheNullRendererCountsBatchesAndHasNoPixels) {

@@ -8,6 +8,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -48,41 +51,66 @@ GLuint CompileStage(GLenum stage, const std::string& source, const std::string& 
   return shader;
 }
 
-/// Whether the plain sprite shader, which samples its texture where the corners say, shows a part of `texture` in
-/// fewer pixels than it has: a texel more than a pixel across, in either direction, on some triangle. Only then do its
-/// smaller copies (mipmaps) come into the picture, so that a texture never drawn smaller needs none.
-bool DrawnSmaller(const View& view, const DrawItem& item, const Texture& texture) {
+/// How the plain sprite shader, which samples its texture where the corners say, shows a part of a texture: the
+/// texels a pixel (along the screen's x and y, least and most over its triangles), the part of the texture that its
+/// corners reach, and its corners' least opacity.
+struct Footprint {
+  float fewestTexels = std::numeric_limits<float>::max();
+  float mostTexels = 0;
+  Vec2 uvMin{std::numeric_limits<float>::max()};
+  Vec2 uvMax{std::numeric_limits<float>::lowest()};
+  uint8_t leastAlpha = 255;
+
+  void Add(const Footprint& other) {
+    fewestTexels = std::min(fewestTexels, other.fewestTexels);
+    mostTexels = std::max(mostTexels, other.mostTexels);
+    uvMin = glm::min(uvMin, other.uvMin);
+    uvMax = glm::max(uvMax, other.uvMax);
+    leastAlpha = std::min(leastAlpha, other.leastAlpha);
+  }
+};
+
+Footprint Measure(const View& view, const DrawItem& item, const Texture& texture) {
   const Vec2 texels(static_cast<float>(texture.Width()), static_cast<float>(texture.Height()));
   const auto pixel = [&](const Vertex& corner) {
     const Vec4 clip = view.viewProjection * Vec4(corner.position, 1);
     return (Vec2(clip) / clip.w * 0.5f + 0.5f) * view.viewport.size;
   };
-  const auto smaller = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
+  Footprint footprint;
+  const auto triangle = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
     const Vec2 origin = pixel(a);
     const glm::mat2 screen(pixel(b) - origin, pixel(c) - origin);
     const float area = glm::determinant(screen);
-    if (std::abs(area) < 1e-6f) return false;
+    if (std::abs(area) < 1e-6f) return;
     const glm::mat2 picture((b.uv - a.uv) * texels, (c.uv - a.uv) * texels);
     // Texels a pixel along x and along y.
     const glm::mat2 perPixel = picture * glm::inverse(screen);
-    constexpr float oneTexel = 1.001f;
-    return glm::dot(perPixel[0], perPixel[0]) > oneTexel * oneTexel ||
-           glm::dot(perPixel[1], perPixel[1]) > oneTexel * oneTexel;
+    for (const float length : {glm::length(perPixel[0]), glm::length(perPixel[1])}) {
+      footprint.fewestTexels = std::min(footprint.fewestTexels, length);
+      footprint.mostTexels = std::max(footprint.mostTexels, length);
+    }
   };
   const auto& corners = item.vertices;
   if (item.indices.empty()) {
-    for (size_t quad = 0; quad + 4 <= corners.size(); quad += 4) {
-      if (smaller(corners[quad], corners[quad + 1], corners[quad + 3])) return true;
+    for (size_t quad = 0; quad + 4 <= corners.size(); quad += 4)
+      triangle(corners[quad], corners[quad + 1], corners[quad + 3]);
+  } else {
+    for (size_t at = 0; at + 3 <= item.indices.size(); at += 3) {
+      const uint32_t a = item.indices[at], b = item.indices[at + 1], c = item.indices[at + 2];
+      if (a >= corners.size() || b >= corners.size() || c >= corners.size()) continue;
+      triangle(corners[a], corners[b], corners[c]);
     }
-    return false;
   }
-  for (size_t at = 0; at + 3 <= item.indices.size(); at += 3) {
-    const uint32_t a = item.indices[at], b = item.indices[at + 1], c = item.indices[at + 2];
-    if (a >= corners.size() || b >= corners.size() || c >= corners.size()) continue;
-    if (smaller(corners[a], corners[b], corners[c])) return true;
+  for (const Vertex& corner : corners) {
+    footprint.uvMin = glm::min(footprint.uvMin, corner.uv);
+    footprint.uvMax = glm::max(footprint.uvMax, corner.uv);
+    footprint.leastAlpha = std::min(footprint.leastAlpha, ColorByte(corner.color.a));
   }
-  return false;
+  return footprint;
 }
+
+/// The side, in texels, of the squares whose opacity an uploaded texture keeps.
+constexpr int opaqueBlock = 4;
 
 /// One linked shader, with where its uniforms are.
 struct Program {
@@ -207,7 +235,42 @@ private:
     /// Whether its smaller copies are made: once it is drawn smaller than it is, or by a shader that may sample it
     /// anywhere, and again with each new version of its pixels from then on.
     bool mipmapped = false;
+    int width = 0;
+    int height = 0;
+    /// For each square of `opaqueBlock` texels, rows from the bottom, whether all of it is fully opaque.
+    std::vector<bool> opaque;
+    /// What `OpaqueUnder` found, by the part of the texture and the smallest copy asked about.
+    std::map<std::tuple<float, float, float, float, int>, bool> opaqueParts;
   };
+
+  /// Whether everything that sampling the part from `uvMin` to `uvMax` can reach is fully opaque, down to the
+  /// smaller copy `level`: smoothing reaches a texel of that copy beyond the part, which is `2 ^ level` of ours,
+  /// and a texel of it stands for a square of that many of ours, aligned on their multiples.
+  bool OpaqueUnder(Uploaded& uploaded, Vec2 uvMin, Vec2 uvMax, int level) {
+    if (uploaded.opaque.empty()) return false;
+    const auto key = std::make_tuple(uvMin.x, uvMin.y, uvMax.x, uvMax.y, level);
+    if (const auto found = uploaded.opaqueParts.find(key); found != uploaded.opaqueParts.end()) return found->second;
+    const float reach = 2.0f * static_cast<float>(1 << std::min(level, 16));
+    const int blocksWide = (uploaded.width + opaqueBlock - 1) / opaqueBlock;
+    const int blocksHigh = (uploaded.height + opaqueBlock - 1) / opaqueBlock;
+    const auto block = [](float texel, int blocks) {
+      return std::clamp(static_cast<int>(std::floor(texel / opaqueBlock)), 0, blocks - 1);
+    };
+    // The reach ends just before the texel at its end.
+    constexpr float beforeEnd = 1.0f / 64;
+    const int left = block(uvMin.x * float(uploaded.width) - reach, blocksWide);
+    const int right = block(uvMax.x * float(uploaded.width) + reach - beforeEnd, blocksWide);
+    const int bottom = block(uvMin.y * float(uploaded.height) - reach, blocksHigh);
+    const int top = block(uvMax.y * float(uploaded.height) + reach - beforeEnd, blocksHigh);
+    bool opaque = std::isfinite(uvMin.x) && std::isfinite(uvMin.y) && std::isfinite(uvMax.x) && std::isfinite(uvMax.y);
+    for (int y = bottom; opaque && y <= top; ++y) {
+      for (int x = left; opaque && x <= right; ++x)
+        opaque = uploaded.opaque[static_cast<size_t>(y * blocksWide + x)];
+    }
+    if (uploaded.opaqueParts.size() > 4096) uploaded.opaqueParts.clear();
+    uploaded.opaqueParts.emplace(key, opaque);
+    return opaque;
+  }
 
   void SetScissor(const Rect& rect) {
     glScissor(origin.x + static_cast<GLint>(std::floor(rect.min.x)),
@@ -219,7 +282,11 @@ private:
   /// The program of a shader, built on first use.
   Program& ProgramFor(const std::string& name) {
     if (const auto found = programs.find(name); found != programs.end()) return found->second;
-    const Shaders::Source& source = Shaders::Find(name);
+    return programs.emplace(name, Build(Shaders::Find(name))).first->second;
+  }
+
+  Program Build(const Shaders::Source& source) {
+    const std::string& name = source.name;
     const std::string& vertex = source.vertex.empty() ? Shaders::CommonVertex() : source.vertex;
     const GLuint vertexShader = CompileStage(GL_VERTEX_SHADER, vertex, name);
     GLuint fragmentShader = 0;
@@ -258,7 +325,14 @@ private:
       glGetActiveUniform(program.id, static_cast<GLuint>(index), sizeof(uniform), &length, &size, &type, uniform);
       program.uniforms[std::string(uniform, length)] = {glGetUniformLocation(program.id, uniform), type};
     }
-    return programs.emplace(name, std::move(program)).first->second;
+    return program;
+  }
+
+  /// The plain sprite shader without its cutoff; its name is one that no shader can have.
+  Program& PlainSprite() {
+    constexpr const char* key = "\n plain sprite";
+    if (const auto found = programs.find(key); found != programs.end()) return found->second;
+    return programs.emplace(key, Build(*Shaders::SpriteWithoutCutoff())).first->second;
   }
 
   /// The program of a shader, or the plain sprite's for one that is missing or broken, which is logged once. Shaders
@@ -303,6 +377,7 @@ private:
         std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * row),
                          pixels.begin() + static_cast<ptrdiff_t>((top + 1) * row),
                          pixels.begin() + static_cast<ptrdiff_t>(bottom * row));
+      MarkOpaque(uploaded, texture->Width(), texture->Height(), pixels);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    pixels.data());
@@ -326,6 +401,23 @@ private:
       uploaded.filter = texture->GetFilter();
     }
     return uploaded.name;
+  }
+
+  /// Notes which squares of the pixels, rows from the bottom, are fully opaque.
+  static void MarkOpaque(Uploaded& uploaded, int width, int height, const std::vector<uint8_t>& pixels) {
+    uploaded.width = width;
+    uploaded.height = height;
+    uploaded.opaqueParts.clear();
+    const int blocksWide = (width + opaqueBlock - 1) / opaqueBlock;
+    const int blocksHigh = (height + opaqueBlock - 1) / opaqueBlock;
+    uploaded.opaque.assign(static_cast<size_t>(blocksWide) * blocksHigh, true);
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = pixels.data() + static_cast<size_t>(y) * width * 4;
+      for (int x = 0; x < width; ++x) {
+        if (row[x * 4 + 3] != 255)
+          uploaded.opaque[static_cast<size_t>(y / opaqueBlock * blocksWide + x / opaqueBlock)] = false;
+      }
+    }
   }
 
   void SetUniforms(const Program& program, const View& view, const Material* material) {
@@ -380,7 +472,7 @@ private:
   void DrawBatch(const View& view, const std::vector<const DrawItem*>& batch) {
     const DrawItem& first = *batch.front();
     const Material* material = first.material.get();
-    Program& program = ProgramOrSprite(material ? material->shader : "Sprite");
+    Program& programFor = ProgramOrSprite(material ? material->shader : "Sprite");
     const Texture* texture = first.texture ? first.texture.get() : material ? material->texture.get() : nullptr;
 
     vertices.clear();
@@ -408,24 +500,75 @@ private:
     stats.vertices += static_cast<int>(vertices.size());
     if (indices.empty()) return;
 
-    glUseProgram(program.id);
-    glActiveTexture(GL_TEXTURE0);
     // Only the plain sprite shader samples where the corners say; another may sample anywhere, at any size.
+    const bool plainSprite = (!material || material->shader == "Sprite") && Shaders::SpriteWithoutCutoff();
+    const bool smooth = texture && texture->GetFilter() == Texture::Filter::Smooth;
+    Footprint footprint;
+    footprints.clear();
+    if (texture && texture->Width() > 0 && texture->Height() > 0) {
+      for (const DrawItem* item : batch) {
+        footprints.push_back(Measure(view, *item, *texture));
+        footprint.Add(footprints.back());
+      }
+    }
     bool mipmaps = false;
-    if (texture && texture->GetFilter() == Texture::Filter::Smooth) {
+    if (smooth) {
       const auto known = textures.find(texture->Id());
       if (known != textures.end() && known->second.mipmapped) {
         mipmaps = true;
       } else if (material && material->shader != "Sprite") {
         mipmaps = true;
       } else {
-        mipmaps = std::ranges::any_of(batch, [&](const DrawItem* item) { return DrawnSmaller(view, *item, *texture); });
+        constexpr float oneTexel = 1.001f;
+        mipmaps = footprint.mostTexels > oneTexel;
       }
     }
-    const GLuint textureName = TextureFor(texture, mipmaps);
+    GLuint textureName = TextureFor(texture, mipmaps);
+    const float alphaCutoff = material ? material->Get("u_alphaCutoff").value_or(Vec4(0)).x : 0;
+    const bool writesStencil = first.stencil.mode == Stencil::Mode::Write;
+
+    // What the plain sprite shader draws from a fully opaque part of its texture at full opacity covers what is
+    // under it: blending would give the same pixels, and a mask that it writes is its whole shape.
+    std::optional<int> sharpLevel;
+    bool opaque = false;
+    if (plainSprite && textureName != whiteTexture && footprint.mostTexels > 0) {
+      Uploaded& uploaded = textures[texture->Id()];
+      const bool mipmapped = uploaded.mipmapped && smooth;
+      // The smallest copy that smoothing between copies reaches, with room for the rounding of software drawing.
+      const int level =
+          mipmapped ? std::max(0, static_cast<int>(std::floor(std::log2(footprint.mostTexels * 1.01f))) + 1) : 0;
+      opaque = footprint.leastAlpha == 255 && std::ranges::all_of(footprints, [&](const Footprint& part) {
+                 return OpaqueUnder(uploaded, part.uvMin, part.uvMax, level);
+               });
+      // Drawn at exactly a half, a quarter... of its size everywhere, a texture blends nothing from the next smaller
+      // copy: its own copy of that size alone, smoothed, gives the same pixels for less work.
+      const float exact = std::round(std::log2(footprint.mostTexels));
+      const int copies = static_cast<int>(std::floor(std::log2(float(std::max(uploaded.width, uploaded.height))))) + 1;
+      if (mipmapped && exact >= 1 && exact < float(copies) && footprint.fewestTexels > std::exp2(exact) * 0.999f &&
+          footprint.mostTexels < std::exp2(exact) * 1.001f) {
+        sharpLevel = static_cast<int>(exact);
+      }
+    }
+    if (writesStencil && opaque && float(footprint.leastAlpha) / 255 > alphaCutoff) {
+      textureName = whiteTexture;
+      sharpLevel.reset();
+    }
+    Program& program = plainSprite && alphaCutoff <= 0 && !writesStencil ? PlainSprite() : programFor;
+
+    glUseProgram(program.id);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureName);
+    if (sharpLevel) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, *sharpLevel);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
     SetUniforms(program, view, material);
     // Shaders give colours multiplied by their alpha.
+    if (opaque && !first.additive && !writesStencil) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+    }
     if (first.additive) {
       glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
     } else {
@@ -444,6 +587,10 @@ private:
                  GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
+    if (sharpLevel) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
   }
 
   GLuint vertexArray = 0;
@@ -457,6 +604,8 @@ private:
   std::unordered_map<uint64_t, Uploaded> textures;
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
+  /// What each item of the batch being drawn shows of its texture.
+  std::vector<Footprint> footprints;
 };
 
 } // namespace

@@ -184,6 +184,63 @@ TEST_F(GlRenderTest, MasksShowSpritesOnlyInsideOrOnlyOutside) {
   EXPECT_EQ(At(frame, 10, 25), "#00FF00FF");
 }
 
+/// A smooth white square of 32 texels, opaque but for a transparent hole of 8 in its middle, or quite opaque.
+std::shared_ptr<Texture> WhiteSquare(bool holed) {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const bool hole = holed && x >= 12 && x < 20 && y >= 12 && y < 20;
+      pixels.insert(pixels.end(), {255, 255, 255, static_cast<uint8_t>(hole ? 0 : 255)});
+    }
+  }
+  return std::make_shared<Texture>(32, 32, std::move(pixels));
+}
+
+TEST_F(GlRenderTest, OnlyWhatIsOpaqueHidesWhatIsBehindIt) {
+  // Over a red floor: the holed square at its size and at half of it, each showing the floor through its hole, and
+  // the square without a hole at half its size. A mask with the same hole shows a blue sprite around it, not in it.
+  MakeSprite("Floor", Solid(64, 64, red), {0, 0, 0}, 0);
+  MakeSprite("Holed", WhiteSquare(true), {-16, 16, 0}, 1);
+  MakeSprite("Small", WhiteSquare(true), {12, 20, 0}, 1).GetObject().SetLocalScale({0.5f, 0.5f, 1});
+  MakeSprite("Whole", WhiteSquare(false), {24, 20, 0}, 1).GetObject().SetLocalScale({0.5f, 0.5f, 1});
+  Ref<Object> mask = CreateObject("Mask");
+  mask->SetLocalPosition({0, -16, 0});
+  mask->AddComponent<SpriteMask>().SetSprite(Sprite::Of(WhiteSquare(true), 1));
+  MakeSprite("Masked", Solid(64, 32, blue), {0, -16, 0}, 2).SetMaskInteraction(MaskInteraction::VisibleInsideMask);
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -16, 16), "#FF0000FF") << "the floor through the hole";
+  EXPECT_EQ(At(frame, -26, 16), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, 12, 20), "#FF0000FF") << "the floor through the hole of the square drawn at half its size";
+  EXPECT_EQ(At(frame, 8.5f, 20), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, 24, 20), "#FFFFFFFF") << "the square without a hole covers the floor";
+  EXPECT_EQ(At(frame, 0, -16), "#FF0000FF") << "the mask's hole lets nothing through";
+  EXPECT_EQ(At(frame, -10, -16), "#0000FFFF");
+  EXPECT_EQ(At(frame, 24, -16), "#FF0000FF") << "nothing shows outside the mask";
+}
+
+TEST_F(GlRenderTest, APictureDrawnAtAQuarterOfItsSizeIsSharpAgainAtItsOwn) {
+  // One white column in four: at a quarter of its size each pixel is their average; then, at its size again, each
+  // column is as it was.
+  constexpr int side = 32;
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const uint8_t value = x % 4 == 1 ? 255 : 0;
+      pixels.insert(pixels.end(), {value, value, value, 255});
+    }
+  }
+  SpriteRenderer& sprite = MakeSprite("Columns", std::make_shared<Texture>(side, side, std::move(pixels)), {0, 0, 0});
+  sprite.GetObject().SetLocalScale({0.25f, 0.25f, 1});
+  auto frame = Rendering::Capture();
+  for (const float x : {-3.5f, -0.5f, 2.5f})
+    EXPECT_NEAR(Pixel(frame, x, 0)[0], 64, 3) << "at x " << x;
+  sprite.GetObject().SetLocalScale({1, 1, 1});
+  frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -14.5f, 0), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, -13.5f, 0), "#000000FF");
+}
+
 TEST_F(GlRenderTest, CamerasCullByLayerAndStackOverlays) {
   auto& hidden = MakeSprite("Hidden", Solid(10, 10, red), {-10, 0, 0});
   hidden.GetObject().SetLayer(5);

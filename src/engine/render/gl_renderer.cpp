@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -237,11 +238,88 @@ private:
     bool mipmapped = false;
     int width = 0;
     int height = 0;
-    /// For each square of `opaqueBlock` texels, rows from the bottom, whether all of it is fully opaque.
+    /// For each square of `opaqueBlock` texels, rows from the bottom, whether all of it is fully opaque, and whether
+    /// all of it is fully transparent.
     std::vector<bool> opaque;
+    std::vector<bool> empty;
     /// What `OpaqueUnder` found, by the part of the texture and the smallest copy asked about.
     std::map<std::tuple<float, float, float, float, int>, bool> opaqueParts;
   };
+
+  /// How far, in texels of its own, sampling a texture down to its smaller copy `level` reaches around the point
+  /// sampled: a texel of that copy beyond it, which stands for a square of `2 ^ level` of ours, aligned on their
+  /// multiples when the sides divide, and for a little more otherwise.
+  static float Reach(const Uploaded& uploaded, int level) {
+    const int side = 1 << std::clamp(level, 0, 16);
+    const bool aligned = uploaded.width % side == 0 && uploaded.height % side == 0;
+    return static_cast<float>(side * (aligned ? 2 : 4));
+  }
+
+  /// Adds a quad of `DrawList::AddQuad`'s shape, cut down to the part that can show anything of its texture, or
+  /// nothing if it shows nothing: what smoothing down to the copy `level` reaches of its texture is fully transparent
+  /// elsewhere. Another shape, or one whose corners differ in colour, goes in whole.
+  void AddTrimmed(const Uploaded& uploaded, int level, std::span<const Vertex, 4> quad) {
+    const auto add = [&](const std::array<Vertex, 4>& corners) {
+      const auto base = static_cast<uint32_t>(vertices.size());
+      for (const Vertex& corner : corners) {
+        vertices.push_back({{corner.position.x, corner.position.y, corner.position.z},
+                            {corner.uv.x, corner.uv.y},
+                            {ColorByte(corner.color.r), ColorByte(corner.color.g), ColorByte(corner.color.b),
+                             ColorByte(corner.color.a)}});
+      }
+      for (const uint32_t corner : {0u, 1u, 2u, 2u, 3u, 0u})
+        indices.push_back(base + corner);
+    };
+    const std::array<Vertex, 4> whole{quad[0], quad[1], quad[2], quad[3]};
+    const Vec2 low = quad[0].uv, high = quad[2].uv;
+    const Vec3 across = quad[1].position - quad[0].position, up = quad[3].position - quad[0].position;
+    const float extent = std::max({glm::length(across), glm::length(up), 1e-3f});
+    const bool rectangle = quad[1].uv == Vec2(high.x, low.y) && quad[3].uv == Vec2(low.x, high.y) && low.x < high.x &&
+                           low.y < high.y && std::isfinite(low.x + low.y + high.x + high.y) &&
+                           glm::length(quad[2].position - quad[0].position - across - up) <= 1e-5f * extent;
+    const bool oneColor =
+        std::ranges::all_of(quad, [&](const Vertex& corner) { return corner.color == quad[0].color; });
+    if (!rectangle || !oneColor || uploaded.empty.empty()) return add(whole);
+
+    const float width = float(uploaded.width), height = float(uploaded.height);
+    const float reach = Reach(uploaded, level);
+    const int blocksWide = (uploaded.width + opaqueBlock - 1) / opaqueBlock;
+    const int blocksHigh = (uploaded.height + opaqueBlock - 1) / opaqueBlock;
+    const auto block = [](float texel, int blocks) {
+      return std::clamp(static_cast<int>(std::floor(texel / opaqueBlock)), 0, blocks - 1);
+    };
+    constexpr float beforeEnd = 1.0f / 64;
+    const int left = block(low.x * width - reach, blocksWide),
+              right = block(high.x * width + reach - beforeEnd, blocksWide);
+    const int bottom = block(low.y * height - reach, blocksHigh),
+              top = block(high.y * height + reach - beforeEnd, blocksHigh);
+    // The squares that show something, among those that the quad reaches.
+    int shownLeft = blocksWide, shownRight = -1, shownBottom = blocksHigh, shownTop = -1;
+    for (int y = bottom; y <= top; ++y) {
+      for (int x = left; x <= right; ++x) {
+        if (uploaded.empty[static_cast<size_t>(y * blocksWide + x)]) continue;
+        shownLeft = std::min(shownLeft, x), shownRight = std::max(shownRight, x);
+        shownBottom = std::min(shownBottom, y), shownTop = std::max(shownTop, y);
+      }
+    }
+    if (shownRight < 0) return;
+    // Where a sample can reach them, in the quad's own terms from 0 to 1; past the texture's edge, sampling repeats
+    // the edge.
+    constexpr float unbounded = std::numeric_limits<float>::infinity();
+    const auto span = [&](int first, int last, int blocks, float size, float from, float to) {
+      const float begin = first == 0 ? -unbounded : (float(first * opaqueBlock) - reach) / size;
+      const float end = last == blocks - 1 ? unbounded : (float((last + 1) * opaqueBlock) + reach) / size;
+      return Vec2((std::max(from, begin) - from) / (to - from), (std::min(to, end) - from) / (to - from));
+    };
+    const Vec2 along = span(shownLeft, shownRight, blocksWide, width, low.x, high.x);
+    const Vec2 upward = span(shownBottom, shownTop, blocksHigh, height, low.y, high.y);
+    if (along.x <= 0 && along.y >= 1 && upward.x <= 0 && upward.y >= 1) return add(whole);
+    if (along.x >= along.y || upward.x >= upward.y) return;
+    const auto corner = [&](float s, float t) {
+      return Vertex{quad[0].position + s * across + t * up, low + Vec2(s, t) * (high - low), quad[0].color};
+    };
+    add({corner(along.x, upward.x), corner(along.y, upward.x), corner(along.y, upward.y), corner(along.x, upward.y)});
+  }
 
   /// Whether everything that sampling the part from `uvMin` to `uvMax` can reach is fully opaque, down to the
   /// smaller copy `level`: smoothing reaches a texel of that copy beyond the part, which is `2 ^ level` of ours,
@@ -250,7 +328,7 @@ private:
     if (uploaded.opaque.empty()) return false;
     const auto key = std::make_tuple(uvMin.x, uvMin.y, uvMax.x, uvMax.y, level);
     if (const auto found = uploaded.opaqueParts.find(key); found != uploaded.opaqueParts.end()) return found->second;
-    const float reach = 2.0f * static_cast<float>(1 << std::min(level, 16));
+    const float reach = Reach(uploaded, level);
     const int blocksWide = (uploaded.width + opaqueBlock - 1) / opaqueBlock;
     const int blocksHigh = (uploaded.height + opaqueBlock - 1) / opaqueBlock;
     const auto block = [](float texel, int blocks) {
@@ -403,7 +481,7 @@ private:
     return uploaded.name;
   }
 
-  /// Notes which squares of the pixels, rows from the bottom, are fully opaque.
+  /// Notes which squares of the pixels, rows from the bottom, are fully opaque, and which fully transparent.
   static void MarkOpaque(Uploaded& uploaded, int width, int height, const std::vector<uint8_t>& pixels) {
     uploaded.width = width;
     uploaded.height = height;
@@ -411,11 +489,13 @@ private:
     const int blocksWide = (width + opaqueBlock - 1) / opaqueBlock;
     const int blocksHigh = (height + opaqueBlock - 1) / opaqueBlock;
     uploaded.opaque.assign(static_cast<size_t>(blocksWide) * blocksHigh, true);
+    uploaded.empty.assign(static_cast<size_t>(blocksWide) * blocksHigh, true);
     for (int y = 0; y < height; ++y) {
       const uint8_t* row = pixels.data() + static_cast<size_t>(y) * width * 4;
       for (int x = 0; x < width; ++x) {
-        if (row[x * 4 + 3] != 255)
-          uploaded.opaque[static_cast<size_t>(y / opaqueBlock * blocksWide + x / opaqueBlock)] = false;
+        const auto at = static_cast<size_t>(y / opaqueBlock * blocksWide + x / opaqueBlock);
+        if (row[x * 4 + 3] != 255) uploaded.opaque[at] = false;
+        if (row[x * 4 + 3] != 0) uploaded.empty[at] = false;
       }
     }
   }
@@ -475,31 +555,6 @@ private:
     Program& programFor = ProgramOrSprite(material ? material->shader : "Sprite");
     const Texture* texture = first.texture ? first.texture.get() : material ? material->texture.get() : nullptr;
 
-    vertices.clear();
-    indices.clear();
-    for (const DrawItem* item : batch) {
-      const auto base = static_cast<uint32_t>(vertices.size());
-      for (const Vertex& corner : item->vertices) {
-        vertices.push_back({{corner.position.x, corner.position.y, corner.position.z},
-                            {corner.uv.x, corner.uv.y},
-                            {ColorByte(corner.color.r), ColorByte(corner.color.g), ColorByte(corner.color.b),
-                             ColorByte(corner.color.a)}});
-      }
-      if (item->indices.empty()) {
-        for (uint32_t quad = 0; quad + 4 <= item->vertices.size(); quad += 4) {
-          for (const uint32_t corner : {0u, 1u, 2u, 2u, 3u, 0u})
-            indices.push_back(base + quad + corner);
-        }
-      } else {
-        for (const uint32_t index : item->indices) {
-          if (index < item->vertices.size()) indices.push_back(base + index);
-        }
-      }
-      ++stats.items;
-    }
-    stats.vertices += static_cast<int>(vertices.size());
-    if (indices.empty()) return;
-
     // Only the plain sprite shader samples where the corners say; another may sample anywhere, at any size.
     const bool plainSprite = (!material || material->shader == "Sprite") && Shaders::SpriteWithoutCutoff();
     const bool smooth = texture && texture->GetFilter() == Texture::Filter::Smooth;
@@ -531,12 +586,14 @@ private:
     // under it: blending would give the same pixels, and a mask that it writes is its whole shape.
     std::optional<int> sharpLevel;
     bool opaque = false;
+    int level = 0;
+    Uploaded* sampled = nullptr;
     if (plainSprite && textureName != whiteTexture && footprint.mostTexels > 0) {
       Uploaded& uploaded = textures[texture->Id()];
+      sampled = &uploaded;
       const bool mipmapped = uploaded.mipmapped && smooth;
       // The smallest copy that smoothing between copies reaches, with room for the rounding of software drawing.
-      const int level =
-          mipmapped ? std::max(0, static_cast<int>(std::floor(std::log2(footprint.mostTexels * 1.01f))) + 1) : 0;
+      level = mipmapped ? std::max(0, static_cast<int>(std::floor(std::log2(footprint.mostTexels * 1.01f))) + 1) : 0;
       opaque = footprint.leastAlpha == 255 && std::ranges::all_of(footprints, [&](const Footprint& part) {
                  return OpaqueUnder(uploaded, part.uvMin, part.uvMax, level);
                });
@@ -554,6 +611,39 @@ private:
       sharpLevel.reset();
     }
     Program& program = plainSprite && alphaCutoff <= 0 && !writesStencil ? PlainSprite() : programFor;
+
+    vertices.clear();
+    indices.clear();
+    for (const DrawItem* item : batch) {
+      const auto base = static_cast<uint32_t>(vertices.size());
+      // What is fully transparent in the texture around a quad of a sprite shows nothing, and is left out: nothing
+      // that it would be drawn on, its stencil included, changes there.
+      if (sampled && textureName != whiteTexture && alphaCutoff >= 0 && item->indices.empty()) {
+        for (size_t quad = 0; quad + 4 <= item->vertices.size(); quad += 4)
+          AddTrimmed(*sampled, level, std::span<const Vertex, 4>(item->vertices.data() + quad, 4));
+        ++stats.items;
+        continue;
+      }
+      for (const Vertex& corner : item->vertices) {
+        vertices.push_back({{corner.position.x, corner.position.y, corner.position.z},
+                            {corner.uv.x, corner.uv.y},
+                            {ColorByte(corner.color.r), ColorByte(corner.color.g), ColorByte(corner.color.b),
+                             ColorByte(corner.color.a)}});
+      }
+      if (item->indices.empty()) {
+        for (uint32_t quad = 0; quad + 4 <= item->vertices.size(); quad += 4) {
+          for (const uint32_t corner : {0u, 1u, 2u, 2u, 3u, 0u})
+            indices.push_back(base + quad + corner);
+        }
+      } else {
+        for (const uint32_t index : item->indices) {
+          if (index < item->vertices.size()) indices.push_back(base + index);
+        }
+      }
+      ++stats.items;
+    }
+    stats.vertices += static_cast<int>(vertices.size());
+    if (indices.empty()) return;
 
     glUseProgram(program.id);
     glActiveTexture(GL_TEXTURE0);

@@ -241,6 +241,39 @@ TEST_F(GlRenderTest, APictureDrawnAtAQuarterOfItsSizeIsSharpAgainAtItsOwn) {
   EXPECT_EQ(At(frame, -13.5f, 0), "#000000FF");
 }
 
+TEST_F(GlRenderTest, APictureWithClearMarginsShowsTheSameWithoutThem) {
+  // A white square of 8 texels in the middle of 128 clear ones, drawn at a third of its size over blue: its smoothed
+  // edge is as wide as with a speck at the corner that keeps the clear texels from being left out.
+  const auto picture = [](bool speck) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 128; ++y) {
+      for (int x = 0; x < 128; ++x) {
+        const bool inside = x >= 60 && x < 68 && y >= 60 && y < 68;
+        const uint8_t alpha = inside ? 255 : speck && x == 0 && y == 0 ? 1 : 0;
+        pixels.insert(pixels.end(), {255, 255, 255, alpha});
+      }
+    }
+    return std::make_shared<Texture>(128, 128, std::move(pixels));
+  };
+  MakeSprite("Floor", Solid(64, 64, blue), {0, 0, 0}, 0);
+  SpriteRenderer& square = MakeSprite("Square", picture(false), {0, 0, 0}, 1);
+  square.GetObject().SetLocalScale({0.3f, 0.3f, 1});
+  const auto trimmed = Rendering::Capture();
+  square.SetSprite(Sprite::Of(picture(true), 1));
+  const auto whole = Rendering::Capture();
+  int edge = 0;
+  for (float x = -12.5f; x <= 12.5f; x += 1) {
+    for (float y = -12.5f; y <= 12.5f; y += 1) {
+      const auto shown = Pixel(trimmed, x, y), expected = Pixel(whole, x, y);
+      for (int channel = 0; channel < 4; ++channel)
+        ASSERT_NEAR(shown[channel], expected[channel], 1) << "at " << x << ", " << y;
+      if (shown[0] > 0 && shown[0] < 255) ++edge;
+    }
+  }
+  EXPECT_GT(edge, 8) << "the square's edge is smoothed";
+  EXPECT_EQ(At(trimmed, 20, 20), "#0000FFFF");
+}
+
 TEST_F(GlRenderTest, CamerasCullByLayerAndStackOverlays) {
   auto& hidden = MakeSprite("Hidden", Solid(10, 10, red), {-10, 0, 0});
   hidden.GetObject().SetLayer(5);

@@ -242,8 +242,10 @@ private:
     /// all of it is fully transparent.
     std::vector<bool> opaque;
     std::vector<bool> empty;
-    /// What `OpaqueUnder` found, by the part of the texture and the smallest copy asked about.
+    /// What `OpaqueUnder` found, and what `ShownPart` did, by the part of the texture and the smallest copy asked
+    /// about.
     std::map<std::tuple<float, float, float, float, int>, bool> opaqueParts;
+    std::map<std::tuple<float, float, float, float, int>, std::optional<Vec4>> shownParts;
   };
 
   /// How far, in texels of its own, sampling a texture down to its smaller copy `level` reaches around the point
@@ -255,10 +257,55 @@ private:
     return static_cast<float>(side * (aligned ? 2 : 4));
   }
 
+  /// The part of the texture's part from `low` to `high` that sampling down to the copy `level` may find anything
+  /// in, from and to along its width and its height, each from 0 to 1; none if it finds nothing anywhere.
+  std::optional<Vec4> ShownPart(Uploaded& uploaded, Vec2 low, Vec2 high, int level) {
+    const auto key = std::make_tuple(low.x, low.y, high.x, high.y, level);
+    if (const auto found = uploaded.shownParts.find(key); found != uploaded.shownParts.end()) return found->second;
+    const auto remember = [&](std::optional<Vec4> part) {
+      if (uploaded.shownParts.size() > 4096) uploaded.shownParts.clear();
+      uploaded.shownParts.emplace(key, part);
+      return part;
+    };
+    const float width = float(uploaded.width), height = float(uploaded.height);
+    const float reach = Reach(uploaded, level);
+    const int blocksWide = (uploaded.width + opaqueBlock - 1) / opaqueBlock;
+    const int blocksHigh = (uploaded.height + opaqueBlock - 1) / opaqueBlock;
+    const auto block = [](float texel, int blocks) {
+      return std::clamp(static_cast<int>(std::floor(texel / opaqueBlock)), 0, blocks - 1);
+    };
+    constexpr float beforeEnd = 1.0f / 64;
+    const int left = block(low.x * width - reach, blocksWide),
+              right = block(high.x * width + reach - beforeEnd, blocksWide);
+    const int bottom = block(low.y * height - reach, blocksHigh),
+              top = block(high.y * height + reach - beforeEnd, blocksHigh);
+    // The squares that show something, among those that the quad reaches.
+    int shownLeft = blocksWide, shownRight = -1, shownBottom = blocksHigh, shownTop = -1;
+    for (int y = bottom; y <= top; ++y) {
+      for (int x = left; x <= right; ++x) {
+        if (uploaded.empty[static_cast<size_t>(y * blocksWide + x)]) continue;
+        shownLeft = std::min(shownLeft, x), shownRight = std::max(shownRight, x);
+        shownBottom = std::min(shownBottom, y), shownTop = std::max(shownTop, y);
+      }
+    }
+    if (shownRight < 0) return remember(std::nullopt);
+    // Where a sample can reach them, in the quad's own terms from 0 to 1; past the texture's edge, sampling repeats
+    // the edge.
+    constexpr float unbounded = std::numeric_limits<float>::infinity();
+    const auto span = [&](int first, int last, int blocks, float size, float from, float to) {
+      const float begin = first == 0 ? -unbounded : (float(first * opaqueBlock) - reach) / size;
+      const float end = last == blocks - 1 ? unbounded : (float((last + 1) * opaqueBlock) + reach) / size;
+      return Vec2((std::max(from, begin) - from) / (to - from), (std::min(to, end) - from) / (to - from));
+    };
+    const Vec2 along = span(shownLeft, shownRight, blocksWide, width, low.x, high.x);
+    const Vec2 upward = span(shownBottom, shownTop, blocksHigh, height, low.y, high.y);
+    return remember(Vec4(along, upward));
+  }
+
   /// Adds a quad of `DrawList::AddQuad`'s shape, cut down to the part that can show anything of its texture, or
   /// nothing if it shows nothing: what smoothing down to the copy `level` reaches of its texture is fully transparent
   /// elsewhere. Another shape, or one whose corners differ in colour, goes in whole.
-  void AddTrimmed(const Uploaded& uploaded, int level, std::span<const Vertex, 4> quad) {
+  void AddTrimmed(Uploaded& uploaded, int level, std::span<const Vertex, 4> quad) {
     const auto add = [&](const std::array<Vertex, 4>& corners) {
       const auto base = static_cast<uint32_t>(vertices.size());
       for (const Vertex& corner : corners) {
@@ -281,38 +328,9 @@ private:
         std::ranges::all_of(quad, [&](const Vertex& corner) { return corner.color == quad[0].color; });
     if (!rectangle || !oneColor || uploaded.empty.empty()) return add(whole);
 
-    const float width = float(uploaded.width), height = float(uploaded.height);
-    const float reach = Reach(uploaded, level);
-    const int blocksWide = (uploaded.width + opaqueBlock - 1) / opaqueBlock;
-    const int blocksHigh = (uploaded.height + opaqueBlock - 1) / opaqueBlock;
-    const auto block = [](float texel, int blocks) {
-      return std::clamp(static_cast<int>(std::floor(texel / opaqueBlock)), 0, blocks - 1);
-    };
-    constexpr float beforeEnd = 1.0f / 64;
-    const int left = block(low.x * width - reach, blocksWide),
-              right = block(high.x * width + reach - beforeEnd, blocksWide);
-    const int bottom = block(low.y * height - reach, blocksHigh),
-              top = block(high.y * height + reach - beforeEnd, blocksHigh);
-    // The squares that show something, among those that the quad reaches.
-    int shownLeft = blocksWide, shownRight = -1, shownBottom = blocksHigh, shownTop = -1;
-    for (int y = bottom; y <= top; ++y) {
-      for (int x = left; x <= right; ++x) {
-        if (uploaded.empty[static_cast<size_t>(y * blocksWide + x)]) continue;
-        shownLeft = std::min(shownLeft, x), shownRight = std::max(shownRight, x);
-        shownBottom = std::min(shownBottom, y), shownTop = std::max(shownTop, y);
-      }
-    }
-    if (shownRight < 0) return;
-    // Where a sample can reach them, in the quad's own terms from 0 to 1; past the texture's edge, sampling repeats
-    // the edge.
-    constexpr float unbounded = std::numeric_limits<float>::infinity();
-    const auto span = [&](int first, int last, int blocks, float size, float from, float to) {
-      const float begin = first == 0 ? -unbounded : (float(first * opaqueBlock) - reach) / size;
-      const float end = last == blocks - 1 ? unbounded : (float((last + 1) * opaqueBlock) + reach) / size;
-      return Vec2((std::max(from, begin) - from) / (to - from), (std::min(to, end) - from) / (to - from));
-    };
-    const Vec2 along = span(shownLeft, shownRight, blocksWide, width, low.x, high.x);
-    const Vec2 upward = span(shownBottom, shownTop, blocksHigh, height, low.y, high.y);
+    const std::optional<Vec4> shown = ShownPart(uploaded, low, high, level);
+    if (!shown) return;
+    const Vec2 along(shown->x, shown->y), upward(shown->z, shown->w);
     if (along.x <= 0 && along.y >= 1 && upward.x <= 0 && upward.y >= 1) return add(whole);
     if (along.x >= along.y || upward.x >= upward.y) return;
     const auto corner = [&](float s, float t) {
@@ -486,6 +504,7 @@ private:
     uploaded.width = width;
     uploaded.height = height;
     uploaded.opaqueParts.clear();
+    uploaded.shownParts.clear();
     const int blocksWide = (width + opaqueBlock - 1) / opaqueBlock;
     const int blocksHigh = (height + opaqueBlock - 1) / opaqueBlock;
     uploaded.opaque.assign(static_cast<size_t>(blocksWide) * blocksHigh, true);

@@ -113,6 +113,17 @@ Footprint Measure(const View& view, const DrawItem& item, const Texture& texture
 /// The side, in texels, of the squares whose opacity an uploaded texture keeps.
 constexpr int opaqueBlock = 4;
 
+/// The side, in texels, of the squares whose one colour it keeps: larger, since each takes a word.
+constexpr int colorBlock = 8;
+
+/// A square of texels in more than one colour: a colour without alpha but with red, which colours multiplied by
+/// their alpha never are.
+constexpr uint32_t mixedColors = 0x000000ff;
+
+uint32_t PackedColor(const uint8_t* rgba) {
+  return uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+}
+
 /// One linked shader, with where its uniforms are.
 struct Program {
   GLuint id = 0;
@@ -242,10 +253,13 @@ private:
     /// all of it is fully transparent.
     std::vector<bool> opaque;
     std::vector<bool> empty;
+    /// For each square of `colorBlock` texels, the one colour of all its texels, or `mixedColors`.
+    std::vector<uint32_t> colors;
     /// What `OpaqueUnder` found, and what `ShownPart` did, by the part of the texture and the smallest copy asked
     /// about.
     std::map<std::tuple<float, float, float, float, int>, bool> opaqueParts;
     std::map<std::tuple<float, float, float, float, int>, std::optional<Vec4>> shownParts;
+    std::map<std::tuple<float, float, float, float, int>, std::optional<uint32_t>> oneColorParts;
   };
 
   /// How far, in texels of its own, sampling a texture down to its smaller copy `level` reaches around the point
@@ -337,6 +351,38 @@ private:
       return Vertex{quad[0].position + s * across + t * up, low + Vec2(s, t) * (high - low), quad[0].color};
     };
     add({corner(along.x, upward.x), corner(along.y, upward.x), corner(along.y, upward.y), corner(along.x, upward.y)});
+  }
+
+  /// The one colour of everything that sampling the part from `uvMin` to `uvMax` can reach down to the copy
+  /// `level`, if it has one: smoothing between texels of one colour gives that colour.
+  std::optional<uint32_t> OneColorUnder(Uploaded& uploaded, Vec2 uvMin, Vec2 uvMax, int level) {
+    if (uploaded.colors.empty()) return std::nullopt;
+    const auto key = std::make_tuple(uvMin.x, uvMin.y, uvMax.x, uvMax.y, level);
+    if (const auto found = uploaded.oneColorParts.find(key); found != uploaded.oneColorParts.end())
+      return found->second;
+    const float reach = Reach(uploaded, level);
+    const int blocksWide = (uploaded.width + colorBlock - 1) / colorBlock;
+    const int blocksHigh = (uploaded.height + colorBlock - 1) / colorBlock;
+    const auto block = [](float texel, int blocks) {
+      return std::clamp(static_cast<int>(std::floor(texel / colorBlock)), 0, blocks - 1);
+    };
+    constexpr float beforeEnd = 1.0f / 64;
+    const int left = block(uvMin.x * float(uploaded.width) - reach, blocksWide);
+    const int right = block(uvMax.x * float(uploaded.width) + reach - beforeEnd, blocksWide);
+    const int bottom = block(uvMin.y * float(uploaded.height) - reach, blocksHigh);
+    const int top = block(uvMax.y * float(uploaded.height) + reach - beforeEnd, blocksHigh);
+    std::optional<uint32_t> color;
+    if (std::isfinite(uvMin.x) && std::isfinite(uvMin.y) && std::isfinite(uvMax.x) && std::isfinite(uvMax.y))
+      color = uploaded.colors[static_cast<size_t>(bottom * blocksWide + left)];
+    for (int y = bottom; color && y <= top; ++y) {
+      for (int x = left; color && x <= right; ++x) {
+        if (uploaded.colors[static_cast<size_t>(y * blocksWide + x)] != *color) color.reset();
+      }
+    }
+    if (color == mixedColors) color.reset();
+    if (uploaded.oneColorParts.size() > 4096) uploaded.oneColorParts.clear();
+    uploaded.oneColorParts.emplace(key, color);
+    return color;
   }
 
   /// Whether everything that sampling the part from `uvMin` to `uvMax` can reach is fully opaque, down to the
@@ -509,6 +555,26 @@ private:
     const int blocksHigh = (height + opaqueBlock - 1) / opaqueBlock;
     uploaded.opaque.assign(static_cast<size_t>(blocksWide) * blocksHigh, true);
     uploaded.empty.assign(static_cast<size_t>(blocksWide) * blocksHigh, true);
+    uploaded.oneColorParts.clear();
+    const int colorsWide = (width + colorBlock - 1) / colorBlock;
+    const int colorsHigh = (height + colorBlock - 1) / colorBlock;
+    uploaded.colors.assign(static_cast<size_t>(colorsWide) * colorsHigh, 0);
+    for (int by = 0; by < colorsHigh; ++by) {
+      for (int bx = 0; bx < colorsWide; ++bx) {
+        const uint32_t first =
+            PackedColor(pixels.data() + (static_cast<size_t>(by * colorBlock) * width + bx * colorBlock) * 4);
+        uint32_t color = first;
+        for (int y = by * colorBlock; y < std::min(height, (by + 1) * colorBlock) && color == first; ++y) {
+          for (int x = bx * colorBlock; x < std::min(width, (bx + 1) * colorBlock); ++x) {
+            if (PackedColor(pixels.data() + (static_cast<size_t>(y) * width + x) * 4) != first) {
+              color = mixedColors;
+              break;
+            }
+          }
+        }
+        uploaded.colors[static_cast<size_t>(by * colorsWide + bx)] = color;
+      }
+    }
     for (int y = 0; y < height; ++y) {
       const uint8_t* row = pixels.data() + static_cast<size_t>(y) * width * 4;
       for (int x = 0; x < width; ++x) {
@@ -629,25 +695,48 @@ private:
       textureName = whiteTexture;
       sharpLevel.reset();
     }
+    // Opaque parts of one colour each, at full colour, are that colour alone: no sampling at all.
+    flatColors.clear();
+    const bool whiteCorners = std::ranges::all_of(batch, [](const DrawItem* item) {
+      return std::ranges::all_of(item->vertices, [](const Vertex& corner) {
+        return ColorByte(corner.color.r) == 255 && ColorByte(corner.color.g) == 255 &&
+               ColorByte(corner.color.b) == 255 && ColorByte(corner.color.a) == 255;
+      });
+    });
+    if (opaque && whiteCorners && textureName != whiteTexture) {
+      for (const Footprint& part : footprints) {
+        const auto color = OneColorUnder(*sampled, part.uvMin, part.uvMax, level);
+        if (!color) break;
+        const auto channel = [&](int shift) { return float(*color >> shift & 0xff) / 255; };
+        flatColors.push_back(Color{channel(0), channel(8), channel(16), channel(24)});
+      }
+      if (flatColors.size() == batch.size()) {
+        textureName = whiteTexture;
+        sharpLevel.reset();
+      } else {
+        flatColors.clear();
+      }
+    }
     Program& program = plainSprite && alphaCutoff <= 0 && !writesStencil ? PlainSprite() : programFor;
 
     vertices.clear();
     indices.clear();
-    for (const DrawItem* item : batch) {
+    for (const DrawItem* const& item : batch) {
       const auto base = static_cast<uint32_t>(vertices.size());
       // What is fully transparent in the texture around a quad of a sprite shows nothing, and is left out: nothing
       // that it would be drawn on, its stencil included, changes there.
-      if (sampled && textureName != whiteTexture && alphaCutoff >= 0 && item->indices.empty()) {
+      if (flatColors.empty() && sampled && textureName != whiteTexture && alphaCutoff >= 0 && item->indices.empty()) {
         for (size_t quad = 0; quad + 4 <= item->vertices.size(); quad += 4)
           AddTrimmed(*sampled, level, std::span<const Vertex, 4>(item->vertices.data() + quad, 4));
         ++stats.items;
         continue;
       }
+      const size_t itemIndex = static_cast<size_t>(&item - batch.data());
       for (const Vertex& corner : item->vertices) {
+        const Color color = flatColors.empty() ? corner.color : flatColors[itemIndex];
         vertices.push_back({{corner.position.x, corner.position.y, corner.position.z},
                             {corner.uv.x, corner.uv.y},
-                            {ColorByte(corner.color.r), ColorByte(corner.color.g), ColorByte(corner.color.b),
-                             ColorByte(corner.color.a)}});
+                            {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a)}});
       }
       if (item->indices.empty()) {
         for (uint32_t quad = 0; quad + 4 <= item->vertices.size(); quad += 4) {
@@ -713,8 +802,9 @@ private:
   std::unordered_map<uint64_t, Uploaded> textures;
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
-  /// What each item of the batch being drawn shows of its texture.
+  /// What each item of the batch being drawn shows of its texture, and the one colour of each when it has one.
   std::vector<Footprint> footprints;
+  std::vector<Color> flatColors;
 };
 
 } // namespace

@@ -274,6 +274,31 @@ TEST_F(GlRenderTest, APictureWithClearMarginsShowsTheSameWithoutThem) {
   EXPECT_EQ(At(trimmed, 20, 20), "#0000FFFF");
 }
 
+TEST_F(GlRenderTest, APictureOfOneColourDrawnSmallerKeepsItsColourAndALineAcrossAnother) {
+  // Two smooth squares of 64 texels in one colour, drawn at a third of their size: the second has a white column of
+  // two texels down its middle, which still shows, blended with its neighbours.
+  const auto square = [](bool line) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        if (line && (x == 31 || x == 32))
+          pixels.insert(pixels.end(), {255, 255, 255, 255});
+        else
+          pixels.insert(pixels.end(), {0x20, 0x60, 0xa0, 255});
+      }
+    }
+    return std::make_shared<Texture>(64, 64, std::move(pixels));
+  };
+  MakeSprite("Plain", square(false), {-16, 0, 0}).GetObject().SetLocalScale({0.3f, 0.3f, 1});
+  MakeSprite("Lined", square(true), {16, 0, 0}).GetObject().SetLocalScale({0.3f, 0.3f, 1});
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -16.5f, 0.5f), "#2060A0FF");
+  EXPECT_EQ(At(frame, -22.5f, -6.5f), "#2060A0FF");
+  EXPECT_GT(Pixel(frame, 16.5f, 0.5f)[0], 0x40) << "the white line, blended";
+  EXPECT_EQ(At(frame, 10.5f, 0.5f), "#2060A0FF") << "away from the line";
+}
+
 TEST_F(GlRenderTest, CamerasCullByLayerAndStackOverlays) {
   auto& hidden = MakeSprite("Hidden", Solid(10, 10, red), {-10, 0, 0});
   hidden.GetObject().SetLayer(5);

@@ -8,7 +8,11 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,40 +52,76 @@ GLuint CompileStage(GLenum stage, const std::string& source, const std::string& 
   return shader;
 }
 
-/// Whether the plain sprite shader, which samples its texture where the corners say, shows a part of `texture` in
-/// fewer pixels than it has: a texel more than a pixel across, in either direction, on some triangle. Only then do its
-/// smaller copies (mipmaps) come into the picture, so that a texture never drawn smaller needs none.
-bool DrawnSmaller(const View& view, const DrawItem& item, const Texture& texture) {
+/// How the plain sprite shader, which samples its texture where the corners say, shows a part of a texture: the
+/// texels a pixel (along the screen's x and y, least and most over its triangles), the part of the texture that its
+/// corners reach, and its corners' least opacity.
+struct Footprint {
+  float fewestTexels = std::numeric_limits<float>::max();
+  float mostTexels = 0;
+  Vec2 uvMin{std::numeric_limits<float>::max()};
+  Vec2 uvMax{std::numeric_limits<float>::lowest()};
+  uint8_t leastAlpha = 255;
+
+  void Add(const Footprint& other) {
+    fewestTexels = std::min(fewestTexels, other.fewestTexels);
+    mostTexels = std::max(mostTexels, other.mostTexels);
+    uvMin = glm::min(uvMin, other.uvMin);
+    uvMax = glm::max(uvMax, other.uvMax);
+    leastAlpha = std::min(leastAlpha, other.leastAlpha);
+  }
+};
+
+Footprint Measure(const View& view, const DrawItem& item, const Texture& texture) {
   const Vec2 texels(static_cast<float>(texture.Width()), static_cast<float>(texture.Height()));
   const auto pixel = [&](const Vertex& corner) {
     const Vec4 clip = view.viewProjection * Vec4(corner.position, 1);
     return (Vec2(clip) / clip.w * 0.5f + 0.5f) * view.viewport.size;
   };
-  const auto smaller = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
+  Footprint footprint;
+  const auto triangle = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
     const Vec2 origin = pixel(a);
     const glm::mat2 screen(pixel(b) - origin, pixel(c) - origin);
     const float area = glm::determinant(screen);
-    if (std::abs(area) < 1e-6f) return false;
+    if (std::abs(area) < 1e-6f) return;
     const glm::mat2 picture((b.uv - a.uv) * texels, (c.uv - a.uv) * texels);
     // Texels a pixel along x and along y.
     const glm::mat2 perPixel = picture * glm::inverse(screen);
-    constexpr float oneTexel = 1.001f;
-    return glm::dot(perPixel[0], perPixel[0]) > oneTexel * oneTexel ||
-           glm::dot(perPixel[1], perPixel[1]) > oneTexel * oneTexel;
+    for (const float length : {glm::length(perPixel[0]), glm::length(perPixel[1])}) {
+      footprint.fewestTexels = std::min(footprint.fewestTexels, length);
+      footprint.mostTexels = std::max(footprint.mostTexels, length);
+    }
   };
   const auto& corners = item.vertices;
   if (item.indices.empty()) {
-    for (size_t quad = 0; quad + 4 <= corners.size(); quad += 4) {
-      if (smaller(corners[quad], corners[quad + 1], corners[quad + 3])) return true;
+    for (size_t quad = 0; quad + 4 <= corners.size(); quad += 4)
+      triangle(corners[quad], corners[quad + 1], corners[quad + 3]);
+  } else {
+    for (size_t at = 0; at + 3 <= item.indices.size(); at += 3) {
+      const uint32_t a = item.indices[at], b = item.indices[at + 1], c = item.indices[at + 2];
+      if (a >= corners.size() || b >= corners.size() || c >= corners.size()) continue;
+      triangle(corners[a], corners[b], corners[c]);
     }
-    return false;
   }
-  for (size_t at = 0; at + 3 <= item.indices.size(); at += 3) {
-    const uint32_t a = item.indices[at], b = item.indices[at + 1], c = item.indices[at + 2];
-    if (a >= corners.size() || b >= corners.size() || c >= corners.size()) continue;
-    if (smaller(corners[a], corners[b], corners[c])) return true;
+  for (const Vertex& corner : corners) {
+    footprint.uvMin = glm::min(footprint.uvMin, corner.uv);
+    footprint.uvMax = glm::max(footprint.uvMax, corner.uv);
+    footprint.leastAlpha = std::min(footprint.leastAlpha, ColorByte(corner.color.a));
   }
-  return false;
+  return footprint;
+}
+
+/// The side, in texels, of the squares whose opacity an uploaded texture keeps.
+constexpr int opaqueBlock = 4;
+
+/// The side, in texels, of the squares whose one colour it keeps: larger, since each takes a word.
+constexpr int colorBlock = 8;
+
+/// A square of texels in more than one colour: a colour without alpha but with red, which colours multiplied by
+/// their alpha never are.
+constexpr uint32_t mixedColors = 0x000000ff;
+
+uint32_t PackedColor(const uint8_t* rgba) {
+  return uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
 }
 
 /// One linked shader, with where its uniforms are.
@@ -218,7 +258,172 @@ private:
     /// Whether its smaller copies are made: once it is drawn smaller than it is, or by a shader that may sample it
     /// anywhere, and again with each new version of its pixels from then on.
     bool mipmapped = false;
+    int width = 0;
+    int height = 0;
+    /// For each square of `opaqueBlock` texels, rows from the bottom, whether all of it is fully opaque, and whether
+    /// all of it is fully transparent.
+    std::vector<bool> opaque;
+    std::vector<bool> empty;
+    /// For each square of `colorBlock` texels, the one colour of all its texels, or `mixedColors`.
+    std::vector<uint32_t> colors;
+    /// What `OpaqueUnder` found, and what `ShownPart` did, by the part of the texture and the smallest copy asked
+    /// about.
+    std::map<std::tuple<float, float, float, float, int>, bool> opaqueParts;
+    std::map<std::tuple<float, float, float, float, int>, std::optional<Vec4>> shownParts;
+    std::map<std::tuple<float, float, float, float, int>, std::optional<uint32_t>> oneColorParts;
   };
+
+  /// How far, in texels of its own, sampling a texture down to its smaller copy `level` reaches around the point
+  /// sampled: a texel of that copy beyond it, which stands for a square of `2 ^ level` of ours, aligned on their
+  /// multiples when the sides divide, and for a little more otherwise.
+  static float Reach(const Uploaded& uploaded, int level) {
+    const int side = 1 << std::clamp(level, 0, 16);
+    const bool aligned = uploaded.width % side == 0 && uploaded.height % side == 0;
+    return static_cast<float>(side * (aligned ? 2 : 4));
+  }
+
+  /// The part of the texture's part from `low` to `high` that sampling down to the copy `level` may find anything
+  /// in, from and to along its width and its height, each from 0 to 1; none if it finds nothing anywhere.
+  std::optional<Vec4> ShownPart(Uploaded& uploaded, Vec2 low, Vec2 high, int level) {
+    const auto key = std::make_tuple(low.x, low.y, high.x, high.y, level);
+    if (const auto found = uploaded.shownParts.find(key); found != uploaded.shownParts.end()) return found->second;
+    const auto remember = [&](std::optional<Vec4> part) {
+      if (uploaded.shownParts.size() > 4096) uploaded.shownParts.clear();
+      uploaded.shownParts.emplace(key, part);
+      return part;
+    };
+    const float width = float(uploaded.width), height = float(uploaded.height);
+    const float reach = Reach(uploaded, level);
+    const int blocksWide = (uploaded.width + opaqueBlock - 1) / opaqueBlock;
+    const int blocksHigh = (uploaded.height + opaqueBlock - 1) / opaqueBlock;
+    const auto block = [](float texel, int blocks) {
+      return std::clamp(static_cast<int>(std::floor(texel / opaqueBlock)), 0, blocks - 1);
+    };
+    constexpr float beforeEnd = 1.0f / 64;
+    const int left = block(low.x * width - reach, blocksWide),
+              right = block(high.x * width + reach - beforeEnd, blocksWide);
+    const int bottom = block(low.y * height - reach, blocksHigh),
+              top = block(high.y * height + reach - beforeEnd, blocksHigh);
+    // The squares that show something, among those that the quad reaches.
+    int shownLeft = blocksWide, shownRight = -1, shownBottom = blocksHigh, shownTop = -1;
+    for (int y = bottom; y <= top; ++y) {
+      for (int x = left; x <= right; ++x) {
+        if (uploaded.empty[static_cast<size_t>(y * blocksWide + x)]) continue;
+        shownLeft = std::min(shownLeft, x), shownRight = std::max(shownRight, x);
+        shownBottom = std::min(shownBottom, y), shownTop = std::max(shownTop, y);
+      }
+    }
+    if (shownRight < 0) return remember(std::nullopt);
+    // Where a sample can reach them, in the quad's own terms from 0 to 1; past the texture's edge, sampling repeats
+    // the edge.
+    constexpr float unbounded = std::numeric_limits<float>::infinity();
+    const auto span = [&](int first, int last, int blocks, float size, float from, float to) {
+      const float begin = first == 0 ? -unbounded : (float(first * opaqueBlock) - reach) / size;
+      const float end = last == blocks - 1 ? unbounded : (float((last + 1) * opaqueBlock) + reach) / size;
+      return Vec2((std::max(from, begin) - from) / (to - from), (std::min(to, end) - from) / (to - from));
+    };
+    const Vec2 along = span(shownLeft, shownRight, blocksWide, width, low.x, high.x);
+    const Vec2 upward = span(shownBottom, shownTop, blocksHigh, height, low.y, high.y);
+    return remember(Vec4(along, upward));
+  }
+
+  /// Adds a quad of `DrawList::AddQuad`'s shape, cut down to the part that can show anything of its texture, or
+  /// nothing if it shows nothing: what smoothing down to the copy `level` reaches of its texture is fully transparent
+  /// elsewhere. Another shape, or one whose corners differ in colour, goes in whole.
+  void AddTrimmed(Uploaded& uploaded, int level, std::span<const Vertex, 4> quad) {
+    const auto add = [&](const std::array<Vertex, 4>& corners) {
+      const auto base = static_cast<uint32_t>(vertices.size());
+      for (const Vertex& corner : corners) {
+        vertices.push_back({{corner.position.x, corner.position.y, corner.position.z},
+                            {corner.uv.x, corner.uv.y},
+                            {ColorByte(corner.color.r), ColorByte(corner.color.g), ColorByte(corner.color.b),
+                             ColorByte(corner.color.a)}});
+      }
+      for (const uint32_t corner : {0u, 1u, 2u, 2u, 3u, 0u})
+        indices.push_back(base + corner);
+    };
+    const std::array<Vertex, 4> whole{quad[0], quad[1], quad[2], quad[3]};
+    const Vec2 low = quad[0].uv, high = quad[2].uv;
+    const Vec3 across = quad[1].position - quad[0].position, up = quad[3].position - quad[0].position;
+    const float extent = std::max({glm::length(across), glm::length(up), 1e-3f});
+    const bool rectangle = quad[1].uv == Vec2(high.x, low.y) && quad[3].uv == Vec2(low.x, high.y) && low.x < high.x &&
+                           low.y < high.y && std::isfinite(low.x + low.y + high.x + high.y) &&
+                           glm::length(quad[2].position - quad[0].position - across - up) <= 1e-5f * extent;
+    const bool oneColor =
+        std::ranges::all_of(quad, [&](const Vertex& corner) { return corner.color == quad[0].color; });
+    if (!rectangle || !oneColor || uploaded.empty.empty()) return add(whole);
+
+    const std::optional<Vec4> shown = ShownPart(uploaded, low, high, level);
+    if (!shown) return;
+    const Vec2 along(shown->x, shown->y), upward(shown->z, shown->w);
+    if (along.x <= 0 && along.y >= 1 && upward.x <= 0 && upward.y >= 1) return add(whole);
+    if (along.x >= along.y || upward.x >= upward.y) return;
+    const auto corner = [&](float s, float t) {
+      return Vertex{quad[0].position + s * across + t * up, low + Vec2(s, t) * (high - low), quad[0].color};
+    };
+    add({corner(along.x, upward.x), corner(along.y, upward.x), corner(along.y, upward.y), corner(along.x, upward.y)});
+  }
+
+  /// The one colour of everything that sampling the part from `uvMin` to `uvMax` can reach down to the copy
+  /// `level`, if it has one: smoothing between texels of one colour gives that colour.
+  std::optional<uint32_t> OneColorUnder(Uploaded& uploaded, Vec2 uvMin, Vec2 uvMax, int level) {
+    if (uploaded.colors.empty()) return std::nullopt;
+    const auto key = std::make_tuple(uvMin.x, uvMin.y, uvMax.x, uvMax.y, level);
+    if (const auto found = uploaded.oneColorParts.find(key); found != uploaded.oneColorParts.end())
+      return found->second;
+    const float reach = Reach(uploaded, level);
+    const int blocksWide = (uploaded.width + colorBlock - 1) / colorBlock;
+    const int blocksHigh = (uploaded.height + colorBlock - 1) / colorBlock;
+    const auto block = [](float texel, int blocks) {
+      return std::clamp(static_cast<int>(std::floor(texel / colorBlock)), 0, blocks - 1);
+    };
+    constexpr float beforeEnd = 1.0f / 64;
+    const int left = block(uvMin.x * float(uploaded.width) - reach, blocksWide);
+    const int right = block(uvMax.x * float(uploaded.width) + reach - beforeEnd, blocksWide);
+    const int bottom = block(uvMin.y * float(uploaded.height) - reach, blocksHigh);
+    const int top = block(uvMax.y * float(uploaded.height) + reach - beforeEnd, blocksHigh);
+    std::optional<uint32_t> color;
+    if (std::isfinite(uvMin.x) && std::isfinite(uvMin.y) && std::isfinite(uvMax.x) && std::isfinite(uvMax.y))
+      color = uploaded.colors[static_cast<size_t>(bottom * blocksWide + left)];
+    for (int y = bottom; color && y <= top; ++y) {
+      for (int x = left; color && x <= right; ++x) {
+        if (uploaded.colors[static_cast<size_t>(y * blocksWide + x)] != *color) color.reset();
+      }
+    }
+    if (color == mixedColors) color.reset();
+    if (uploaded.oneColorParts.size() > 4096) uploaded.oneColorParts.clear();
+    uploaded.oneColorParts.emplace(key, color);
+    return color;
+  }
+
+  /// Whether everything that sampling the part from `uvMin` to `uvMax` can reach is fully opaque, down to the
+  /// smaller copy `level`: smoothing reaches a texel of that copy beyond the part, which is `2 ^ level` of ours,
+  /// and a texel of it stands for a square of that many of ours, aligned on their multiples.
+  bool OpaqueUnder(Uploaded& uploaded, Vec2 uvMin, Vec2 uvMax, int level) {
+    if (uploaded.opaque.empty()) return false;
+    const auto key = std::make_tuple(uvMin.x, uvMin.y, uvMax.x, uvMax.y, level);
+    if (const auto found = uploaded.opaqueParts.find(key); found != uploaded.opaqueParts.end()) return found->second;
+    const float reach = Reach(uploaded, level);
+    const int blocksWide = (uploaded.width + opaqueBlock - 1) / opaqueBlock;
+    const int blocksHigh = (uploaded.height + opaqueBlock - 1) / opaqueBlock;
+    const auto block = [](float texel, int blocks) {
+      return std::clamp(static_cast<int>(std::floor(texel / opaqueBlock)), 0, blocks - 1);
+    };
+    // The reach ends just before the texel at its end.
+    constexpr float beforeEnd = 1.0f / 64;
+    const int left = block(uvMin.x * float(uploaded.width) - reach, blocksWide);
+    const int right = block(uvMax.x * float(uploaded.width) + reach - beforeEnd, blocksWide);
+    const int bottom = block(uvMin.y * float(uploaded.height) - reach, blocksHigh);
+    const int top = block(uvMax.y * float(uploaded.height) + reach - beforeEnd, blocksHigh);
+    bool opaque = std::isfinite(uvMin.x) && std::isfinite(uvMin.y) && std::isfinite(uvMax.x) && std::isfinite(uvMax.y);
+    for (int y = bottom; opaque && y <= top; ++y) {
+      for (int x = left; opaque && x <= right; ++x)
+        opaque = uploaded.opaque[static_cast<size_t>(y * blocksWide + x)];
+    }
+    if (uploaded.opaqueParts.size() > 4096) uploaded.opaqueParts.clear();
+    uploaded.opaqueParts.emplace(key, opaque);
+    return opaque;
+  }
 
   void SetScissor(const Rect& rect) {
     glScissor(origin.x + static_cast<GLint>(std::floor(rect.min.x)),
@@ -230,7 +435,11 @@ private:
   /// The program of a shader, built on first use.
   Program& ProgramFor(const std::string& name) {
     if (const auto found = programs.find(name); found != programs.end()) return found->second;
-    const Shaders::Source& source = Shaders::Find(name);
+    return programs.emplace(name, Build(Shaders::Find(name))).first->second;
+  }
+
+  Program Build(const Shaders::Source& source) {
+    const std::string& name = source.name;
     const std::string& vertex = source.vertex.empty() ? Shaders::CommonVertex() : source.vertex;
     const GLuint vertexShader = CompileStage(GL_VERTEX_SHADER, vertex, name);
     GLuint fragmentShader = 0;
@@ -269,7 +478,14 @@ private:
       glGetActiveUniform(program.id, static_cast<GLuint>(index), sizeof(uniform), &length, &size, &type, uniform);
       program.uniforms[std::string(uniform, length)] = {glGetUniformLocation(program.id, uniform), type};
     }
-    return programs.emplace(name, std::move(program)).first->second;
+    return program;
+  }
+
+  /// The plain sprite shader without its cutoff; its name is one that no shader can have.
+  Program& PlainSprite() {
+    constexpr const char* key = "\n plain sprite";
+    if (const auto found = programs.find(key); found != programs.end()) return found->second;
+    return programs.emplace(key, Build(*Shaders::SpriteWithoutCutoff())).first->second;
   }
 
   /// The program of a shader, or the plain sprite's for one that is missing or broken, which is logged once. Shaders
@@ -314,6 +530,7 @@ private:
         std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * row),
                          pixels.begin() + static_cast<ptrdiff_t>((top + 1) * row),
                          pixels.begin() + static_cast<ptrdiff_t>(bottom * row));
+      MarkOpaque(uploaded, texture->Width(), texture->Height(), pixels);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    pixels.data());
@@ -337,6 +554,46 @@ private:
       uploaded.filter = texture->GetFilter();
     }
     return uploaded.name;
+  }
+
+  /// Notes which squares of the pixels, rows from the bottom, are fully opaque, and which fully transparent.
+  static void MarkOpaque(Uploaded& uploaded, int width, int height, const std::vector<uint8_t>& pixels) {
+    uploaded.width = width;
+    uploaded.height = height;
+    uploaded.opaqueParts.clear();
+    uploaded.shownParts.clear();
+    const int blocksWide = (width + opaqueBlock - 1) / opaqueBlock;
+    const int blocksHigh = (height + opaqueBlock - 1) / opaqueBlock;
+    uploaded.opaque.assign(static_cast<size_t>(blocksWide) * blocksHigh, true);
+    uploaded.empty.assign(static_cast<size_t>(blocksWide) * blocksHigh, true);
+    uploaded.oneColorParts.clear();
+    const int colorsWide = (width + colorBlock - 1) / colorBlock;
+    const int colorsHigh = (height + colorBlock - 1) / colorBlock;
+    uploaded.colors.assign(static_cast<size_t>(colorsWide) * colorsHigh, 0);
+    for (int by = 0; by < colorsHigh; ++by) {
+      for (int bx = 0; bx < colorsWide; ++bx) {
+        const uint32_t first =
+            PackedColor(pixels.data() + (static_cast<size_t>(by * colorBlock) * width + bx * colorBlock) * 4);
+        uint32_t color = first;
+        for (int y = by * colorBlock; y < std::min(height, (by + 1) * colorBlock) && color == first; ++y) {
+          for (int x = bx * colorBlock; x < std::min(width, (bx + 1) * colorBlock); ++x) {
+            if (PackedColor(pixels.data() + (static_cast<size_t>(y) * width + x) * 4) != first) {
+              color = mixedColors;
+              break;
+            }
+          }
+        }
+        uploaded.colors[static_cast<size_t>(by * colorsWide + bx)] = color;
+      }
+    }
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = pixels.data() + static_cast<size_t>(y) * width * 4;
+      for (int x = 0; x < width; ++x) {
+        const auto at = static_cast<size_t>(y / opaqueBlock * blocksWide + x / opaqueBlock);
+        if (row[x * 4 + 3] != 255) uploaded.opaque[at] = false;
+        if (row[x * 4 + 3] != 0) uploaded.empty[at] = false;
+      }
+    }
   }
 
   void SetUniforms(const Program& program, const View& view, const Material* material) {
@@ -391,18 +648,106 @@ private:
   void DrawBatch(const View& view, const std::vector<const DrawItem*>& batch) {
     const DrawItem& first = *batch.front();
     const Material* material = first.material.get();
-    Program& program = ProgramOrSprite(material ? material->shader : "Sprite");
+    Program& programFor = ProgramOrSprite(material ? material->shader : "Sprite");
     const Texture* texture = first.texture ? first.texture.get() : material ? material->texture.get() : nullptr;
+
+    // Only the plain sprite shader samples where the corners say; another may sample anywhere, at any size.
+    const bool plainSprite = (!material || material->shader == "Sprite") && Shaders::SpriteWithoutCutoff();
+    const bool smooth = texture && texture->GetFilter() == Texture::Filter::Smooth;
+    Footprint footprint;
+    footprints.clear();
+    if (texture && texture->Width() > 0 && texture->Height() > 0) {
+      for (const DrawItem* item : batch) {
+        footprints.push_back(Measure(view, *item, *texture));
+        footprint.Add(footprints.back());
+      }
+    }
+    bool mipmaps = false;
+    if (smooth) {
+      const auto known = textures.find(texture->Id());
+      if (known != textures.end() && known->second.mipmapped) {
+        mipmaps = true;
+      } else if (material && material->shader != "Sprite") {
+        mipmaps = true;
+      } else {
+        constexpr float oneTexel = 1.001f;
+        mipmaps = footprint.mostTexels > oneTexel;
+      }
+    }
+    GLuint textureName = TextureFor(texture, mipmaps);
+    const float alphaCutoff = material ? material->Get("u_alphaCutoff").value_or(Vec4(0)).x : 0;
+    const bool writesStencil = first.stencil.mode == Stencil::Mode::Write;
+
+    // What the plain sprite shader draws from a fully opaque part of its texture at full opacity covers what is
+    // under it: blending would give the same pixels, and a mask that it writes is its whole shape.
+    std::optional<int> sharpLevel;
+    bool opaque = false;
+    int level = 0;
+    Uploaded* sampled = nullptr;
+    if (plainSprite && textureName != whiteTexture && footprint.mostTexels > 0) {
+      Uploaded& uploaded = textures[texture->Id()];
+      sampled = &uploaded;
+      const bool mipmapped = uploaded.mipmapped && smooth;
+      // The smallest copy that smoothing between copies reaches, with room for the rounding of software drawing.
+      level = mipmapped ? std::max(0, static_cast<int>(std::floor(std::log2(footprint.mostTexels * 1.01f))) + 1) : 0;
+      opaque = footprint.leastAlpha == 255 && std::ranges::all_of(footprints, [&](const Footprint& part) {
+                 return OpaqueUnder(uploaded, part.uvMin, part.uvMax, level);
+               });
+      // Drawn at exactly a half, a quarter... of its size everywhere, a texture blends nothing from the next smaller
+      // copy: its own copy of that size alone, smoothed, gives the same pixels for less work.
+      const float exact = std::round(std::log2(footprint.mostTexels));
+      const int copies = static_cast<int>(std::floor(std::log2(float(std::max(uploaded.width, uploaded.height))))) + 1;
+      if (mipmapped && exact >= 1 && exact < float(copies) && footprint.fewestTexels > std::exp2(exact) * 0.999f &&
+          footprint.mostTexels < std::exp2(exact) * 1.001f) {
+        sharpLevel = static_cast<int>(exact);
+      }
+    }
+    if (writesStencil && opaque && float(footprint.leastAlpha) / 255 > alphaCutoff) {
+      textureName = whiteTexture;
+      sharpLevel.reset();
+    }
+    // Opaque parts of one colour each, at full colour, are that colour alone: no sampling at all.
+    flatColors.clear();
+    const bool whiteCorners = std::ranges::all_of(batch, [](const DrawItem* item) {
+      return std::ranges::all_of(item->vertices, [](const Vertex& corner) {
+        return ColorByte(corner.color.r) == 255 && ColorByte(corner.color.g) == 255 &&
+               ColorByte(corner.color.b) == 255 && ColorByte(corner.color.a) == 255;
+      });
+    });
+    if (opaque && whiteCorners && textureName != whiteTexture) {
+      for (const Footprint& part : footprints) {
+        const auto color = OneColorUnder(*sampled, part.uvMin, part.uvMax, level);
+        if (!color) break;
+        const auto channel = [&](int shift) { return float(*color >> shift & 0xff) / 255; };
+        flatColors.push_back(Color{channel(0), channel(8), channel(16), channel(24)});
+      }
+      if (flatColors.size() == batch.size()) {
+        textureName = whiteTexture;
+        sharpLevel.reset();
+      } else {
+        flatColors.clear();
+      }
+    }
+    Program& program = plainSprite && alphaCutoff <= 0 && !writesStencil ? PlainSprite() : programFor;
 
     vertices.clear();
     indices.clear();
-    for (const DrawItem* item : batch) {
+    for (const DrawItem* const& item : batch) {
       const auto base = static_cast<uint32_t>(vertices.size());
+      // What is fully transparent in the texture around a quad of a sprite shows nothing, and is left out: nothing
+      // that it would be drawn on, its stencil included, changes there.
+      if (flatColors.empty() && sampled && textureName != whiteTexture && alphaCutoff >= 0 && item->indices.empty()) {
+        for (size_t quad = 0; quad + 4 <= item->vertices.size(); quad += 4)
+          AddTrimmed(*sampled, level, std::span<const Vertex, 4>(item->vertices.data() + quad, 4));
+        ++stats.items;
+        continue;
+      }
+      const size_t itemIndex = static_cast<size_t>(&item - batch.data());
       for (const Vertex& corner : item->vertices) {
+        const Color color = flatColors.empty() ? corner.color : flatColors[itemIndex];
         vertices.push_back({{corner.position.x, corner.position.y, corner.position.z},
                             {corner.uv.x, corner.uv.y},
-                            {ColorByte(corner.color.r), ColorByte(corner.color.g), ColorByte(corner.color.b),
-                             ColorByte(corner.color.a)}});
+                            {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a)}});
       }
       if (item->indices.empty()) {
         for (uint32_t quad = 0; quad + 4 <= item->vertices.size(); quad += 4) {
@@ -421,22 +766,18 @@ private:
 
     glUseProgram(program.id);
     glActiveTexture(GL_TEXTURE0);
-    // Only the plain sprite shader samples where the corners say; another may sample anywhere, at any size.
-    bool mipmaps = false;
-    if (texture && texture->GetFilter() == Texture::Filter::Smooth) {
-      const auto known = textures.find(texture->Id());
-      if (known != textures.end() && known->second.mipmapped) {
-        mipmaps = true;
-      } else if (material && material->shader != "Sprite") {
-        mipmaps = true;
-      } else {
-        mipmaps = std::ranges::any_of(batch, [&](const DrawItem* item) { return DrawnSmaller(view, *item, *texture); });
-      }
-    }
-    const GLuint textureName = TextureFor(texture, mipmaps);
     glBindTexture(GL_TEXTURE_2D, textureName);
+    if (sharpLevel) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, *sharpLevel);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
     SetUniforms(program, view, material);
     // Shaders give colours multiplied by their alpha.
+    if (opaque && !first.additive && !writesStencil) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+    }
     if (first.additive) {
       glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
     } else {
@@ -455,6 +796,10 @@ private:
                  GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
+    if (sharpLevel) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
   }
 
   GLuint vertexArray = 0;
@@ -470,6 +815,9 @@ private:
   std::unordered_map<uint64_t, Uploaded> textures;
   std::vector<GpuVertex> vertices;
   std::vector<uint32_t> indices;
+  /// What each item of the batch being drawn shows of its texture, and the one colour of each when it has one.
+  std::vector<Footprint> footprints;
+  std::vector<Color> flatColors;
 };
 
 } // namespace

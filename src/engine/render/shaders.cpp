@@ -37,6 +37,20 @@ void main() {
 }
 )";
 
+// The same without the cutoff, for a cutoff of 0 where nothing writes the stencil: what it would discard is fully
+// transparent, with no colour either, and so changes nothing that it is blended onto. Software drawing runs a shader
+// that never discards on a faster path.
+const char* const spriteWithoutCutoffFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  o_color = texture(u_texture, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
+}
+)";
+
 // The drawing's texture coordinates run from 0 at its bottom to 1 at its top.
 const char* const gradientFragment = R"(#version 300 es
 precision mediump float;
@@ -93,6 +107,11 @@ const Source& Find(std::string_view name) {
 
 const std::string& CommonVertex() {
   return commonVertex;
+}
+
+const Source* SpriteWithoutCutoff() {
+  static const Source plain{.name = "Sprite", .fragment = spriteWithoutCutoffFragment};
+  return Find("Sprite").fragment == spriteFragment && Find("Sprite").vertex.empty() ? &plain : nullptr;
 }
 
 std::vector<std::string> Names() {

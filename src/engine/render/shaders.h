@@ -32,6 +32,10 @@ const Source& Find(std::string_view name);
 /// The common vertex shader.
 const std::string& CommonVertex();
 
+/// The plain sprite shader without its cutoff, for drawings whose cutoff is 0 and that write no stencil; none once
+/// "Sprite" has been replaced.
+const Source* SpriteWithoutCutoff();
+
 /// The names, in the order in which they were added.
 std::vector<std::string> Names();
 

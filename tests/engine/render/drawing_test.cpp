@@ -189,6 +189,121 @@ TEST_F(GlRenderTest, MasksShowSpritesOnlyInsideOrOnlyOutside) {
   EXPECT_EQ(At(frame, 10, 25), "#00FF00FF");
 }
 
+/// A smooth white square of 32 texels, opaque but for a transparent hole of 8 in its middle, or quite opaque.
+std::shared_ptr<Texture> WhiteSquare(bool holed) {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const bool hole = holed && x >= 12 && x < 20 && y >= 12 && y < 20;
+      pixels.insert(pixels.end(), {255, 255, 255, static_cast<uint8_t>(hole ? 0 : 255)});
+    }
+  }
+  return std::make_shared<Texture>(32, 32, std::move(pixels));
+}
+
+TEST_F(GlRenderTest, OnlyWhatIsOpaqueHidesWhatIsBehindIt) {
+  // Over a red floor: the holed square at its size and at half of it, each showing the floor through its hole, and
+  // the square without a hole at half its size. A mask with the same hole shows a blue sprite around it, not in it.
+  MakeSprite("Floor", Solid(64, 64, red), {0, 0, 0}, 0);
+  MakeSprite("Holed", WhiteSquare(true), {-16, 16, 0}, 1);
+  MakeSprite("Small", WhiteSquare(true), {12, 20, 0}, 1).GetObject().SetLocalScale({0.5f, 0.5f, 1});
+  MakeSprite("Whole", WhiteSquare(false), {24, 20, 0}, 1).GetObject().SetLocalScale({0.5f, 0.5f, 1});
+  Ref<Object> mask = CreateObject("Mask");
+  mask->SetLocalPosition({0, -16, 0});
+  mask->AddComponent<SpriteMask>().SetSprite(Sprite::Of(WhiteSquare(true), 1));
+  MakeSprite("Masked", Solid(64, 32, blue), {0, -16, 0}, 2).SetMaskInteraction(MaskInteraction::VisibleInsideMask);
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -16, 16), "#FF0000FF") << "the floor through the hole";
+  EXPECT_EQ(At(frame, -26, 16), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, 12, 20), "#FF0000FF") << "the floor through the hole of the square drawn at half its size";
+  EXPECT_EQ(At(frame, 8.5f, 20), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, 24, 20), "#FFFFFFFF") << "the square without a hole covers the floor";
+  EXPECT_EQ(At(frame, 0, -16), "#FF0000FF") << "the mask's hole lets nothing through";
+  EXPECT_EQ(At(frame, -10, -16), "#0000FFFF");
+  EXPECT_EQ(At(frame, 24, -16), "#FF0000FF") << "nothing shows outside the mask";
+}
+
+TEST_F(GlRenderTest, APictureDrawnAtAQuarterOfItsSizeIsSharpAgainAtItsOwn) {
+  // One white column in four: at a quarter of its size each pixel is their average; then, at its size again, each
+  // column is as it was.
+  constexpr int side = 32;
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const uint8_t value = x % 4 == 1 ? 255 : 0;
+      pixels.insert(pixels.end(), {value, value, value, 255});
+    }
+  }
+  SpriteRenderer& sprite = MakeSprite("Columns", std::make_shared<Texture>(side, side, std::move(pixels)), {0, 0, 0});
+  sprite.GetObject().SetLocalScale({0.25f, 0.25f, 1});
+  auto frame = Rendering::Capture();
+  for (const float x : {-3.5f, -0.5f, 2.5f})
+    EXPECT_NEAR(Pixel(frame, x, 0)[0], 64, 3) << "at x " << x;
+  sprite.GetObject().SetLocalScale({1, 1, 1});
+  frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -14.5f, 0), "#FFFFFFFF");
+  EXPECT_EQ(At(frame, -13.5f, 0), "#000000FF");
+}
+
+TEST_F(GlRenderTest, APictureWithClearMarginsShowsTheSameWithoutThem) {
+  // A white square of 8 texels in the middle of 128 clear ones, drawn at a third of its size over blue: its smoothed
+  // edge is as wide as with a speck at the corner that keeps the clear texels from being left out.
+  const auto picture = [](bool speck) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 128; ++y) {
+      for (int x = 0; x < 128; ++x) {
+        const bool inside = x >= 60 && x < 68 && y >= 60 && y < 68;
+        const uint8_t alpha = inside ? 255 : speck && x == 0 && y == 0 ? 1 : 0;
+        pixels.insert(pixels.end(), {255, 255, 255, alpha});
+      }
+    }
+    return std::make_shared<Texture>(128, 128, std::move(pixels));
+  };
+  MakeSprite("Floor", Solid(64, 64, blue), {0, 0, 0}, 0);
+  SpriteRenderer& square = MakeSprite("Square", picture(false), {0, 0, 0}, 1);
+  square.GetObject().SetLocalScale({0.3f, 0.3f, 1});
+  const auto trimmed = Rendering::Capture();
+  square.SetSprite(Sprite::Of(picture(true), 1));
+  const auto whole = Rendering::Capture();
+  int edge = 0;
+  for (float x = -12.5f; x <= 12.5f; x += 1) {
+    for (float y = -12.5f; y <= 12.5f; y += 1) {
+      const auto shown = Pixel(trimmed, x, y), expected = Pixel(whole, x, y);
+      for (int channel = 0; channel < 4; ++channel)
+        ASSERT_NEAR(shown[channel], expected[channel], 1) << "at " << x << ", " << y;
+      if (shown[0] > 0 && shown[0] < 255) ++edge;
+    }
+  }
+  EXPECT_GT(edge, 8) << "the square's edge is smoothed";
+  EXPECT_EQ(At(trimmed, 20, 20), "#0000FFFF");
+}
+
+TEST_F(GlRenderTest, APictureOfOneColourDrawnSmallerKeepsItsColourAndALineAcrossAnother) {
+  // Two smooth squares of 64 texels in one colour, drawn at a third of their size: the second has a white column of
+  // two texels down its middle, which still shows, blended with its neighbours.
+  const auto square = [](bool line) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        if (line && (x == 31 || x == 32))
+          pixels.insert(pixels.end(), {255, 255, 255, 255});
+        else
+          pixels.insert(pixels.end(), {0x20, 0x60, 0xa0, 255});
+      }
+    }
+    return std::make_shared<Texture>(64, 64, std::move(pixels));
+  };
+  MakeSprite("Plain", square(false), {-16, 0, 0}).GetObject().SetLocalScale({0.3f, 0.3f, 1});
+  MakeSprite("Lined", square(true), {16, 0, 0}).GetObject().SetLocalScale({0.3f, 0.3f, 1});
+
+  const auto frame = Rendering::Capture();
+  EXPECT_EQ(At(frame, -16.5f, 0.5f), "#2060A0FF");
+  EXPECT_EQ(At(frame, -22.5f, -6.5f), "#2060A0FF");
+  EXPECT_GT(Pixel(frame, 16.5f, 0.5f)[0], 0x40) << "the white line, blended";
+  EXPECT_EQ(At(frame, 10.5f, 0.5f), "#2060A0FF") << "away from the line";
+}
+
 TEST_F(GlRenderTest, CamerasCullByLayerAndStackOverlays) {
   auto& hidden = MakeSprite("Hidden", Solid(10, 10, red), {-10, 0, 0});
   hidden.GetObject().SetLayer(5);

@@ -14,8 +14,8 @@ namespace Engine {
 /// object layer is in its culling mask.
 class Camera : public Component {
 public:
-  /// What a base camera does to its viewport before it draws: the background (or the colour without one), the
-  /// colour, or nothing to the colour.
+  /// What a base camera does to its viewport before it draws: the background colour (`Background` and `Color`
+  /// alike), or nothing to the colour.
   enum class Clear { Background, Color, DepthOnly, Nothing };
   enum class RenderType { Base, Overlay };
 

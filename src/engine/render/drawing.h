@@ -117,8 +117,8 @@ const std::vector<Drawable*>& All();
 } // namespace Drawables
 
 /// A shader by name, its main texture and the values of its settings (uniforms by name: a float takes the first
-/// number). The names are those of `Shaders`: "Sprite" (texture times colour, the default), "Gradient", and the
-/// shaders that later parts add. Content spells one as {"shader": ..., "texture": key, "values": {name: [numbers]}}.
+/// number). The names are those of `Shaders`: "Sprite" (texture times colour, the default), and the shaders
+/// that later parts add. Content spells one as {"shader": ..., "texture": key, "values": {name: [numbers]}}.
 struct Material {
   std::string shader = "Sprite";
   std::shared_ptr<const Texture> texture;

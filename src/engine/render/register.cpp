@@ -1,6 +1,5 @@
 #include "engine/render/register.h"
 
-#include "engine/render/background.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
@@ -13,7 +12,6 @@ namespace Engine {
 
 void RegisterRenderTypes() {
   Types::Register<Camera>();
-  Types::Register<Background>();
   Types::Register<SortingGroup>();
   Types::Register<SpriteRenderer>();
   Types::Register<SpriteMask>();

@@ -4,7 +4,6 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
-#include "engine/render/background.h"
 #include "engine/render/camera.h"
 #include "engine/scene/loop.h"
 
@@ -45,16 +44,6 @@ void DrawView(Renderer& renderer, const View& view, Wanted wanted) {
   for (const Entry& entry : entries)
     Log::Guarded([&] { entry.drawable->Draw(list, view); });
   renderer.Draw(view, list);
-}
-
-void DrawBackground(Renderer& renderer, const Rect& viewport, const std::shared_ptr<const Material>& material) {
-  // A quad over the whole viewport, in clip space.
-  DrawItem item{.texture = material->texture, .material = material};
-  item.vertices = {{{-1, -1, 0}, {0, 0}}, {{1, -1, 0}, {1, 0}}, {{1, 1, 0}, {1, 1}}, {{-1, 1, 0}, {0, 1}}};
-  DrawList& list = TheRendering().list;
-  list.Clear();
-  list.Add(std::move(item));
-  renderer.Draw({.viewProjection = Mat4(1), .viewport = viewport}, list);
 }
 
 void DrawCamera(Renderer& renderer, const Camera& camera, const Rect& viewport) {
@@ -99,9 +88,6 @@ void DrawFrame() {
     const Rect viewport = camera->PixelRect();
     switch (camera->ClearMode()) {
     case Camera::Clear::Background:
-      renderer->Clear(viewport, camera->BackgroundColor());
-      if (Background::Current()) DrawBackground(*renderer, viewport, Background::Current());
-      break;
     case Camera::Clear::Color: renderer->Clear(viewport, camera->BackgroundColor()); break;
     case Camera::Clear::DepthOnly:
     case Camera::Clear::Nothing: renderer->Clear(viewport, std::nullopt); break;

@@ -51,28 +51,11 @@ void main() {
 }
 )";
 
-// The drawing's texture coordinates run from 0 at its bottom to 1 at its top.
-const char* const gradientFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-in vec4 v_color;
-uniform vec4 bottom;
-uniform vec4 top;
-out vec4 o_color;
-void main() {
-  vec4 color = mix(bottom, top, clamp(v_uv.y, 0.0, 1.0)) * v_color;
-  o_color = vec4(color.rgb * color.a, color.a);
-}
-)";
-
 struct Registry {
   std::vector<Source> sources;
   uint64_t version = 1;
 
-  Registry() {
-    sources.push_back({.name = "Sprite", .fragment = spriteFragment});
-    sources.push_back({.name = "Gradient", .fragment = gradientFragment});
-  }
+  Registry() { sources.push_back({.name = "Sprite", .fragment = spriteFragment}); }
 };
 
 Registry& TheShaders() {

@@ -20,8 +20,7 @@ struct Source {
   std::string fragment;
 };
 
-/// Adds a shader, or replaces the one of the same name. "Sprite" (texture times colour) and "Gradient" (the values
-/// "bottom" and "top" from the bottom of the drawing to its top, times the vertex colour) are there from the start.
+/// Adds a shader, or replaces the one of the same name. "Sprite" (texture times colour) is there from the start.
 void Add(Source source);
 
 bool Exists(std::string_view name);

@@ -1,6 +1,5 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/register.h"
-#include "engine/render/background.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/render/line_renderer.h"
@@ -38,12 +37,11 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
                                   "right": {"region": [2, 0, 2, 2], "border": [1, 0, 0, 0]}})");
   content.Write("Settings/SortingLayers.json", R"(["Back", "Default", "Pieces"])");
   content.Write("Settings/Layers.json", R"(["Default", "", "Location"])");
-  content.Write("Materials/Sky.json", R"({"shader": "Gradient", "values": {"top": [1, 1, 1, 1]}})");
+  content.Write("Materials/Glow.json", R"({"shader": "Sprite", "values": {"top": [1, 1, 1, 1]}})");
   Write("Scenes/Drawn", R"({"objects": [
     {"name": "Main Camera", "id": "camera", "position": [0, 0, -10], "components": [
       {"type": "Engine.Camera", "orthographicSize": 9.25, "depth": 1, "cullingMask": 3, "clear": "Color",
-       "backgroundColor": "#102030", "stack": ["#story"]},
-      {"type": "Background", "material": "Materials/Sky"}]},
+       "backgroundColor": "#102030", "stack": ["#story"]}]},
     {"name": "Story Camera", "id": "story", "components": [{"type": "Camera", "renderType": "Overlay"}]},
     {"name": "Piece", "layer": 1, "components": [
       {"type": "SpriteRenderer", "sprite": "Game/right", "color": "#FF000080", "drawMode": "Sliced",
@@ -51,7 +49,8 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
       {"type": "BoxCollider2D", "size": [2, 2], "offset": [0.5, 0]}]},
     {"name": "Hole", "components": [{"type": "SpriteMask", "sprite": "Game/left"}, {"type": "CircleCollider2D"}]},
     {"name": "Character", "components": [{"type": "SortingGroup", "sortingLayer": "Back", "order": 3}]},
-    {"name": "Line", "components": [{"type": "LineRenderer", "positions": [[0, 0, 0], [1, 1, 0]], "startWidth": 0.45}]},
+    {"name": "Line", "components": [{"type": "LineRenderer", "positions": [[0, 0, 0], [1, 1, 0]], "startWidth": 0.45,
+       "material": "Materials/Glow"}]},
     {"name": "Trail", "components": [{"type": "TrailRenderer", "time": 0.3}]},
     {"name": "Sparks", "components": [{"type": "ParticleSystem", "lifetime": [0.5, 1], "speed": 2, "rate": 30, "space": "World",
        "bursts": [{"time": 0.1, "count": 12}], "colorOverLife": ["#FFFFFF", "#FFFFFF00"], "playOnEnable": false}]}
@@ -67,8 +66,6 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
   EXPECT_EQ(camera->ClearMode(), Camera::Clear::Color);
   ASSERT_EQ(camera->Stack().size(), 1u);
   EXPECT_EQ(camera->Stack()[0]->GetRenderType(), Camera::RenderType::Overlay);
-  ASSERT_NE(Background::Current(), nullptr);
-  EXPECT_EQ(Background::Current()->Get("top"), Vec4(1));
 
   const auto* piece = FindObject("Piece")->GetComponent<SpriteRenderer>();
   EXPECT_EQ(piece->GetSprite()->border, Vec4(1, 0, 0, 0));
@@ -78,6 +75,8 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
   EXPECT_GT(piece->Order({}).layer, SortingLayers::ValueOf("Default"));
   EXPECT_EQ(SortingLayers::ValueOf("Nobody"), SortingLayers::ValueOf("Default"));
   EXPECT_EQ(Layers::IndexOf("Location"), 2);
+  EXPECT_EQ(FindObject("Line")->GetComponent<LineRenderer>()->EditMaterial().Get("top"), Vec4(1))
+      << "a material named by its content key";
   EXPECT_EQ(Layers::IndexOf("Nowhere"), -1);
   EXPECT_EQ(Layers::IndexOf(""), -1);
   EXPECT_EQ(Physics2D::HitsAt({1.2f, 0}).size(), 1u);

@@ -1,4 +1,3 @@
-#include "engine/render/background.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/shaders.h"
@@ -30,20 +29,9 @@ void main() { o_color = vec4(u_baseColor.rgb * u_strength, 1.0); }
   own.SetMaterial(tint);
   own.SetProperty("u_baseColor", Vec4(1, 0, 1, 0));
 
-  // Behind them all, a background from dark at the bottom to white at the top.
-  camera->SetClearMode(Camera::Clear::Background);
-  auto sky = std::make_shared<Material>();
-  sky->shader = "Gradient";
-  sky->Set("bottom", Vec4(0, 0, 0, 1));
-  sky->Set("top", Vec4(1, 1, 1, 1));
-  Background::SetCurrent(sky);
-
   const auto frame = Rendering::Capture();
-  Background::SetCurrent(nullptr);
   EXPECT_EQ(At(frame, -16, 0), "#00FF00FF");
   EXPECT_EQ(At(frame, 16, 0), "#FF00FFFF") << "a renderer's own value is over the shared material's";
-  EXPECT_EQ(At(frame, 0, -31.5f), "#020202FF");
-  EXPECT_EQ(At(frame, 0, 31.5f), "#FDFDFDFF");
 
   own.EditMaterial().Set("u_strength", 0.0f);
   EXPECT_EQ(At(Rendering::Capture(), 16, 0), "#000000FF");

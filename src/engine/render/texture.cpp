@@ -205,8 +205,8 @@ private:
     }
   }
 
-  /// The main thread decodes too, so one worker fewer than there are processors.
-  const int mostWorking = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 9u)) - 1;
+  /// A few: each holds a whole picture twice while it decodes, and the main thread decodes too.
+  const int mostWorking = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
   std::mutex mutex;
   std::deque<std::weak_ptr<PendingPicture>> waiting;
   int working = 0;

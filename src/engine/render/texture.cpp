@@ -36,8 +36,9 @@ TextureCache& Textures() {
 
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-/// The picture's pixels, RGBA, rows from the top, with its size.
-std::tuple<int, int, std::vector<uint8_t>> Decode(const std::filesystem::path& file) {
+/// The picture's pixels, RGBA, rows from the top, with its size; written into `pixels`, whose room is used if it has
+/// enough.
+std::tuple<int, int, std::vector<uint8_t>> Decode(const std::filesystem::path& file, std::vector<uint8_t> pixels = {}) {
   Surface loaded(IMG_Load(file.c_str()), SDL_FreeSurface);
   if (!loaded) throw FormatError(Format("{0} is not a picture: {1}", file, std::string(IMG_GetError())));
   // Most pictures are RGBA already: only the others are converted, so that a large one is not held twice more.
@@ -46,10 +47,11 @@ std::tuple<int, int, std::vector<uint8_t>> Decode(const std::filesystem::path& f
     if (!loaded) throw FormatError(Format("{0} cannot be converted: {1}", file, std::string(SDL_GetError())));
   }
   const SDL_Surface& rgba = *loaded;
-  std::vector<uint8_t> pixels(static_cast<size_t>(rgba.w) * rgba.h * 4);
+  pixels.clear();
+  pixels.reserve(static_cast<size_t>(rgba.w) * rgba.h * 4);
   for (int row = 0; row < rgba.h; ++row) {
     const auto* source = static_cast<const uint8_t*>(rgba.pixels) + static_cast<ptrdiff_t>(row) * rgba.pitch;
-    std::copy_n(source, rgba.w * 4, pixels.data() + static_cast<ptrdiff_t>(row) * rgba.w * 4);
+    pixels.insert(pixels.end(), source, source + static_cast<ptrdiff_t>(rgba.w) * 4);
   }
   return {rgba.w, rgba.h, std::move(pixels)};
 }
@@ -94,7 +96,11 @@ std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
 struct PendingPicture {
   enum class Stage { Waiting, Decoding, Done };
 
-  explicit PendingPicture(std::filesystem::path file) : file(std::move(file)) {}
+  /// The room for the pixels is taken here, on the main thread, which frees them after their upload: memory that
+  /// a worker took would stay with the worker's own heap, where the main thread could not use it again.
+  PendingPicture(std::filesystem::path file, int width, int height) : file(std::move(file)) {
+    room.reserve(static_cast<size_t>(width) * height * 4);
+  }
 
   /// The pixels, or why there are none.
   struct Outcome {
@@ -135,10 +141,10 @@ struct PendingPicture {
   const std::filesystem::path file;
 
 private:
-  Outcome Decoded() const {
+  Outcome Decoded() {
     Outcome outcome;
     try {
-      std::tie(outcome.width, outcome.height, outcome.pixels) = Decode(file);
+      std::tie(outcome.width, outcome.height, outcome.pixels) = Decode(file, std::move(room));
       ToUploadForm(outcome.width, outcome.height, outcome.pixels);
     } catch (const std::exception& error) {
       outcome.error = error.what();
@@ -149,6 +155,7 @@ private:
   std::mutex mutex;
   std::condition_variable finished;
   Stage stage = Stage::Waiting;
+  std::vector<uint8_t> room;
   Outcome result;
 };
 
@@ -229,7 +236,7 @@ struct TextureFile {
     texture->width = size->first;
     texture->height = size->second;
     texture->file = file.string();
-    texture->pending = std::make_shared<PendingPicture>(file);
+    texture->pending = std::make_shared<PendingPicture>(file, size->first, size->second);
     Decoders::Instance().Add(texture->pending);
     return texture;
   }

@@ -516,20 +516,8 @@ private:
     if (uploaded.name == 0) glGenTextures(1, &uploaded.name);
     glBindTexture(GL_TEXTURE_2D, uploaded.name);
     if (uploaded.version != texture->Version()) {
-      // Rows go up in GL, down in our textures: turn them over so that v grows upwards. Colours are multiplied by
-      // their alpha, so that smoothing never brings in the colour of a transparent neighbour.
-      // This is done in place, on pixels that the texture hands over or copies: GL keeps its own.
-      const size_t row = static_cast<size_t>(texture->Width()) * 4;
-      std::vector<uint8_t> pixels = texture->TakePixels();
-      for (size_t at = 0; at < pixels.size(); at += 4) {
-        const unsigned alpha = pixels[at + 3];
-        for (size_t channel = 0; channel < 3; ++channel)
-          pixels[at + channel] = static_cast<uint8_t>((pixels[at + channel] * alpha + 127) / 255);
-      }
-      for (int top = 0, bottom = texture->Height() - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * row),
-                         pixels.begin() + static_cast<ptrdiff_t>((top + 1) * row),
-                         pixels.begin() + static_cast<ptrdiff_t>(bottom * row));
+      // Rows from the bottom, so that v grows upwards, and colours multiplied by their alpha; GL keeps its own copy.
+      const std::vector<uint8_t> pixels = texture->TakeUploadPixels();
       MarkOpaque(uploaded, texture->Width(), texture->Height(), pixels);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,

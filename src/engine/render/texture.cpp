@@ -1,17 +1,22 @@
 #include "engine/render/texture.h"
 
 #include "engine/assets/resources.h"
+#include "engine/async/pool.h"
 #include "engine/core/errors.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 namespace Engine {
@@ -33,8 +38,9 @@ TextureCache& Textures() {
 
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-/// The picture's pixels, RGBA, rows from the top, with its size.
-std::tuple<int, int, std::vector<uint8_t>> Decode(const std::filesystem::path& file) {
+/// The picture's pixels, RGBA, rows from the top, with its size; written into `pixels`, whose room is used if it has
+/// enough.
+std::tuple<int, int, std::vector<uint8_t>> Decode(const std::filesystem::path& file, std::vector<uint8_t> pixels = {}) {
   Surface loaded(IMG_Load(file.c_str()), SDL_FreeSurface);
   if (!loaded) throw FormatError(Format("{0} is not a picture: {1}", file, std::string(IMG_GetError())));
   // Most pictures are RGBA already: only the others are converted, so that a large one is not held twice more.
@@ -43,52 +49,217 @@ std::tuple<int, int, std::vector<uint8_t>> Decode(const std::filesystem::path& f
     if (!loaded) throw FormatError(Format("{0} cannot be converted: {1}", file, std::string(SDL_GetError())));
   }
   const SDL_Surface& rgba = *loaded;
-  std::vector<uint8_t> pixels(static_cast<size_t>(rgba.w) * rgba.h * 4);
+  pixels.clear();
+  pixels.reserve(static_cast<size_t>(rgba.w) * rgba.h * 4);
   for (int row = 0; row < rgba.h; ++row) {
     const auto* source = static_cast<const uint8_t*>(rgba.pixels) + static_cast<ptrdiff_t>(row) * rgba.pitch;
-    std::copy_n(source, rgba.w * 4, pixels.data() + static_cast<ptrdiff_t>(row) * rgba.w * 4);
+    pixels.insert(pixels.end(), source, source + static_cast<ptrdiff_t>(rgba.w) * 4);
   }
   return {rgba.w, rgba.h, std::move(pixels)};
 }
 
-/// The width and height in a PNG's header, if the file starts as a PNG does with a size that can be drawn.
+/// Turns straight pixels, rows from the top, into what a renderer uploads: colours multiplied by their alpha, so that
+/// smoothing never brings in the colour of a transparent neighbour, and rows from the bottom, as GL counts them.
+void ToUploadForm(int width, int height, std::vector<uint8_t>& pixels) {
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (size_t at = 0; at < pixels.size(); at += 4) {
+    const unsigned alpha = pixels[at + 3];
+    for (size_t channel = 0; channel < 3; ++channel)
+      pixels[at + channel] = static_cast<uint8_t>((pixels[at + channel] * alpha + 127) / 255);
+  }
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * row),
+                     pixels.begin() + static_cast<ptrdiff_t>((top + 1) * row),
+                     pixels.begin() + static_cast<ptrdiff_t>(bottom * row));
+}
+
+/// The size that a PNG file gives in its header, or nothing for a file that is not one: that is decoded at once.
 std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
+  constexpr uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  uint8_t header[24] = {};
   std::ifstream in(file, std::ios::binary);
-  std::array<unsigned char, 24> header{};
-  if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
-  constexpr std::array<unsigned char, 16> start{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
-                                                0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-  if (!std::equal(start.begin(), start.end(), header.begin())) return std::nullopt;
-  const auto number = [&](size_t at) {
-    return (uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) | (uint32_t(header[at + 2]) << 8) |
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+  if (!std::equal(std::begin(signature), std::end(signature), header)) return std::nullopt;
+  const auto number = [&](int at) {
+    return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 |
            uint32_t(header[at + 3]);
   };
-  // The limit keeps width * height * 4 inside an int, as the decoder's own does.
-  constexpr uint32_t largest = 16384;
   const uint32_t width = number(16), height = number(20);
-  if (width == 0 || height == 0 || width > largest || height > largest) return std::nullopt;
+  // A size past what a texture can be is left to the decoder to refuse.
+  if (width == 0 || height == 0 || width > 16384 || height > 16384) return std::nullopt;
   return std::pair{int(width), int(height)};
 }
 
 } // namespace
 
+/// A picture that a worker decodes, into the form that a renderer uploads, while the scene that asked for it goes on
+/// loading. Whoever needs the pixels first takes them: the main thread decodes the picture itself if no worker has
+/// begun it.
+struct PendingPicture {
+  enum class Stage { Waiting, Decoding, Done };
+
+  /// The room for the pixels is taken here, on the main thread, which frees them after their upload: memory that
+  /// a worker took would stay with the worker's own heap, where the main thread could not use it again.
+  PendingPicture(std::filesystem::path file, int width, int height) : file(std::move(file)) {
+    room.reserve(static_cast<size_t>(width) * height * 4);
+  }
+
+  /// The pixels, or why there are none.
+  struct Outcome {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    std::string error;
+  };
+
+  /// By a worker: decodes the picture unless it was taken.
+  void Run() {
+    {
+      const std::lock_guard lock(mutex);
+      if (stage != Stage::Waiting) return;
+      stage = Stage::Decoding;
+    }
+    Outcome outcome = Decoded();
+    {
+      const std::lock_guard lock(mutex);
+      result = std::move(outcome);
+      stage = Stage::Done;
+    }
+    finished.notify_all();
+  }
+
+  /// Decoded here if no worker has begun, else as soon as the worker is done.
+  Outcome Take() {
+    std::unique_lock lock(mutex);
+    if (stage == Stage::Waiting) {
+      stage = Stage::Decoding;
+      lock.unlock();
+      return Decoded();
+    }
+    finished.wait(lock, [this] { return stage == Stage::Done; });
+    return std::move(result);
+  }
+
+  const std::filesystem::path file;
+
+private:
+  Outcome Decoded() {
+    Outcome outcome;
+    try {
+      std::tie(outcome.width, outcome.height, outcome.pixels) = Decode(file, std::move(room));
+      ToUploadForm(outcome.width, outcome.height, outcome.pixels);
+    } catch (const std::exception& error) {
+      outcome.error = error.what();
+    }
+    return outcome;
+  }
+
+  std::mutex mutex;
+  std::condition_variable finished;
+  Stage stage = Stage::Waiting;
+  std::vector<uint8_t> room;
+  Outcome result;
+};
+
+namespace {
+
+/// The pictures that wait for a worker, first come first served, by a few jobs on the pool at a time, so that a
+/// scene's many pictures do not each take a thread. A picture whose texture has gone is skipped.
+class Decoders {
+public:
+  static Decoders& Instance() {
+    static auto& decoders = *new Decoders;
+    return decoders;
+  }
+
+  void Add(const std::shared_ptr<PendingPicture>& picture) {
+    {
+      const std::lock_guard lock(mutex);
+      waiting.push_back(picture);
+      if (working >= mostWorking) return;
+      ++working;
+    }
+    Pool::Post([this, place = std::make_shared<Place>(*this)] { Drain(*place); });
+  }
+
+private:
+  /// A worker's place, given back if the pool drops the job before it runs.
+  struct Place {
+    explicit Place(Decoders& decoders) : decoders(decoders) {}
+    Place(const Place&) = delete;
+    ~Place() {
+      if (given) return;
+      const std::lock_guard lock(decoders.mutex);
+      --decoders.working;
+    }
+    Decoders& decoders;
+    bool given = false;
+  };
+
+  void Drain(Place& place) {
+    const std::stop_token stopping = Pool::Stopping();
+    while (true) {
+      std::shared_ptr<PendingPicture> next;
+      {
+        const std::lock_guard lock(mutex);
+        if (waiting.empty() || stopping.stop_requested()) {
+          --working;
+          place.given = true;
+          return;
+        }
+        next = waiting.front().lock();
+        waiting.pop_front();
+      }
+      if (next) next->Run();
+    }
+  }
+
+  /// A few: each holds a whole picture twice while it decodes, and the main thread decodes too.
+  const int mostWorking = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
+  std::mutex mutex;
+  std::deque<std::weak_ptr<PendingPicture>> waiting;
+  int working = 0;
+};
+
+} // namespace
+
 /// Reads a texture's pixels from its file.
 struct TextureFile {
-  /// A PNG's size is read from its header, and its pixels only when they are first asked for: pictures that a scene
-  /// loads but never shows (a building's other looks, effects yet to play) take no memory. Other pictures are read
-  /// whole, so that one that is not a picture fails here.
+  /// A PNG's size is read from its header, and its pixels by a worker while the scene goes on loading. Other pictures
+  /// are read whole, so that one that is not a picture fails here.
   static std::shared_ptr<const Texture> Load(const std::filesystem::path& file, std::string name) {
-    if (const auto size = PngSize(file)) {
-      auto texture = std::make_shared<Texture>(0, 0, std::vector<uint8_t>{}, std::move(name));
-      texture->width = size->first;
-      texture->height = size->second;
+    const auto size = PngSize(file);
+    if (!size) {
+      auto [width, height, pixels] = Decode(file);
+      auto texture = std::make_shared<Texture>(width, height, std::move(pixels), std::move(name));
       texture->file = file.string();
       return texture;
     }
-    auto [width, height, pixels] = Decode(file);
-    auto texture = std::make_shared<Texture>(width, height, std::move(pixels), std::move(name));
+    // Its size is known now; its pixels are decoded by a worker, and waited for when they are first needed.
+    auto texture = std::make_shared<Texture>(0, 0, std::vector<uint8_t>{}, std::move(name));
+    texture->width = size->first;
+    texture->height = size->second;
     texture->file = file.string();
+    texture->pending = std::make_shared<PendingPicture>(file, size->first, size->second);
+    Decoders::Instance().Add(texture->pending);
     return texture;
+  }
+
+  /// The pixels, in the form to upload, that a worker decoded. A picture that turns out damaged is logged and drawn
+  /// as nothing, at the size that its header gave, and has no file to be read from again.
+  static std::vector<uint8_t> Finish(const Texture& texture) {
+    PendingPicture::Outcome outcome = std::exchange(texture.pending, nullptr)->Take();
+    if (outcome.error.empty() && (outcome.width != texture.width || outcome.height != texture.height)) {
+      outcome.error = Format("{0} is {1} x {2}, not the {3} x {4} that its header says.", texture.file, outcome.width,
+                             outcome.height, texture.width, texture.height);
+    }
+    if (!outcome.error.empty()) {
+      Log::Error("The picture {0} is drawn as nothing: {1}", texture.name, outcome.error);
+      texture.file.clear();
+      texture.pixels.assign(static_cast<size_t>(texture.width) * texture.height * 4, 0);
+      return texture.pixels;
+    }
+    return std::move(outcome.pixels);
   }
 
   static void Reload(const Texture& texture) {
@@ -114,6 +285,9 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<const Texture> Texture::Load(std::string_view key) {
+  // The decoders are made ready here, on the main thread, and not by the first of the workers at once.
+  static const bool ready = IMG_Init(IMG_INIT_PNG) != 0;
+  (void)ready;
   TextureCache& cache = Textures();
   {
     const std::lock_guard lock(cache.mutex);
@@ -135,6 +309,8 @@ std::shared_ptr<const Texture> Texture::White() {
 }
 
 const std::vector<uint8_t>& Texture::Pixels() const {
+  // The worker's pixels are in the form to upload, which cannot be turned back: these are read from the file again.
+  if (pending) TextureFile::Finish(*this);
   if (pixels.empty() && !file.empty() && width > 0 && height > 0) {
     try {
       TextureFile::Reload(*this);
@@ -153,6 +329,13 @@ std::vector<uint8_t> Texture::TakePixels() const {
   return std::exchange(pixels, {});
 }
 
+std::vector<uint8_t> Texture::TakeUploadPixels() const {
+  if (pending) return TextureFile::Finish(*this);
+  std::vector<uint8_t> taken = TakePixels();
+  ToUploadForm(width, height, taken);
+  return taken;
+}
+
 void Texture::SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba) {
   if (newWidth < 0 || newHeight < 0 || rgba.size() != static_cast<size_t>(newWidth) * newHeight * 4) {
     throw ArgumentError(Format("A {0} x {1} texture needs {2} bytes.", newWidth, newHeight, newWidth * newHeight * 4));
@@ -160,6 +343,7 @@ void Texture::SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba) 
   width = newWidth;
   height = newHeight;
   pixels = std::move(rgba);
+  pending.reset();
   file.clear();
   ++version;
 }

@@ -9,10 +9,12 @@
 
 namespace Engine {
 
+struct PendingPicture;
+
 /// Pixels for drawing: 8-bit RGBA, straight alpha, rows from the top. The renderer uploads a texture when it first
 /// draws it, and again after its pixels change. Textures are shared: one loaded key is one texture while it is used.
-/// A texture read from a file reads its pixels when they are first asked for, lets go of them once they are uploaded,
-/// and reads them again if asked for later.
+/// A texture read from a file knows its size at once, while a worker decodes its pixels, which are waited for when
+/// they are first needed. It lets go of them once they are uploaded, and reads them again if asked for.
 class Texture {
 public:
   enum class Filter { Smooth, Pixelated };
@@ -22,7 +24,7 @@ public:
   ~Texture();
 
   /// The picture made from "<key>.png" in the content, or null if there is none. Throws `FormatError` for a file
-  /// that is not a picture; one damaged past its header is logged when its pixels are first needed, and is clear.
+  /// that is not a picture; one that turns out damaged as it is decoded is logged, and drawn as nothing.
   static std::shared_ptr<const Texture> Load(std::string_view key);
 
   /// A texture of one colour, for fades and plain shapes.
@@ -37,6 +39,11 @@ public:
   /// The pixels for a renderer that keeps its own copy of them. A texture read from a file hands its pixels over, and
   /// reads them from the file again if they are asked for later; others give a copy. Main thread only.
   std::vector<uint8_t> TakePixels() const;
+
+  /// The pixels as a renderer uploads them: colours multiplied by their alpha, rows from the bottom. Handed over as
+  /// `TakePixels` hands them; a picture read from a file has them turned so by the worker that decoded it. Main
+  /// thread only.
+  std::vector<uint8_t> TakeUploadPixels() const;
 
   /// Replaces the pixels, as text does when it is set again.
   void SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba);
@@ -60,7 +67,9 @@ private:
   mutable std::vector<uint8_t> pixels;
   std::string name;
   /// The file that the pixels came from, while they are still its pixels.
-  std::string file;
+  mutable std::string file;
+  /// The decoding of the file's pixels, until they are first needed.
+  mutable std::shared_ptr<PendingPicture> pending;
   Filter filter = Filter::Smooth;
   uint64_t id;
   uint64_t version = 1;

@@ -395,35 +395,6 @@ TEST_F(GlRenderTest, APictureFromAFileIsHeldByGlAloneOnceUploadedAndReadAgainIfA
   EXPECT_EQ(fromFile->Pixels(), (std::vector<uint8_t>{1, 2, 3, 255}));
 }
 
-TEST_F(GlRenderTest, APictureIsReadWhenFirstDrawnAndOneDamagedPastItsHeaderShowsAsNothing) {
-  TemporaryFolder content;
-  Rendering::WritePng(content.Path() / "Late.png", 2, 2, std::vector<uint8_t>(2 * 2 * 4, 255));
-  std::string damaged = Files::Read(content.Path() / "Late.png").value();
-  damaged.resize(40);
-  Files::Replace(content.Path() / "Damaged.png", damaged + std::string(64, 'x'));
-  Files::Replace(content.Path() / "Text.png", "not a picture at all, though long enough to be read");
-  Resources::Mount({content.Path()});
-  const ScopeExit unmount([] { Resources::Mount({}); });
-
-  auto late = Texture::Load("Late");
-  auto broken = Texture::Load("Damaged");
-  ASSERT_TRUE(late && broken);
-  EXPECT_EQ(broken->Width(), 2) << "the size comes from the header";
-  EXPECT_THROW(Texture::Load("Text"), FormatError);
-  // Pixels are read when the picture is first drawn, not when it is loaded.
-  Rendering::WritePng(content.Path() / "Late.png", 2, 2,
-                      std::vector<uint8_t>{0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255});
-  MakeSprite("Late", late, {-10, 0, 0}).GetObject().SetLocalScale({4, 4, 1});
-  MakeSprite("Damaged", broken, {10, 0, 0}).GetObject().SetLocalScale({4, 4, 1});
-
-  const auto frame = Rendering::Capture();
-  EXPECT_EQ(At(frame, -10, 0), "#0000FFFF");
-  EXPECT_EQ(At(frame, 10, 0), "#000000FF") << "the damaged picture is clear over the black background";
-  const auto errors = log.TakeErrors();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_THAT(errors[0], testing::HasSubstr("Damaged.png"));
-}
-
 /// A screen-sized panel of the overlay, as a canvas draws, clipped to a rectangle if it has one.
 struct Panel final : Drawable {
   Panel(Color color, int order, std::optional<Rect> clip) : color(color), order(order), clip(clip) {

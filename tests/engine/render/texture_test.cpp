@@ -1,0 +1,110 @@
+#include "engine/assets/resources.h"
+#include "engine/core/errors.h"
+#include "engine/core/scope_exit.h"
+#include "engine/render/rendering.h"
+#include "engine/render/texture.h"
+#include "support/log_capture.h"
+#include "support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace Engine;
+using namespace Testing;
+
+/// A picture whose every pixel tells where it is, so that a mix-up between two pictures or two rows shows.
+std::vector<uint8_t> PixelsOf(int width, int height, uint8_t seed) {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      pixels.insert(pixels.end(), {uint8_t(x), uint8_t(y), seed, uint8_t(255 - seed)});
+  }
+  return pixels;
+}
+
+class TextureFileTest : public testing::Test {
+protected:
+  TextureFileTest() { Resources::Mount({content.Path()}); }
+  ~TextureFileTest() override { Resources::Mount({}); }
+
+  TemporaryFolder content;
+};
+
+TEST_F(TextureFileTest, ManyPicturesLoadedAtOnceEachGetTheirOwnPixels) {
+  // More pictures than there are workers, so that some wait and the main thread takes some of them itself.
+  constexpr int count = 40;
+  for (int index = 0; index < count; ++index)
+    Rendering::WritePng(content.Path() / ("Picture" + std::to_string(index) + ".png"), 30 + index, 20,
+                        PixelsOf(30 + index, 20, uint8_t(index)));
+  Resources::Mount({content.Path()});
+  std::vector<std::shared_ptr<const Texture>> textures;
+  for (int index = 0; index < count; ++index)
+    textures.push_back(Texture::Load("Picture" + std::to_string(index)));
+  for (int index = count - 1; index >= 0; --index) {
+    const Texture& texture = *textures[static_cast<size_t>(index)];
+    ASSERT_EQ(texture.Width(), 30 + index) << "the size is known before the pixels";
+    ASSERT_EQ(texture.Height(), 20);
+    EXPECT_EQ(texture.Pixels(), PixelsOf(30 + index, 20, uint8_t(index))) << "picture " << index;
+  }
+  EXPECT_EQ(Texture::Load("Picture3"), textures[3]) << "one loaded key is one texture";
+
+  // The form to upload, made by the worker for a file, and here for pixels in memory, is the same.
+  const auto fresh = Texture::Load("Picture20");
+  EXPECT_EQ(fresh->TakeUploadPixels(), Texture(50, 20, PixelsOf(50, 20, 20)).TakeUploadPixels());
+  EXPECT_EQ(fresh->Pixels(), PixelsOf(50, 20, 20)) << "straight again, read from the file";
+
+  // Handed over and read again, or replaced before they were ever decoded.
+  EXPECT_EQ(textures[5]->TakePixels(), PixelsOf(35, 20, 5));
+  EXPECT_EQ(textures[5]->Pixels(), PixelsOf(35, 20, 5));
+  const auto replaced = Texture::Load("Picture39");
+  textures.clear();
+  std::const_pointer_cast<Texture>(replaced)->SetPixels(1, 1, {1, 2, 3, 4});
+  EXPECT_EQ(replaced->Pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST(TextureUploadTest, PixelsAreUploadedMultipliedByTheirAlphaWithTheBottomRowFirst) {
+  const Texture texture(1, 2, {200, 100, 0, 128, 10, 20, 30, 255});
+  EXPECT_EQ(texture.TakeUploadPixels(), (std::vector<uint8_t>{10, 20, 30, 255, 100, 50, 0, 128}));
+  EXPECT_EQ(texture.Pixels(), (std::vector<uint8_t>{200, 100, 0, 128, 10, 20, 30, 255})) << "pixels in memory stay";
+}
+
+TEST_F(TextureFileTest, APictureLetGoOfBeforeItIsDecodedIsNoTrouble) {
+  for (int index = 0; index < 20; ++index)
+    Rendering::WritePng(content.Path() / ("Dropped" + std::to_string(index) + ".png"), 64, 64, PixelsOf(64, 64, 1));
+  Resources::Mount({content.Path()});
+  for (int index = 0; index < 20; ++index)
+    EXPECT_TRUE(Texture::Load("Dropped" + std::to_string(index)));
+  // Loaded again once let go of: a new texture, decoded anew.
+  EXPECT_EQ(Texture::Load("Dropped7")->Pixels(), PixelsOf(64, 64, 1));
+}
+
+TEST_F(TextureFileTest, ADamagedPictureIsLoggedAndDrawnAsNothingAndOneThatIsNoPictureFailsAtOnce) {
+  // A real header over damaged data: its size is believed, its pixels are not.
+  Rendering::WritePng(content.Path() / "Whole.png", 6, 4, PixelsOf(6, 4, 9));
+  std::ifstream whole(content.Path() / "Whole.png", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+  bytes.resize(40);
+  bytes += std::string(30, 'x');
+  content.Write("Damaged.png", bytes);
+  content.Write("Text.png", "this is no picture at all");
+  Resources::Mount({content.Path()});
+
+  LogCapture log;
+  const auto damaged = Texture::Load("Damaged");
+  ASSERT_TRUE(damaged);
+  EXPECT_EQ(damaged->Width(), 6);
+  EXPECT_EQ(damaged->Pixels(), std::vector<uint8_t>(6 * 4 * 4, 0)) << "transparent, at the size it gave";
+  const auto errors = log.TakeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Damaged.png"), std::string::npos) << errors[0];
+  EXPECT_EQ(damaged->TakePixels().size(), 6u * 4 * 4) << "it has no file to read again";
+  EXPECT_TRUE(log.TakeErrors().empty()) << "logged once";
+
+  EXPECT_THROW(Texture::Load("Text"), FormatError);
+  EXPECT_FALSE(Texture::Load("Missing"));
+}
+
+} // namespace

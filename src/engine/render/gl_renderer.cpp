@@ -258,6 +258,8 @@ private:
     /// Whether its smaller copies are made: once it is drawn smaller than it is, or by a shader that may sample it
     /// anywhere, and again with each new version of its pixels from then on.
     bool mipmapped = false;
+    /// The size of the room taken once for the pixels and all their smaller copies, which cannot change.
+    std::optional<std::pair<int, int>> fixedSize;
     int width = 0;
     int height = 0;
     /// For each square of `opaqueBlock` texels, rows from the bottom, whether all of it is fully opaque, and whether
@@ -519,12 +521,32 @@ private:
       // Rows from the bottom, so that v grows upwards, and colours multiplied by their alpha; GL keeps its own copy.
       const std::vector<uint8_t> pixels = texture->TakeUploadPixels();
       MarkOpaque(uploaded, texture->Width(), texture->Height(), pixels);
+      // The smaller copies are made here from the pixels at hand, into room taken once for them all: the software
+      // driver takes many times as long to make them.
+      const int width = texture->Width(), height = texture->Height();
+      const bool withCopies = uploaded.mipmapped || (texture->GetFilter() == Texture::Filter::Smooth && mipmaps);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels.data());
+      if (withCopies) {
+        if (uploaded.fixedSize != std::pair{width, height}) {
+          if (uploaded.fixedSize) {
+            // A texture's room cannot change size: a new one takes its place.
+            glDeleteTextures(1, &uploaded.name);
+            glGenTextures(1, &uploaded.name);
+            glBindTexture(GL_TEXTURE_2D, uploaded.name);
+            uploaded.filter.reset();
+          }
+          const int copies = static_cast<int>(std::floor(std::log2(std::max(width, height)))) + 1;
+          glTexStorage2D(GL_TEXTURE_2D, copies, GL_RGBA8, width, height);
+          uploaded.fixedSize = std::pair{width, height};
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        UploadSmallerCopies(width, height, pixels);
+        uploaded.mipmapped = true;
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      }
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      if (uploaded.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
       uploaded.version = texture->Version();
       ++stats.textureUploads;
     }
@@ -542,6 +564,44 @@ private:
       uploaded.filter = texture->GetFilter();
     }
     return uploaded.name;
+  }
+
+  /// Fills in each smaller copy of the bound texture down to one texel, as GL's own would make them: every texel of a
+  /// copy is the smooth sample of the copy above at the same place (four texels averaged where a size halves evenly).
+  static void UploadSmallerCopies(int width, int height, const std::vector<uint8_t>& pixels) {
+    // Each copy is read from the one above: the pixels themselves first, then the last copy made.
+    std::vector<uint8_t> last, next;
+    const uint8_t* above = pixels.data();
+    for (int level = 1; width > 1 || height > 1; ++level) {
+      const int smallerWidth = std::max(1, width / 2), smallerHeight = std::max(1, height / 2);
+      next.resize(static_cast<size_t>(smallerWidth) * smallerHeight * 4);
+      const float stepX = float(width) / float(smallerWidth), stepY = float(height) / float(smallerHeight);
+      for (int y = 0; y < smallerHeight; ++y) {
+        const float sy = std::max(0.0f, (float(y) + 0.5f) * stepY - 0.5f);
+        const int y0 = std::min(int(sy), height - 1), y1 = std::min(y0 + 1, height - 1);
+        const float fy = sy - float(y0);
+        for (int x = 0; x < smallerWidth; ++x) {
+          const float sx = std::max(0.0f, (float(x) + 0.5f) * stepX - 0.5f);
+          const int x0 = std::min(int(sx), width - 1), x1 = std::min(x0 + 1, width - 1);
+          const float fx = sx - float(x0);
+          const uint8_t* topLeft = above + (static_cast<size_t>(y0) * width + x0) * 4;
+          const uint8_t* topRight = above + (static_cast<size_t>(y0) * width + x1) * 4;
+          const uint8_t* bottomLeft = above + (static_cast<size_t>(y1) * width + x0) * 4;
+          const uint8_t* bottomRight = above + (static_cast<size_t>(y1) * width + x1) * 4;
+          uint8_t* out = &next[(static_cast<size_t>(y) * smallerWidth + x) * 4];
+          for (int channel = 0; channel < 4; ++channel) {
+            const float top = float(topLeft[channel]) + float(topRight[channel] - topLeft[channel]) * fx;
+            const float bottom = float(bottomLeft[channel]) + float(bottomRight[channel] - bottomLeft[channel]) * fx;
+            out[channel] = static_cast<uint8_t>(top + (bottom - top) * fy + 0.5f);
+          }
+        }
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, smallerWidth, smallerHeight, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+      std::swap(last, next);
+      above = last.data();
+      width = smallerWidth;
+      height = smallerHeight;
+    }
   }
 
   /// Notes which squares of the pixels, rows from the bottom, are fully opaque, and which fully transparent.

@@ -72,7 +72,15 @@ quit" 2>"$work/$1.log" | while IFS= read -r _; do date +%s%N >"$work/$1.said"; d
 start_backend
 backends=()
 # The backends are waited for before their folders go: a backend still writing would keep one from being removed.
-trap 'kill "${backends[@]}" "$backend_pid" 2>/dev/null; wait "${backends[@]}" "$backend_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+# They were started inside command substitutions, so they are not this shell's children to `wait` for.
+stop_backends() {
+  kill "${backends[@]}" "$backend_pid" 2>/dev/null
+  for pid in "${backends[@]}" "$backend_pid"; do
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  done
+  rm -rf "$work"
+}
+trap stop_backends EXIT
 while read -r name _; do
   if [ "$name" = absent ]; then
     # Where a backend listened a moment ago, and nothing does now.

@@ -254,12 +254,18 @@ struct TextureFile {
                              outcome.height, texture.width, texture.height);
     }
     if (!outcome.error.empty()) {
-      Log::Error("The picture {0} is drawn as nothing: {1}", texture.name, outcome.error);
-      texture.file.clear();
-      texture.pixels.assign(static_cast<size_t>(texture.width) * texture.height * 4, 0);
+      ShowAsNothing(texture, outcome.error);
       return texture.pixels;
     }
     return std::move(outcome.pixels);
+  }
+
+  /// A picture found damaged only as it is decoded: it is logged once and drawn clear at the size that its header
+  /// gave, and not read from its file again.
+  static void ShowAsNothing(const Texture& texture, const std::string& why) {
+    Log::Error("The picture {0} is drawn as nothing: {1}", texture.name, why);
+    texture.file.clear();
+    texture.pixels.assign(static_cast<size_t>(texture.width) * texture.height * 4, 0);
   }
 
   static void Reload(const Texture& texture) {
@@ -315,9 +321,7 @@ const std::vector<uint8_t>& Texture::Pixels() const {
     try {
       TextureFile::Reload(*this);
     } catch (const FormatError& error) {
-      // A file damaged past its header is found only now: it shows as nothing, and the log says why.
-      Log::Error(error.what());
-      pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+      TextureFile::ShowAsNothing(*this, error.what());
     }
   }
   return pixels;

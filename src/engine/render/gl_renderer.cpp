@@ -519,10 +519,11 @@ private:
     glBindTexture(GL_TEXTURE_2D, uploaded.name);
     if (uploaded.version != texture->Version()) {
       // Rows from the bottom, so that v grows upwards, and colours multiplied by their alpha; GL keeps its own copy.
-      const std::vector<uint8_t> pixels = texture->TakeUploadPixels();
+      const Texture::UploadPixels upload = texture->TakeUploadPixels();
+      const std::vector<uint8_t>& pixels = upload.pixels;
       MarkOpaque(uploaded, texture->Width(), texture->Height(), pixels);
-      // The smaller copies are made here from the pixels at hand, into room taken once for them all: the software
-      // driver takes many times as long to make them.
+      // The smaller copies are ours, not the software driver's, which takes many times as long to make them: a
+      // picture from a file comes with them, made by the worker that decoded it; others have them made here.
       const int width = texture->Width(), height = texture->Height();
       const bool withCopies = uploaded.mipmapped || (texture->GetFilter() == Texture::Filter::Smooth && mipmaps);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -540,7 +541,7 @@ private:
           uploaded.fixedSize = std::pair{width, height};
         }
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        UploadSmallerCopies(width, height, pixels);
+        UploadSmallerCopies(width, height, pixels, upload.smallerCopies);
         uploaded.mipmapped = true;
       } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -566,41 +567,19 @@ private:
     return uploaded.name;
   }
 
-  /// Fills in each smaller copy of the bound texture down to one texel, as GL's own would make them: every texel of a
-  /// copy is the smooth sample of the copy above at the same place (four texels averaged where a size halves evenly).
-  static void UploadSmallerCopies(int width, int height, const std::vector<uint8_t>& pixels) {
-    // Each copy is read from the one above: the pixels themselves first, then the last copy made.
-    std::vector<uint8_t> last, next;
-    const uint8_t* above = pixels.data();
+  /// Fills in each smaller copy of the bound texture down to one texel, from those given, or made from the pixels
+  /// if none were.
+  static void UploadSmallerCopies(int width, int height, const std::vector<uint8_t>& pixels,
+                                  const std::vector<uint8_t>& given) {
+    std::vector<uint8_t> made;
+    if (given.empty()) Texture::SmallerCopies(width, height, pixels.data(), made);
+    const std::vector<uint8_t>& copies = given.empty() ? made : given;
+    size_t at = 0;
     for (int level = 1; width > 1 || height > 1; ++level) {
-      const int smallerWidth = std::max(1, width / 2), smallerHeight = std::max(1, height / 2);
-      next.resize(static_cast<size_t>(smallerWidth) * smallerHeight * 4);
-      const float stepX = float(width) / float(smallerWidth), stepY = float(height) / float(smallerHeight);
-      for (int y = 0; y < smallerHeight; ++y) {
-        const float sy = std::max(0.0f, (float(y) + 0.5f) * stepY - 0.5f);
-        const int y0 = std::min(int(sy), height - 1), y1 = std::min(y0 + 1, height - 1);
-        const float fy = sy - float(y0);
-        for (int x = 0; x < smallerWidth; ++x) {
-          const float sx = std::max(0.0f, (float(x) + 0.5f) * stepX - 0.5f);
-          const int x0 = std::min(int(sx), width - 1), x1 = std::min(x0 + 1, width - 1);
-          const float fx = sx - float(x0);
-          const uint8_t* topLeft = above + (static_cast<size_t>(y0) * width + x0) * 4;
-          const uint8_t* topRight = above + (static_cast<size_t>(y0) * width + x1) * 4;
-          const uint8_t* bottomLeft = above + (static_cast<size_t>(y1) * width + x0) * 4;
-          const uint8_t* bottomRight = above + (static_cast<size_t>(y1) * width + x1) * 4;
-          uint8_t* out = &next[(static_cast<size_t>(y) * smallerWidth + x) * 4];
-          for (int channel = 0; channel < 4; ++channel) {
-            const float top = float(topLeft[channel]) + float(topRight[channel] - topLeft[channel]) * fx;
-            const float bottom = float(bottomLeft[channel]) + float(bottomRight[channel] - bottomLeft[channel]) * fx;
-            out[channel] = static_cast<uint8_t>(top + (bottom - top) * fy + 0.5f);
-          }
-        }
-      }
-      glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, smallerWidth, smallerHeight, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
-      std::swap(last, next);
-      above = last.data();
-      width = smallerWidth;
-      height = smallerHeight;
+      width = std::max(1, width / 2);
+      height = std::max(1, height / 2);
+      glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, copies.data() + at);
+      at += static_cast<size_t>(width) * height * 4;
     }
   }
 

@@ -98,10 +98,12 @@ std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
 struct PendingPicture {
   enum class Stage { Waiting, Decoding, Done };
 
-  /// The room for the pixels is taken here, on the main thread, which frees them after their upload: memory that
-  /// a worker took would stay with the worker's own heap, where the main thread could not use it again.
+  /// The room for the pixels and their smaller copies is taken here, on the main thread, which frees them after their
+  /// upload: memory that a worker took would stay with the worker's own heap, where the main thread could not use it
+  /// again.
   PendingPicture(std::filesystem::path file, int width, int height) : file(std::move(file)) {
     room.reserve(static_cast<size_t>(width) * height * 4);
+    copiesRoom.reserve(Texture::SmallerCopiesSize(width, height));
   }
 
   /// The pixels, or why there are none.
@@ -109,6 +111,7 @@ struct PendingPicture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
+    std::vector<uint8_t> smallerCopies;
     std::string error;
   };
 
@@ -148,6 +151,11 @@ private:
     try {
       std::tie(outcome.width, outcome.height, outcome.pixels) = Decode(file, std::move(room));
       ToUploadForm(outcome.width, outcome.height, outcome.pixels);
+      // Nearly every picture is drawn smaller than its size, at least at first: the copies that smoothing draws from
+      // are made here, so that the main thread only uploads them.
+      outcome.smallerCopies = std::move(copiesRoom);
+      outcome.smallerCopies.clear();
+      Texture::SmallerCopies(outcome.width, outcome.height, outcome.pixels.data(), outcome.smallerCopies);
     } catch (const std::exception& error) {
       outcome.error = error.what();
     }
@@ -158,6 +166,7 @@ private:
   std::condition_variable finished;
   Stage stage = Stage::Waiting;
   std::vector<uint8_t> room;
+  std::vector<uint8_t> copiesRoom;
   Outcome result;
 };
 
@@ -247,7 +256,7 @@ struct TextureFile {
 
   /// The pixels, in the form to upload, that a worker decoded. A picture that turns out damaged is logged and drawn
   /// as nothing, at the size that its header gave, and has no file to be read from again.
-  static std::vector<uint8_t> Finish(const Texture& texture) {
+  static Texture::UploadPixels Finish(const Texture& texture) {
     PendingPicture::Outcome outcome = std::exchange(texture.pending, nullptr)->Take();
     if (outcome.error.empty() && (outcome.width != texture.width || outcome.height != texture.height)) {
       outcome.error = Format("{0} is {1} x {2}, not the {3} x {4} that its header says.", texture.file, outcome.width,
@@ -255,9 +264,9 @@ struct TextureFile {
     }
     if (!outcome.error.empty()) {
       ShowAsNothing(texture, outcome.error);
-      return texture.pixels;
+      return {texture.pixels, {}};
     }
-    return std::move(outcome.pixels);
+    return {std::move(outcome.pixels), std::move(outcome.smallerCopies)};
   }
 
   /// A picture found damaged only as it is decoded: it is logged once and drawn clear at the size that its header
@@ -333,11 +342,61 @@ std::vector<uint8_t> Texture::TakePixels() const {
   return std::exchange(pixels, {});
 }
 
-std::vector<uint8_t> Texture::TakeUploadPixels() const {
+Texture::UploadPixels Texture::TakeUploadPixels() const {
   if (pending) return TextureFile::Finish(*this);
   std::vector<uint8_t> taken = TakePixels();
   ToUploadForm(width, height, taken);
-  return taken;
+  return {std::move(taken), {}};
+}
+
+size_t Texture::SmallerCopiesSize(int width, int height) {
+  size_t size = 0;
+  while (width > 1 || height > 1) {
+    width = std::max(1, width / 2);
+    height = std::max(1, height / 2);
+    size += static_cast<size_t>(width) * height * 4;
+  }
+  return size;
+}
+
+void Texture::SmallerCopies(int width, int height, const uint8_t* pixels, std::vector<uint8_t>& copies) {
+  copies.reserve(copies.size() + SmallerCopiesSize(width, height));
+  // Each copy is read from the one above: the pixels themselves first, then the last copy made, which lies before the
+  // one being made in `copies`.
+  size_t above = 0;
+  bool fromPixels = true;
+  while (width > 1 || height > 1) {
+    const int smallerWidth = std::max(1, width / 2), smallerHeight = std::max(1, height / 2);
+    const size_t at = copies.size();
+    copies.resize(at + static_cast<size_t>(smallerWidth) * smallerHeight * 4);
+    const uint8_t* source = fromPixels ? pixels : copies.data() + above;
+    uint8_t* next = copies.data() + at;
+    const float stepX = float(width) / float(smallerWidth), stepY = float(height) / float(smallerHeight);
+    for (int y = 0; y < smallerHeight; ++y) {
+      const float sy = std::max(0.0f, (float(y) + 0.5f) * stepY - 0.5f);
+      const int y0 = std::min(int(sy), height - 1), y1 = std::min(y0 + 1, height - 1);
+      const float fy = sy - float(y0);
+      for (int x = 0; x < smallerWidth; ++x) {
+        const float sx = std::max(0.0f, (float(x) + 0.5f) * stepX - 0.5f);
+        const int x0 = std::min(int(sx), width - 1), x1 = std::min(x0 + 1, width - 1);
+        const float fx = sx - float(x0);
+        const uint8_t* topLeft = source + (static_cast<size_t>(y0) * width + x0) * 4;
+        const uint8_t* topRight = source + (static_cast<size_t>(y0) * width + x1) * 4;
+        const uint8_t* bottomLeft = source + (static_cast<size_t>(y1) * width + x0) * 4;
+        const uint8_t* bottomRight = source + (static_cast<size_t>(y1) * width + x1) * 4;
+        uint8_t* out = next + (static_cast<size_t>(y) * smallerWidth + x) * 4;
+        for (int channel = 0; channel < 4; ++channel) {
+          const float top = float(topLeft[channel]) + float(topRight[channel] - topLeft[channel]) * fx;
+          const float bottom = float(bottomLeft[channel]) + float(bottomRight[channel] - bottomLeft[channel]) * fx;
+          out[channel] = static_cast<uint8_t>(top + (bottom - top) * fy + 0.5f);
+        }
+      }
+    }
+    above = at;
+    fromPixels = false;
+    width = smallerWidth;
+    height = smallerHeight;
+  }
 }
 
 void Texture::SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba) {

@@ -40,10 +40,26 @@ public:
   /// reads them from the file again if they are asked for later; others give a copy. Main thread only.
   std::vector<uint8_t> TakePixels() const;
 
-  /// The pixels as a renderer uploads them: colours multiplied by their alpha, rows from the bottom. Handed over as
-  /// `TakePixels` hands them; a picture read from a file has them turned so by the worker that decoded it. Main
-  /// thread only.
-  std::vector<uint8_t> TakeUploadPixels() const;
+  /// Pixels as a renderer uploads them, with the smaller copies that smoothing draws from where they were made
+  /// beside them.
+  struct UploadPixels {
+    /// Colours multiplied by their alpha, rows from the bottom.
+    std::vector<uint8_t> pixels;
+    /// Each smaller copy in turn, as `SmallerCopies` makes them; empty where none were made.
+    std::vector<uint8_t> smallerCopies;
+  };
+
+  /// The pixels as a renderer uploads them. Handed over as `TakePixels` hands them; a picture read from a file has
+  /// them turned so, and its smaller copies made, by the worker that decoded it. Main thread only.
+  UploadPixels TakeUploadPixels() const;
+
+  /// The smaller copies of pixels in the form to upload, one after another down to one texel: each halves the size of
+  /// the one above, rounded down, and each of its texels is the smooth sample of the one above at the same place
+  /// (four texels averaged where a size halves evenly), as GL makes its own. Appended to `copies`.
+  static void SmallerCopies(int width, int height, const uint8_t* pixels, std::vector<uint8_t>& copies);
+
+  /// How many bytes the smaller copies of a picture of this size take.
+  static size_t SmallerCopiesSize(int width, int height);
 
   /// Replaces the pixels, as text does when it is set again.
   void SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba);

@@ -39,6 +39,7 @@ TEST_F(TextureFileTest, ManyPicturesLoadedAtOnceEachGetTheirOwnPixels) {
   for (int index = 0; index < count; ++index)
     Rendering::WritePng(content.Path() / ("Picture" + std::to_string(index) + ".png"), 30 + index, 20,
                         PixelsOf(30 + index, 20, uint8_t(index)));
+  Rendering::WritePng(content.Path() / "Unread.png", 50, 20, PixelsOf(50, 20, 20));
   Resources::Mount({content.Path()});
   std::vector<std::shared_ptr<const Texture>> textures;
   for (int index = 0; index < count; ++index)
@@ -51,9 +52,16 @@ TEST_F(TextureFileTest, ManyPicturesLoadedAtOnceEachGetTheirOwnPixels) {
   }
   EXPECT_EQ(Texture::Load("Picture3"), textures[3]) << "one loaded key is one texture";
 
-  // The form to upload, made by the worker for a file, and here for pixels in memory, is the same.
-  const auto fresh = Texture::Load("Picture20");
-  EXPECT_EQ(fresh->TakeUploadPixels(), Texture(50, 20, PixelsOf(50, 20, 20)).TakeUploadPixels());
+  // The form to upload, made by a worker for a file that nothing has read yet, and here for pixels in memory, is the
+  // same; the worker makes the smaller copies too, as they are made from pixels in memory when they are uploaded.
+  const auto fresh = Texture::Load("Unread");
+  const Texture::UploadPixels fromWorker = fresh->TakeUploadPixels();
+  const Texture::UploadPixels inMemory = Texture(50, 20, PixelsOf(50, 20, 20)).TakeUploadPixels();
+  EXPECT_EQ(fromWorker.pixels, inMemory.pixels);
+  EXPECT_TRUE(inMemory.smallerCopies.empty());
+  std::vector<uint8_t> copies;
+  Texture::SmallerCopies(50, 20, inMemory.pixels.data(), copies);
+  EXPECT_EQ(fromWorker.smallerCopies, copies);
   EXPECT_EQ(fresh->Pixels(), PixelsOf(50, 20, 20)) << "straight again, read from the file";
 
   // Handed over and read again, or replaced before they were ever decoded.
@@ -67,8 +75,35 @@ TEST_F(TextureFileTest, ManyPicturesLoadedAtOnceEachGetTheirOwnPixels) {
 
 TEST(TextureUploadTest, PixelsAreUploadedMultipliedByTheirAlphaWithTheBottomRowFirst) {
   const Texture texture(1, 2, {200, 100, 0, 128, 10, 20, 30, 255});
-  EXPECT_EQ(texture.TakeUploadPixels(), (std::vector<uint8_t>{10, 20, 30, 255, 100, 50, 0, 128}));
+  EXPECT_EQ(texture.TakeUploadPixels().pixels, (std::vector<uint8_t>{10, 20, 30, 255, 100, 50, 0, 128}));
   EXPECT_EQ(texture.Pixels(), (std::vector<uint8_t>{200, 100, 0, 128, 10, 20, 30, 255})) << "pixels in memory stay";
+}
+
+TEST(TextureUploadTest, EachSmallerCopyHalvesTheOneAboveDownToOneTexel) {
+  // Texel values along one row, one channel shown: 4 x 2 halves evenly into the average of each square, then of the
+  // two left; 3 x 1 does not, and its one texel is the middle one of the three, not their average.
+  const auto row = [](std::initializer_list<uint8_t> values) {
+    std::vector<uint8_t> pixels;
+    for (const uint8_t value : values)
+      pixels.insert(pixels.end(), {value, value, value, 255});
+    return pixels;
+  };
+  struct Case {
+    int width, height;
+    std::vector<uint8_t> pixels, copies;
+  };
+  const Case cases[] = {
+      {4, 2, row({0, 100, 200, 255, 50, 150, 0, 0}), row({75, 114, 95})},
+      {3, 1, row({0, 90, 255}), row({90})},
+      {1, 1, row({7}), {}},
+      {1, 4, row({0, 40, 80, 120}), row({20, 100, 60})},
+  };
+  for (const Case& each : cases) {
+    std::vector<uint8_t> copies;
+    Texture::SmallerCopies(each.width, each.height, each.pixels.data(), copies);
+    EXPECT_EQ(copies, each.copies) << each.width << " x " << each.height;
+    EXPECT_EQ(copies.size(), Texture::SmallerCopiesSize(each.width, each.height));
+  }
 }
 
 TEST_F(TextureFileTest, APictureLetGoOfBeforeItIsDecodedIsNoTrouble) {

@@ -5,6 +5,7 @@
 #include "engine/core/format.h"
 #include "engine/core/json.h"
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -20,6 +21,26 @@ struct SpriteCache {
 SpriteCache& Sprites() {
   static auto& cache = *new SpriteCache;
   return cache;
+}
+
+/// An atlas's listing, read once for all the sprites that it packs, and again only if its file changes.
+struct AtlasListing {
+  std::filesystem::file_time_type written;
+  std::shared_ptr<const Json> members;
+};
+
+std::shared_ptr<const Json> AtlasMembers(const std::filesystem::path& file) {
+  static std::mutex mutex;
+  static auto& listings = *new std::map<std::filesystem::path, AtlasListing>;
+  std::error_code failure;
+  const auto written = std::filesystem::last_write_time(file, failure);
+  const std::lock_guard lock(mutex);
+  AtlasListing& listing = listings[file];
+  if (!listing.members || failure || listing.written != written) {
+    listing.members = std::make_shared<const Json>(ParseJson(Files::Read(file).value_or("{}")));
+    listing.written = written;
+  }
+  return listing.members;
 }
 
 Vec4 Numbers4(const Json& settings, const char* name, Vec4 fallback) {
@@ -56,7 +77,8 @@ std::shared_ptr<const Sprite> LoadUncached(std::string_view key) {
     const std::string_view folder = key.substr(0, slash);
     if (const auto atlas = Resources::Find(folder, {".atlas"})) {
       const std::string member(key.substr(slash + 1));
-      const Json listing = ParseJson(Files::Read(*atlas).value_or("{}"));
+      const auto members = AtlasMembers(*atlas);
+      const Json& listing = *members;
       if (listing.contains(member)) {
         auto texture = Texture::Load(std::string(folder) + ".atlas");
         if (!texture) throw FormatError(Format("The atlas {0} has no picture.", std::string(folder)));

@@ -11,6 +11,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_fixture.h"
 
+#include <chrono>
+#include <filesystem>
+
 namespace {
 
 using namespace Engine;
@@ -93,6 +96,26 @@ TEST_F(RenderContentTest, ScenesSpellEveryDrawingComponent) {
   InvokeOperation(*sparks, "Play");
   Frames(7);
   EXPECT_EQ(sparks->ParticleCount(), 12 + 3) << "the burst at 0.1 s, and thirty a second";
+}
+
+TEST_F(RenderContentTest, AnAtlasListingIsReadOnceAndAgainWhenItsFileChanges) {
+  Rendering::WritePng(content.Path() / "Board.atlas.png", 4, 2, std::vector<uint8_t>(4 * 2 * 4, 255));
+  content.Write("Board.atlas", R"({"left": {"region": [0, 0, 2, 2]}, "right": {"region": [2, 0, 2, 2]}})");
+  Remount();
+  const auto left = Sprite::Load("Board/left");
+  const auto right = Sprite::Load("Board/right");
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(right->region.min, Vec2(2, 0));
+  EXPECT_EQ(left->texture, right->texture) << "the members share the atlas's picture";
+
+  // The packer writes the listing anew: members loaded from then on follow it.
+  content.Write("Board.atlas", R"({"middle": {"region": [1, 0, 2, 2]}})");
+  const auto file = content.Path() / "Board.atlas";
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+  const auto middle = Sprite::Load("Board/middle");
+  ASSERT_TRUE(middle);
+  EXPECT_EQ(middle->region.min, Vec2(1, 0));
+  EXPECT_EQ(Sprite::Load("Board/gone"), nullptr);
 }
 
 TEST_F(RenderContentTest, ABadValueNamesTheFileAndThePlace) {

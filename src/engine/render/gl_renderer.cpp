@@ -284,49 +284,102 @@ private:
     return static_cast<float>(side * (aligned ? 2 : 4));
   }
 
-  /// The part of the texture's part from `low` to `high` that sampling down to the copy `level` may find anything
-  /// in, from and to along its width and its height, each from 0 to 1; none if it finds nothing anywhere.
-  std::optional<Vec4> ShownPart(Uploaded& uploaded, Vec2 low, Vec2 high, int level) {
-    const auto key = std::make_tuple(low.x, low.y, high.x, high.y, level);
-    if (const auto found = uploaded.shownParts.find(key); found != uploaded.shownParts.end()) return found->second;
-    const auto remember = [&](std::optional<Vec4> part) {
-      if (uploaded.shownParts.size() > 4096) uploaded.shownParts.clear();
-      uploaded.shownParts.emplace(key, part);
-      return part;
-    };
-    const float width = float(uploaded.width), height = float(uploaded.height);
-    const float reach = Reach(uploaded, level);
-    const int blocksWide = (uploaded.width + opaqueBlock - 1) / opaqueBlock;
-    const int blocksHigh = (uploaded.height + opaqueBlock - 1) / opaqueBlock;
-    const auto block = [](float texel, int blocks) {
-      return std::clamp(static_cast<int>(std::floor(texel / opaqueBlock)), 0, blocks - 1);
-    };
-    constexpr float beforeEnd = 1.0f / 64;
-    const int left = block(low.x * width - reach, blocksWide),
-              right = block(high.x * width + reach - beforeEnd, blocksWide);
-    const int bottom = block(low.y * height - reach, blocksHigh),
-              top = block(high.y * height + reach - beforeEnd, blocksHigh);
-    // The squares that show something, among those that the quad reaches.
-    int shownLeft = blocksWide, shownRight = -1, shownBottom = blocksHigh, shownTop = -1;
-    for (int y = bottom; y <= top; ++y) {
-      for (int x = left; x <= right; ++x) {
-        if (uploaded.empty[static_cast<size_t>(y * blocksWide + x)]) continue;
-        shownLeft = std::min(shownLeft, x), shownRight = std::max(shownRight, x);
-        shownBottom = std::min(shownBottom, y), shownTop = std::max(shownTop, y);
-      }
+  /// The squares of texels of one side, rows from the bottom, that sampling a part of a texture down to one of its
+  /// copies can reach: the first and last along its width and its height, and how many it has each way.
+  struct Squares {
+    int side = 1;
+    int wide = 0;
+    int high = 0;
+    int left = 0;
+    int right = -1;
+    int bottom = 0;
+    int top = -1;
+    /// How far sampling reaches beyond the part, in texels.
+    float reach = 0;
+
+    size_t At(int x, int y) const {
+      return static_cast<size_t>(y) * static_cast<size_t>(wide) + static_cast<size_t>(x);
     }
-    if (shownRight < 0) return remember(std::nullopt);
-    // Where a sample can reach them, in the quad's own terms from 0 to 1; past the texture's edge, sampling repeats
-    // the edge.
-    constexpr float unbounded = std::numeric_limits<float>::infinity();
-    const auto span = [&](int first, int last, int blocks, float size, float from, float to) {
-      const float begin = first == 0 ? -unbounded : (float(first * opaqueBlock) - reach) / size;
-      const float end = last == blocks - 1 ? unbounded : (float((last + 1) * opaqueBlock) + reach) / size;
-      return Vec2((std::max(from, begin) - from) / (to - from), (std::min(to, end) - from) / (to - from));
+
+    /// Whether `holds` is true of every square reached, by its place in a list of the texture's squares.
+    template <class Holds>
+    bool All(Holds holds) const {
+      for (int y = bottom; y <= top; ++y) {
+        for (int x = left; x <= right; ++x) {
+          if (!holds(At(x, y))) return false;
+        }
+      }
+      return true;
+    }
+  };
+
+  /// The squares of `side` texels that sampling the part from `low` to `high`, each from 0 to 1, can reach down to
+  /// the copy `level`; none unless its ends are all finite.
+  static std::optional<Squares> SquaresUnder(const Uploaded& uploaded, Vec2 low, Vec2 high, int level, int side) {
+    if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y))
+      return std::nullopt;
+    Squares squares{.side = side,
+                    .wide = (uploaded.width + side - 1) / side,
+                    .high = (uploaded.height + side - 1) / side,
+                    .reach = Reach(uploaded, level)};
+    const auto square = [side](float texel, int count) {
+      return std::clamp(static_cast<int>(std::floor(texel / float(side))), 0, count - 1);
     };
-    const Vec2 along = span(shownLeft, shownRight, blocksWide, width, low.x, high.x);
-    const Vec2 upward = span(shownBottom, shownTop, blocksHigh, height, low.y, high.y);
-    return remember(Vec4(along, upward));
+    // The reach ends just before the texel at its end.
+    constexpr float beforeEnd = 1.0f / 64;
+    const float width = float(uploaded.width), height = float(uploaded.height);
+    squares.left = square(low.x * width - squares.reach, squares.wide);
+    squares.right = square(high.x * width + squares.reach - beforeEnd, squares.wide);
+    squares.bottom = square(low.y * height - squares.reach, squares.high);
+    squares.top = square(high.y * height + squares.reach - beforeEnd, squares.high);
+    return squares;
+  }
+
+  /// What `find` says of the part from `low` to `high` down to the copy `level`, kept in `known` for the next time
+  /// it is asked; `known` is emptied once it holds more than 4096 answers. A part with an end that is not a number
+  /// is never kept: such a key would be equal to every other.
+  template <class Answer, class Find>
+  static Answer Remembered(std::map<std::tuple<float, float, float, float, int>, Answer>& known, Vec2 low, Vec2 high,
+                           int level, Find find) {
+    if (std::isnan(low.x) || std::isnan(low.y) || std::isnan(high.x) || std::isnan(high.y)) return find();
+    const auto key = std::make_tuple(low.x, low.y, high.x, high.y, level);
+    if (const auto found = known.find(key); found != known.end()) return found->second;
+    Answer answer = find();
+    if (known.size() > 4096) known.clear();
+    known.emplace(key, answer);
+    return answer;
+  }
+
+  /// The part of the texture's part from `low` to `high` that sampling down to the copy `level` may find anything
+  /// in, from and to along its width and its height, each from 0 to 1; none if it finds nothing anywhere. A part
+  /// whose ends are not all finite is shown whole.
+  std::optional<Vec4> ShownPart(Uploaded& uploaded, Vec2 low, Vec2 high, int level) {
+    return Remembered(uploaded.shownParts, low, high, level, [&]() -> std::optional<Vec4> {
+      const std::optional<Squares> squares = SquaresUnder(uploaded, low, high, level, opaqueBlock);
+      if (!squares) return Vec4(0, 1, 0, 1);
+      // The squares that show something, among those that the quad reaches.
+      int shownLeft = squares->wide, shownRight = -1, shownBottom = squares->high, shownTop = -1;
+      for (int y = squares->bottom; y <= squares->top; ++y) {
+        for (int x = squares->left; x <= squares->right; ++x) {
+          if (uploaded.empty[squares->At(x, y)]) continue;
+          shownLeft = std::min(shownLeft, x), shownRight = std::max(shownRight, x);
+          shownBottom = std::min(shownBottom, y), shownTop = std::max(shownTop, y);
+        }
+      }
+      if (shownRight < 0) return std::nullopt;
+      // Where a sample can reach them, in the quad's own terms from 0 to 1; past the texture's edge, sampling repeats
+      // the edge.
+      constexpr float unbounded = std::numeric_limits<float>::infinity();
+      const float reach = squares->reach;
+      const auto span = [&](int first, int last, int blocks, float size, float from, float to) {
+        const float begin = first == 0 ? -unbounded : (float(first * squares->side) - reach) / size;
+        const float end = last == blocks - 1 ? unbounded : (float((last + 1) * squares->side) + reach) / size;
+        return Vec2((std::max(from, begin) - from) / (to - from), (std::min(to, end) - from) / (to - from));
+      };
+      const Vec2 along = span(shownLeft, shownRight, squares->wide, float(uploaded.width), low.x, high.x);
+      const Vec2 upward = span(shownBottom, shownTop, squares->high, float(uploaded.height), low.y, high.y);
+      return Vec4(along, upward);
+    });
   }
 
   /// Adds a quad of `DrawList::AddQuad`'s shape, cut down to the part that can show anything of its texture, or
@@ -370,32 +423,14 @@ private:
   /// `level`, if it has one: smoothing between texels of one colour gives that colour.
   std::optional<uint32_t> OneColorUnder(Uploaded& uploaded, Vec2 uvMin, Vec2 uvMax, int level) {
     if (uploaded.colors.empty()) return std::nullopt;
-    const auto key = std::make_tuple(uvMin.x, uvMin.y, uvMax.x, uvMax.y, level);
-    if (const auto found = uploaded.oneColorParts.find(key); found != uploaded.oneColorParts.end())
-      return found->second;
-    const float reach = Reach(uploaded, level);
-    const int blocksWide = (uploaded.width + colorBlock - 1) / colorBlock;
-    const int blocksHigh = (uploaded.height + colorBlock - 1) / colorBlock;
-    const auto block = [](float texel, int blocks) {
-      return std::clamp(static_cast<int>(std::floor(texel / colorBlock)), 0, blocks - 1);
-    };
-    constexpr float beforeEnd = 1.0f / 64;
-    const int left = block(uvMin.x * float(uploaded.width) - reach, blocksWide);
-    const int right = block(uvMax.x * float(uploaded.width) + reach - beforeEnd, blocksWide);
-    const int bottom = block(uvMin.y * float(uploaded.height) - reach, blocksHigh);
-    const int top = block(uvMax.y * float(uploaded.height) + reach - beforeEnd, blocksHigh);
-    std::optional<uint32_t> color;
-    if (std::isfinite(uvMin.x) && std::isfinite(uvMin.y) && std::isfinite(uvMax.x) && std::isfinite(uvMax.y))
-      color = uploaded.colors[static_cast<size_t>(bottom * blocksWide + left)];
-    for (int y = bottom; color && y <= top; ++y) {
-      for (int x = left; color && x <= right; ++x) {
-        if (uploaded.colors[static_cast<size_t>(y * blocksWide + x)] != *color) color.reset();
-      }
-    }
-    if (color == mixedColors) color.reset();
-    if (uploaded.oneColorParts.size() > 4096) uploaded.oneColorParts.clear();
-    uploaded.oneColorParts.emplace(key, color);
-    return color;
+    return Remembered(uploaded.oneColorParts, uvMin, uvMax, level, [&]() -> std::optional<uint32_t> {
+      const std::optional<Squares> squares = SquaresUnder(uploaded, uvMin, uvMax, level, colorBlock);
+      if (!squares) return std::nullopt;
+      const uint32_t color = uploaded.colors[squares->At(squares->left, squares->bottom)];
+      if (color == mixedColors || !squares->All([&](size_t at) { return uploaded.colors[at] == color; }))
+        return std::nullopt;
+      return color;
+    });
   }
 
   /// Whether everything that sampling the part from `uvMin` to `uvMax` can reach is fully opaque, down to the
@@ -403,28 +438,10 @@ private:
   /// and a texel of it stands for a square of that many of ours, aligned on their multiples.
   bool OpaqueUnder(Uploaded& uploaded, Vec2 uvMin, Vec2 uvMax, int level) {
     if (uploaded.opaque.empty()) return false;
-    const auto key = std::make_tuple(uvMin.x, uvMin.y, uvMax.x, uvMax.y, level);
-    if (const auto found = uploaded.opaqueParts.find(key); found != uploaded.opaqueParts.end()) return found->second;
-    const float reach = Reach(uploaded, level);
-    const int blocksWide = (uploaded.width + opaqueBlock - 1) / opaqueBlock;
-    const int blocksHigh = (uploaded.height + opaqueBlock - 1) / opaqueBlock;
-    const auto block = [](float texel, int blocks) {
-      return std::clamp(static_cast<int>(std::floor(texel / opaqueBlock)), 0, blocks - 1);
-    };
-    // The reach ends just before the texel at its end.
-    constexpr float beforeEnd = 1.0f / 64;
-    const int left = block(uvMin.x * float(uploaded.width) - reach, blocksWide);
-    const int right = block(uvMax.x * float(uploaded.width) + reach - beforeEnd, blocksWide);
-    const int bottom = block(uvMin.y * float(uploaded.height) - reach, blocksHigh);
-    const int top = block(uvMax.y * float(uploaded.height) + reach - beforeEnd, blocksHigh);
-    bool opaque = std::isfinite(uvMin.x) && std::isfinite(uvMin.y) && std::isfinite(uvMax.x) && std::isfinite(uvMax.y);
-    for (int y = bottom; opaque && y <= top; ++y) {
-      for (int x = left; opaque && x <= right; ++x)
-        opaque = uploaded.opaque[static_cast<size_t>(y * blocksWide + x)];
-    }
-    if (uploaded.opaqueParts.size() > 4096) uploaded.opaqueParts.clear();
-    uploaded.opaqueParts.emplace(key, opaque);
-    return opaque;
+    return Remembered(uploaded.opaqueParts, uvMin, uvMax, level, [&] {
+      const std::optional<Squares> squares = SquaresUnder(uploaded, uvMin, uvMax, level, opaqueBlock);
+      return squares && squares->All([&](size_t at) { return bool(uploaded.opaque[at]); });
+    });
   }
 
   void SetScissor(const Rect& rect) {

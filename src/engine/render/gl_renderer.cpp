@@ -546,8 +546,10 @@ private:
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       if (withCopies) {
         if (uploaded.fixedSize != std::pair{width, height}) {
-          if (uploaded.fixedSize) {
-            // A texture's room cannot change size: a new one takes its place.
+          if (uploaded.version != 0) {
+            // A texture's room cannot change size, nor be taken over pixels uploaded before, whose old room the
+            // software driver may go on drawing from (a label's new text showed its old one): a new one takes its
+            // place.
             glDeleteTextures(1, &uploaded.name);
             glGenTextures(1, &uploaded.name);
             glBindTexture(GL_TEXTURE_2D, uploaded.name);

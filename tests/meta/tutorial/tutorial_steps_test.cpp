@@ -231,7 +231,7 @@ TEST_F(TutorialSteps, TheHandFadesInDragsAndFadesOutWithItsLabelShownOnlyWhileIt
   EXPECT_FALSE(step.isActive);
 }
 
-TEST_F(TutorialSteps, TheHandDrawsUnderTheTownsMenusAndTheArrowAndBubbleOverThem) {
+TEST_F(TutorialSteps, TheHandAndArrowDrawUnderTheTownsMenusAndTheBubbleOverThem) {
   // The menu stack's canvas as the main scene has it.
   const Engine::Canvas* menusCanvas = nullptr;
   for (const auto& root : Engine::Scenes::Load("Main", Engine::LoadMode::Additive).Roots()) {
@@ -246,7 +246,8 @@ TEST_F(TutorialSteps, TheHandDrawsUnderTheTownsMenusAndTheArrowAndBubbleOverThem
   };
   const int menus = menusCanvas->sortingOrder;
   EXPECT_LT(orderOf(UITutorialDragHand::instance->GetObject()), menus);
-  EXPECT_GT(orderOf(UITutorialArrow::instance->GetObject()), menus);
+  EXPECT_LT(orderOf(UITutorialArrow::instance->GetObject()), menus)
+      << "a menu over the HUD shades the arrow at its button";
   EXPECT_GT(orderOf(UISpeech::instance->GetObject()), menus);
 }
 

@@ -258,8 +258,6 @@ private:
     /// Whether its smaller copies are made: once it is drawn smaller than it is, or by a shader that may sample it
     /// anywhere, and again with each new version of its pixels from then on.
     bool mipmapped = false;
-    /// The size of the room taken once for the pixels and all their smaller copies, which cannot change.
-    std::optional<std::pair<int, int>> fixedSize;
     int width = 0;
     int height = 0;
     /// For each square of `opaqueBlock` texels, rows from the bottom, whether all of it is fully opaque, and whether
@@ -535,6 +533,15 @@ private:
     if (uploaded.name == 0) glGenTextures(1, &uploaded.name);
     glBindTexture(GL_TEXTURE_2D, uploaded.name);
     if (uploaded.version != texture->Version()) {
+      if (uploaded.version != 0) {
+        // A new version takes a texture of its own. Into the old one, the software driver would first wait for every
+        // queued draw that reads it (a story line typing out), and over room taken anew under the same name it could
+        // go on drawing the old pixels (a label's new text showed its old one).
+        glDeleteTextures(1, &uploaded.name);
+        glGenTextures(1, &uploaded.name);
+        glBindTexture(GL_TEXTURE_2D, uploaded.name);
+        uploaded.filter.reset();
+      }
       // Rows from the bottom, so that v grows upwards, and colours multiplied by their alpha; GL keeps its own copy.
       const Texture::UploadPixels upload = texture->TakeUploadPixels();
       const std::vector<uint8_t>& pixels = upload.pixels;
@@ -545,20 +552,9 @@ private:
       const bool withCopies = uploaded.mipmapped || (texture->GetFilter() == Texture::Filter::Smooth && mipmaps);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       if (withCopies) {
-        if (uploaded.fixedSize != std::pair{width, height}) {
-          if (uploaded.version != 0) {
-            // A texture's room cannot change size, nor be taken over pixels uploaded before, whose old room the
-            // software driver may go on drawing from (a label's new text showed its old one): a new one takes its
-            // place.
-            glDeleteTextures(1, &uploaded.name);
-            glGenTextures(1, &uploaded.name);
-            glBindTexture(GL_TEXTURE_2D, uploaded.name);
-            uploaded.filter.reset();
-          }
-          const int copies = static_cast<int>(std::floor(std::log2(std::max(width, height)))) + 1;
-          glTexStorage2D(GL_TEXTURE_2D, copies, GL_RGBA8, width, height);
-          uploaded.fixedSize = std::pair{width, height};
-        }
+        // Room for the pixels and all their copies, taken once for each version in its own texture.
+        const int copies = static_cast<int>(std::floor(std::log2(std::max(width, height)))) + 1;
+        glTexStorage2D(GL_TEXTURE_2D, copies, GL_RGBA8, width, height);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         UploadSmallerCopies(width, height, pixels, upload.smallerCopies);
         uploaded.mipmapped = true;

@@ -272,8 +272,8 @@ TEST_F(CrashTest, TheMarkerIsConsumedAndOnlyASessionOfTheSameAppAndSystemIsRepor
   log.Take(Engine::Log::Level::Warning);
 }
 
-/// Makes a file that nobody can delete, not even root, until it goes out of scope: its folder is read-only for
-/// others, and the file immutable for root, where the file system keeps the flag.
+/// Makes a file that cannot be deleted, not even by root, until it goes out of scope: for a user its folder is made
+/// read-only, for root the file immutable, where the file system keeps that flag.
 class Undeletable {
 public:
   explicit Undeletable(std::filesystem::path file) : file(std::move(file)) {
@@ -313,7 +313,10 @@ private:
 };
 
 TEST_F(CrashTest, AReportSentThatCannotBeDeletedIsToldAndNeitherSentAgainNorTakenForAnAbruptEnd) {
-  const auto name = std::filesystem::path(Platform::Crash::UnsentErrorReportsDirectory) / "00000000000000000001-a.json";
+  // In the folder of fatal reports, which the reports filed below do not use, so that a read-only folder holds back
+  // only this one.
+  const auto name =
+      std::filesystem::path(Platform::Crash::UnsentNativeCrashesDirectory) / "00000000000000000001-a.json";
   Platform::Crash::Report waiting;
   waiting.errors.push_back({"Test", "stuck", {}});
   const auto file = data.Write("cache" / name, Engine::WriteJson(waiting.ToJson()));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Crash reports through the real game and the local backend: a run killed in the foreground, a segmentation fault and
 # an uncaught exception each reach the backend as one report of their kind at the next start, and no more at the one
-# after; a clean quit and a kill while paused send nothing.
+# after; a clean quit and a kill while paused send nothing; a report that is sent but cannot be deleted is told of and
+# not sent again.
 source "$(dirname "$0")/journey.sh"
 start_backend
 reports=$work/backend/crash_reports.jsonl
@@ -95,3 +96,45 @@ next_start segfault
 expect 2 SIGSEGV 0
 next_start segfault
 [ "$(received)" = 2 ] || { echo "the segmentation fault was reported again" >&2; cat "$reports" >&2; exit 1; }
+
+# A segmentation fault whose report, once sent, cannot be deleted: its folder is read-only, as a bind in a mount
+# namespace of its own makes it even for root. The start says so and sends it once, later starts send nothing, and the
+# first start that can delete it does so.
+if ! unshare -m true 2>/dev/null; then
+  echo "no mount namespaces here: the report that cannot be deleted is left out" >&2
+  echo "crash-reports journey passed"
+  exit 0
+fi
+stuck_start() {
+  local folder=$work/stuck/cache/crash-reports/native log=$work/stuck.$1.log
+  echo "== run on stuck, its fatal-signal reports read-only" >&2
+  printf 'wait 6\nquit\n' | unshare -m bash -c 'mount --bind -o ro "$1" "$1" && exec "${@:2}"' _ "$folder" \
+    "$bin/playtest" --data-dir "$work/stuck" --backend "$backend" --ca-file "$work/backend/ca.pem" --real-time \
+    2>"$log" >/dev/null || { tail -n 40 "$log" >&2; exit 1; }
+  if grep '^error' "$log"; then
+    echo "the run logged errors" >&2
+    exit 1
+  fi
+}
+{ first_launch; cat <<'PLAY'
+tap Test
+until "Crash Reporting" 5
+tap "Crash Reporting"
+until "Android: InvokeC++NullDereference" 5
+tap "Android: InvokeC++NullDereference"
+wait 5
+PLAY
+} | ended stuck --dev
+stuck_start 1
+expect 3 SIGSEGV 1
+grep -q '^warning: A crash report that is done with cannot be deleted, and is listed as sent: .*/native/' \
+  "$work/stuck.1.log" || { echo "the report that cannot be deleted was not told of" >&2; exit 1; }
+stuck_start 2
+next_start stuck
+[ "$(received)" = 3 ] || { echo "the report that could not be deleted was sent again" >&2; cat "$reports" >&2; exit 1; }
+if [ -n "$(ls -A "$work/stuck/cache/crash-reports/native")" ] || [ -e "$work/stuck/cache/crash-reports/sent" ]; then
+  echo "the report sent was not deleted once it could be" >&2
+  ls -la "$work/stuck/cache/crash-reports" "$work/stuck/cache/crash-reports/native" >&2
+  exit 1
+fi
+echo "crash-reports journey passed"

@@ -15,7 +15,11 @@
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -266,6 +270,82 @@ TEST_F(CrashTest, TheMarkerIsConsumedAndOnlyASessionOfTheSameAppAndSystemIsRepor
     std::filesystem::remove(native);
   }
   log.Take(Engine::Log::Level::Warning);
+}
+
+/// Makes a file that cannot be deleted, not even by root, until it goes out of scope: for a user its folder is made
+/// read-only, for root the file immutable, where the file system keeps that flag.
+class Undeletable {
+public:
+  explicit Undeletable(std::filesystem::path file) : file(std::move(file)) {
+    if (geteuid() != 0) {
+      std::filesystem::permissions(this->file.parent_path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+      held = true;
+    } else {
+      held = SetImmutable(true);
+    }
+  }
+  ~Undeletable() {
+    if (!held) return;
+    if (geteuid() != 0) {
+      std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add);
+    } else {
+      SetImmutable(false);
+    }
+  }
+  bool Held() const { return held; }
+
+private:
+  bool SetImmutable(bool on) const {
+    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    int flags = 0;
+    bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    close(descriptor);
+    return done;
+  }
+
+  std::filesystem::path file;
+  bool held = false;
+};
+
+TEST_F(CrashTest, AReportSentThatCannotBeDeletedIsToldAndNeitherSentAgainNorTakenForAnAbruptEnd) {
+  // In the folder of fatal reports, which the reports filed below do not use, so that a read-only folder holds back
+  // only this one.
+  const auto name =
+      std::filesystem::path(Platform::Crash::UnsentNativeCrashesDirectory) / "00000000000000000001-a.json";
+  Platform::Crash::Report waiting;
+  waiting.errors.push_back({"Test", "stuck", {}});
+  const auto file = data.Write("cache" / name, Engine::WriteJson(waiting.ToJson()));
+  std::optional<Undeletable> stuck(file);
+  if (!stuck->Held()) GTEST_SKIP() << "this file system cannot keep a file from root";
+  StartBackend();
+  Start();
+  EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
+              testing::Contains(testing::AllOf(HasSubstr("cannot be deleted, and is listed as sent"),
+                                               HasSubstr("00000000000000000001-a.json"))));
+  // A new report sends only itself, and a start after a kill in the foreground still tells of the abrupt end.
+  CrashReportLauncher::s_CrashReportClient->Notify(Platform::Crash::ErrorEvent{"Test", "new", {}});
+  Flush();
+  CrashReportLauncher::Reset();
+  Engine::Loop::Reset();
+  Engine::Scenes::Create("Boot");
+  Start();
+  std::vector<std::string> messages;
+  for (const auto& report : Received())
+    messages.push_back(report["errors"][0]["message"]);
+  EXPECT_THAT(messages, ElementsAre("stuck", "new", "Abrupt Termination occurred in the previous session."));
+  // Once it can be deleted it goes, unsent.
+  stuck.reset();
+  Restart();
+  EXPECT_THAT(Received(), SizeIs(3));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(Cache() / "crash-reports" / "sent"));
+  log.Take(Engine::Log::Level::Warning);
+  EXPECT_THAT(log.TakeErrors(), IsEmpty());
 }
 
 TEST_F(CrashTest, TheMarkerExistsExactlyWhileTheAppIsInTheForeground) {

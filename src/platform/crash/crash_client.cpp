@@ -18,6 +18,8 @@
 
 #include <atomic>
 #include <deque>
+#include <set>
+#include <sstream>
 #include <thread>
 
 namespace Platform::Crash {
@@ -64,8 +66,51 @@ void RemoveUnfinished(const std::filesystem::path& cache) {
   }
 }
 
-/// The files waiting to be sent, oldest first.
-std::vector<std::filesystem::path> Waiting(const std::filesystem::path& cache) {
+/// The folder that holds the folders of reports, and the list of those of its reports that are done with but could
+/// not be deleted: a list of paths under that folder, one a line.
+constexpr const char* ReportsFolder = "crash-reports";
+constexpr const char* SentListFile = "crash-reports/sent";
+
+std::string KeyOf(const std::filesystem::path& cache, const std::filesystem::path& file) {
+  return file.lexically_relative(cache / ReportsFolder).generic_string();
+}
+
+std::set<std::string> ReadSentList(const std::filesystem::path& cache) {
+  std::set<std::string> keys;
+  std::optional<std::string> text;
+  try {
+    text = Engine::Files::Read(cache / SentListFile);
+  } catch (const Engine::IoError&) {
+  }
+  // A damaged line names no waiting report, so it holds nothing back.
+  std::istringstream lines(text.value_or(""));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) keys.insert(line);
+  }
+  return keys;
+}
+
+/// Writes the list; false when it cannot be kept.
+bool WriteSentList(const std::filesystem::path& cache, const std::set<std::string>& keys) {
+  try {
+    if (keys.empty()) {
+      std::error_code error;
+      std::filesystem::remove(cache / SentListFile, error);
+      return !error;
+    }
+    std::string text;
+    for (const auto& key : keys)
+      text += key + "\n";
+    Engine::Files::Replace(cache / SentListFile, text);
+    return true;
+  } catch (const std::exception& error) {
+    Engine::Log::Warning("The list of crash reports already sent cannot be written: {0}", std::string(error.what()));
+    return false;
+  }
+}
+
+/// The files in the report folders, oldest first, but for what is being written.
+std::vector<std::filesystem::path> Filed(const std::filesystem::path& cache) {
   std::vector<std::filesystem::path> files;
   for (const char* folder : {UnsentNativeCrashesDirectory, UnsentErrorReportsDirectory}) {
     std::error_code error;
@@ -77,7 +122,18 @@ std::vector<std::filesystem::path> Waiting(const std::filesystem::path& cache) {
   return files;
 }
 
+/// The filed reports that are not among `sent`.
+std::vector<std::filesystem::path> Unsent(const std::filesystem::path& cache, const std::set<std::string>& sent) {
+  auto files = Filed(cache);
+  std::erase_if(files, [&](const auto& file) { return sent.contains(KeyOf(cache, file)); });
+  return files;
+}
+
 } // namespace
+
+std::vector<std::filesystem::path> WaitingReports(const std::filesystem::path& cacheDirectory) {
+  return Unsent(cacheDirectory, ReadSentList(cacheDirectory));
+}
 
 struct Client::State {
   mutable std::mutex mutex;
@@ -93,6 +149,8 @@ struct Client::State {
   std::mutex sendMutex;
   bool sending = false;
   std::vector<Engine::TaskSource<>> flushWaiters;
+  // Reports done with that could not be deleted, also when their list could not be written; the sender's alone.
+  std::set<std::string> sent;
 
   // Hang detection.
   std::atomic<int64_t> lastBeat = SteadyMillis();
@@ -357,6 +415,25 @@ Engine::Task<bool> SendFile(Configuration config, std::filesystem::path file) {
   co_return refused;
 }
 
+/// Deletes the listed reports that can be deleted by now, and forgets those that are gone. Only a filed report is
+/// ever deleted here, whatever the list says.
+void ForgetDeleted(const std::filesystem::path& cache, Client::State& state) {
+  const auto listed = ReadSentList(cache);
+  state.sent.insert(listed.begin(), listed.end());
+  std::set<std::string> kept;
+  for (const auto& file : Filed(cache)) {
+    const auto key = KeyOf(cache, file);
+    if (!state.sent.contains(key)) continue;
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    if (error) kept.insert(key);
+  }
+  // A list that could not be written is not tried again until there is something new to say.
+  const bool changed = kept != state.sent;
+  state.sent = std::move(kept);
+  if (changed) WriteSentList(cache, state.sent);
+}
+
 Engine::Task<> SendAll(std::shared_ptr<Client> client, Client::State* state) {
   while (true) {
     std::vector<Engine::TaskSource<>> waiters;
@@ -368,7 +445,9 @@ Engine::Task<> SendAll(std::shared_ptr<Client> client, Client::State* state) {
         co_return;
       }
     }
-    for (const auto& file : Waiting(client->Config().cacheDirectory)) {
+    const auto& cache = client->Config().cacheDirectory;
+    ForgetDeleted(cache, *state);
+    for (const auto& file : Unsent(cache, state->sent)) {
       bool done = false;
       try {
         done = co_await SendFile(client->Config(), file).Anywhere();
@@ -378,8 +457,20 @@ Engine::Task<> SendAll(std::shared_ptr<Client> client, Client::State* state) {
         Engine::Log::Warning("A crash report could not be sent: {0}", std::string(error.what()));
       }
       if (!done) break;
-      std::error_code ignored;
-      std::filesystem::remove(file, ignored);
+      std::error_code error;
+      std::filesystem::remove(file, error);
+      if (!error) continue;
+      // Left as it is, the report would go again at every pass and every start, and would stand for a run that
+      // ended abruptly.
+      state->sent.insert(KeyOf(cache, file));
+      if (WriteSentList(cache, state->sent)) {
+        Engine::Log::Warning("A crash report that is done with cannot be deleted, and is listed as sent: {0}: {1}",
+                             file.string(), error.message());
+      } else {
+        Engine::Log::Warning(
+            "A crash report that is done with cannot be deleted, and will be sent again at the next start: {0}: {1}",
+            file.string(), error.message());
+      }
     }
     for (const auto& waiter : waiters)
       waiter.SetResult();

@@ -14,6 +14,10 @@
 /// failures are logged as warnings, never as errors, which would become reports themselves.
 namespace Platform::Crash {
 
+/// The reports in the cache folder that wait to be sent, oldest first: not those being written, nor those sent that
+/// could not be deleted.
+std::vector<std::filesystem::path> WaitingReports(const std::filesystem::path& cacheDirectory);
+
 /// Runs before a report is filed; false drops the report.
 using OnErrorCallback = std::function<bool(Report&)>;
 

@@ -13,26 +13,11 @@
 
 namespace Quillbrook::Reporting {
 
-namespace {
-
-bool HoldsAFile(const std::filesystem::path& folder) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    // A report cut short by a kill is no report: the crash client removes it when it starts.
-    if (entry.is_regular_file() && entry.path().extension() != ".tmp") return true;
-  }
-  return false;
-}
-
-} // namespace
-
 std::optional<AbruptTerminationSessionData> AbruptTerminationObserver::PreviousTerminationSessionData() {
   const auto cache = NativeCachePath();
   if (!cache) return std::nullopt;
-  if (HoldsAFile(*cache / CrashReportUnsentErrorReportsDirectory) ||
-      HoldsAFile(*cache / CrashReportUnsentNativeCrashesDirectory)) {
-    return std::nullopt;
-  }
+  // A report cut short by a kill is no report, nor one sent that could not be deleted.
+  if (!Platform::Crash::WaitingReports(*cache).empty()) return std::nullopt;
   const auto path = SessionDataPath();
   std::optional<std::string> text;
   try {

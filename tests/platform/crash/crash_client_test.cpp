@@ -97,6 +97,19 @@ TEST_F(CrashClientTest, WhatARunKilledInMidWriteLeftIsGoneAtTheNextStart) {
   log.Take(Engine::Log::Level::Warning);
 }
 
+TEST_F(CrashClientTest, ADamagedListOfReportsSentHoldsNoReportBackAndDeletesNothingElse) {
+  const auto waiting = cache.Write(std::filesystem::path(UnsentErrorReportsDirectory) / "00000000000000000001-a.json",
+                                   Engine::WriteJson(Report{}.ToJson()));
+  const auto precious = cache.Write("precious", "kept");
+  cache.Write("crash-reports/sent", std::string("\x00\xff{garbled\n../precious\nerrors\n", 30));
+  EXPECT_THAT(WaitingReports(cache.Path()), testing::ElementsAre(waiting));
+  const auto client = Client::Start(Settings());
+  client->Flush().Get();
+  EXPECT_TRUE(std::filesystem::exists(precious));
+  EXPECT_TRUE(std::filesystem::exists(waiting)) << "the service did not answer";
+  log.Take(Engine::Log::Level::Warning);
+}
+
 TEST(FatalSignals, AFileCutShortOrOfAnotherKindIsNoReport) {
   const Testing::TemporaryFolder folder;
   const std::string whole = "fatal-signal 1\nsignal 11\nreason \ncontext {\"user\":{\"id\":\"p\"}}\nframes\nend\n";

@@ -100,7 +100,7 @@ next_start segfault
 # A segmentation fault whose report, once sent, cannot be deleted: its folder is read-only, as a bind in a mount
 # namespace of its own makes it even for root. The start says so and sends it once, later starts send nothing, and the
 # first start that can delete it does so.
-if ! unshare -m true 2>/dev/null; then
+if ! unshare -m sh -c 'mount --bind -o ro "$1" "$1"' _ "$work" 2>/dev/null; then
   echo "no mount namespaces here: the report that cannot be deleted is left out" >&2
   echo "crash-reports journey passed"
   exit 0

@@ -18,9 +18,15 @@
 #include "sdk/runtime/config/orvel_configs.h"
 #include "shell/camera/camera_manager.h"
 
+#include <malloc.h>
+
 namespace App {
 
 Host::Host(HostOptions given) : options(std::move(given)) {
+  // Large blocks, such as pictures' pixels and the driver's textures, are mapped apart and given back to the system
+  // as soon as they are freed. Left to itself, the allocator keeps blocks of up to 32 MiB in its heap once the first
+  // large one is freed, where the holes that loading leaves stay resident.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   CompleteHostOptions(options);
   options.dataDir = WritableDataFolder(options.dataDir);
   Engine::Application::Configure({.productName = "Larkhaven",

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/object.h"
+#include "engine/ui/unload_pictures.h"
 #include "services/analytics/data_logging_manager.h"
 #include "shell/app_interface.h"
 #include "shell/loading/fade_manager.h"
@@ -67,6 +68,8 @@ void AvatarCreatorUI::WaitForStartUp() {
     return;
   }
   if (SaveStateManager* save = SaveStateManager::instance.Get(); save && save->hasFinishedAvatarSelection) {
+    // A returning player never sees it: its backdrop, decoded as the scene loaded, is let go of.
+    if (AvatarUI) Engine::UnloadPictures(*AvatarUI);
     manager->CallComplete();
     return;
   }

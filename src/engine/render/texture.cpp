@@ -399,6 +399,16 @@ void Texture::SmallerCopies(int width, int height, const uint8_t* pixels, std::v
   }
 }
 
+void Texture::Unload() const {
+  if (file.empty()) return;
+  pending.reset();
+  pixels = {};
+  // The renderer frees what it uploaded, as for a texture that has gone, and uploads it anew when it is drawn again.
+  TextureCache& cache = Textures();
+  const std::lock_guard lock(cache.mutex);
+  cache.released.push_back(id);
+}
+
 void Texture::SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba) {
   if (newWidth < 0 || newHeight < 0 || rgba.size() != static_cast<size_t>(newWidth) * newHeight * 4) {
     throw ArgumentError(Format("A {0} x {1} texture needs {2} bytes.", newWidth, newHeight, newWidth * newHeight * 4));

@@ -61,6 +61,10 @@ public:
   /// How many bytes the smaller copies of a picture of this size take.
   static size_t SmallerCopiesSize(int width, int height);
 
+  /// Lets go of the pixels, here and in the renderer, of a picture that nothing will draw for a while; the next draw
+  /// reads them from the file again. Nothing for a texture that has no file to read them from. Main thread only.
+  void Unload() const;
+
   /// Replaces the pixels, as text does when it is set again.
   void SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba);
 

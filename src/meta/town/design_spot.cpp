@@ -1,5 +1,6 @@
 #include "meta/town/design_spot.h"
 
+#include "engine/ui/unload_pictures.h"
 #include "meta/player/player.h"
 #include "shell/camera/camera_control.h"
 
@@ -7,12 +8,18 @@ void DesignSpot::InitializeSpot() {
   ToggleClutter(true);
   const Player* player = Player::instance.get();
   const std::optional<std::string> choice = player ? player->GetItemIDForSpotInCurrentLocation(spotID) : std::nullopt;
-  if (!choice) return;
-  ToggleClutter(false);
-  for (const Engine::Ref<Item>& item : itemsTemplates) {
-    // Restoring a choice opens no menu that could unlock the camera again, so it never locks it.
-    if (item && item->ID() == *choice) Show(*item, false);
+  if (choice) {
+    ToggleClutter(false);
+    for (const Engine::Ref<Item>& item : itemsTemplates) {
+      // Restoring a choice opens no menu that could unlock the camera again, so it never locks it.
+      if (item && item->ID() == *choice) Show(*item, false);
+    }
   }
+  // The looks that are not shown are read again only if the player opens the spot's menu or picks them.
+  for (const Engine::Ref<Item>& item : itemsTemplates) {
+    if (item && !item->GetObject().IsActiveSelf()) Engine::UnloadPictures(item->GetObject());
+  }
+  if (Clutter && !Clutter->IsActiveSelf()) Engine::UnloadPictures(*Clutter);
 }
 
 void DesignSpot::SelectItem(Item& item) {

@@ -91,6 +91,9 @@ Engine::Ref<T> Require(Engine::Object& object, std::string_view what) {
 // Stage
 
 void Stage::SetBackground(std::shared_ptr<const Engine::Sprite> sprite) {
+  // A background is a large picture, shown again only by another story: it is let go of once it is replaced.
+  const std::shared_ptr<const Engine::Sprite>& shown = background->sprite;
+  if (shown && shown->texture && (!sprite || sprite->texture != shown->texture)) shown->texture->Unload();
   background->sprite = std::move(sprite);
   background->GetObject().SetActive(background->sprite != nullptr);
 }

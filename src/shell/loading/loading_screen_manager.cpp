@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/loader.h"
+#include "engine/ui/unload_pictures.h"
 #include "shell/loading/fade_manager.h"
 
 void LoadingScreenManager::ShowLoadingScreen() {
@@ -31,4 +32,8 @@ Engine::Routine LoadingScreenManager::Hiding(bool autoHide) {
     _currentLoadingScreen = nullptr;
   }
   if (autoHide && FadeManager::Instance) FadeManager::Instance->ToggleFade(false, false);
+  // Its backdrop and title are large, and shown again only after the game has been in the background: they are let
+  // go of once the screen has gone, at the end of this frame, unless it has been shown again since.
+  co_await Engine::NextFrame();
+  if (_loadingScreenCounter == 0) Engine::UnloadPictures(Engine::Templates::Load(LoadingScreenTemplateName));
 }

@@ -389,6 +389,16 @@ TEST_F(GlRenderTest, APictureFromAFileIsHeldByGlAloneOnceUploadedAndReadAgainIfA
   EXPECT_EQ(fromFile->Pixels(), pixels) << "read again from the file";
   EXPECT_EQ(inMemory->Pixels().size(), 4u * 2 * 4) << "pixels made in memory are kept";
 
+  // Let go of while hidden, a picture from a file is freed by the renderer and read again when it is next drawn, the
+  // same; one made in memory has nowhere to be read from, and stays.
+  fromFile->Unload();
+  inMemory->Unload();
+  const auto again = Rendering::Capture();
+  EXPECT_EQ(Rendering::Current()->Stats().texturesFreed, 1);
+  EXPECT_EQ(Rendering::Current()->Stats().textureUploads, 1);
+  EXPECT_EQ(again, frame);
+  EXPECT_EQ(inMemory->Pixels().size(), 4u * 2 * 4);
+
   // Pixels set anew belong to the texture: they are kept, and the file no longer counts.
   std::const_pointer_cast<Texture>(fromFile)->SetPixels(1, 1, {1, 2, 3, 255});
   Rendering::DrawFrame();

@@ -85,12 +85,14 @@ void Host::Pause() {
   if (paused) return;
   Focus(false);
   paused = true;
+  Engine::Audio::Pause(true);
   Engine::Loop::Pause(true);
 }
 
 void Host::Resume() {
   if (!paused) return;
   paused = false;
+  Engine::Audio::Pause(false);
   Engine::Loop::Pause(false);
   Focus(true);
 }

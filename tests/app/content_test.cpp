@@ -1,6 +1,7 @@
 #include "app/options.h"
 #include "app/registration.h"
 #include "engine/assets/resources.h"
+#include "engine/core/files.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/scene.h"
@@ -32,6 +33,25 @@ TEST(Content, EveryShippedSceneAndTemplateLoads) {
   }
   Engine::Loop::Reset();
   log.TakeErrors();
+}
+
+/// Every sound and tune that the build makes is named by a scene or template, where the game plays it from.
+TEST(Content, EveryShippedSoundIsNamedByTheContent) {
+  Engine::Resources::Mount({App::BuiltContentFolder()});
+  std::string named;
+  for (const char* folder : {"Prefabs", "Popups", "Params", "Scenes"}) {
+    for (const auto& [key, file] : Engine::Resources::FilesUnder(folder)) {
+      if (file.extension() == ".json") named += Engine::Files::Read(file).value_or("");
+    }
+  }
+  std::vector<std::string> sounds;
+  for (const auto& [key, file] : Engine::Resources::FilesUnder("Sounds")) {
+    if (file.extension() == ".wav") sounds.push_back(key);
+  }
+  EXPECT_THAT(sounds, testing::Contains("Sounds/Music/Town"));
+  for (const std::string& key : sounds) {
+    EXPECT_NE(named.find('"' + key + '"'), std::string::npos) << key << " is made but never played";
+  }
 }
 
 } // namespace

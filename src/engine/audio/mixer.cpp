@@ -82,6 +82,15 @@ void Audio::Close() {
   device.open = false;
 }
 
+void Audio::Pause(bool paused) {
+  if (!TheDevice().open) return;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
 bool Audio::HasDevice() {
   return TheDevice().open;
 }

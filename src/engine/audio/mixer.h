@@ -14,6 +14,8 @@ namespace Audio {
 bool Open();
 void Close();
 bool HasDevice();
+/// Holds every channel where it is while the game is away (minimised), and lets them go on when it returns.
+void Pause(bool paused);
 
 } // namespace Audio
 

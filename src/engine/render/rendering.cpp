@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
+#include "engine/render/sorting_layers.h"
 #include "engine/scene/loop.h"
 
 #include <SDL_image.h>
@@ -75,6 +76,7 @@ void DrawFrame() {
   const int width = Screen::Width();
   const int height = Screen::Height();
   const Rect screen{{0, 0}, {float(width), float(height)}};
+  const SortingLayers::Hold layersStandStill;
   renderer->BeginFrame(width, height);
 
   std::vector<Camera*> bases;

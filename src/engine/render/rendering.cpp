@@ -42,6 +42,7 @@ void DrawView(Renderer& renderer, const View& view, Wanted wanted) {
   std::ranges::stable_sort(entries, [](const Entry& a, const Entry& b) { return DrawsBefore(a.order, b.order); });
   DrawList& list = TheRendering().list;
   list.Clear();
+  list.SetWantsGeometry(renderer.WantsGeometry());
   for (const Entry& entry : entries)
     Log::Guarded([&] { entry.drawable->Draw(list, view); });
   renderer.Draw(view, list);

@@ -362,7 +362,7 @@ std::vector<Figure> HeadlessLevel(const RunOptions& options) {
   Engine::Random::Seed(1);
   Game game(LevelSetup(options, false));
   EnterPreviewLevel(game);
-  return TimeLevel(game, Engine::Format("level {0}", options.level));
+  return TimeLevel(game, Engine::Format("level {0}{1}", options.level, options.batching ? ", every vertex built" : ""));
 }
 
 std::vector<Figure> HeadlessGame(const RunOptions& options) {
@@ -379,7 +379,8 @@ std::vector<Figure> HeadlessGame(const RunOptions& options) {
   game.Run("tap \"Level\"");
   game.Run("until \"Your goals\" 10");
   game.Run("wait 3");
-  return TimeLevel(game, "the first level in the whole game");
+  return TimeLevel(game,
+                   std::string("the first level in the whole game") + (options.batching ? ", every vertex built" : ""));
 }
 
 std::vector<Figure> DrawnLevel(const RunOptions& options) {

@@ -153,6 +153,7 @@ std::vector<Figure> Spawn(const std::filesystem::path& self, const std::string& 
                                  "--backend", options.backend,
                                  "--ca-file", options.caFile.string(),
                                  "--started", std::to_string(std::chrono::nanoseconds(started).count())};
+  if (options.batching) words.insert(words.end(), {"--batching", "1"});
   std::string text;
   int status = -1;
   try {
@@ -217,25 +218,31 @@ std::vector<Figure> Measure(const std::filesystem::path& work) {
   }
 
   // The worst of the timed levels counts for the frame's time, the slowest for the speed-up: the 9 x 9 ones in the
-  // level's preview, and the first level in the whole game, whose saves the preview lacks.
+  // level's preview, and the first level in the whole game, whose saves the preview lacks. Each is played twice:
+  // with every vertex built, for the frame's logic and batching, and as playtest plays, with vertices only counted,
+  // for the speed-up.
   std::optional<Figure> worstFrame, slowest;
   std::vector<std::pair<std::string, int>> timed{{"game", 0}};
   for (const int level : timedLevels)
     timed.emplace_back("headless", level);
   for (const auto& [run, level] : timed) {
-    std::cerr << "bench: " << (level ? "level " + std::to_string(level) : "the whole game's first level")
-              << " without drawing" << std::endl;
-    options.work = fresh(run + std::to_string(level));
-    options.level = level;
-    for (Figure& figure : Spawn(self, run, options, log)) {
-      if (figure.name == "frame_cpu_p99_ms" &&
-          (!worstFrame || !worstFrame->value || (figure.value && *figure.value > *worstFrame->value)))
-        worstFrame = figure;
-      if (figure.name == "headless_speedup" &&
-          (!slowest || !slowest->value || (figure.value && *figure.value < *slowest->value)))
-        slowest = figure;
+    for (const bool batching : {true, false}) {
+      std::cerr << "bench: " << (level ? "level " + std::to_string(level) : "the whole game's first level")
+                << " without drawing, " << (batching ? "batched" : "counted") << std::endl;
+      options.work = fresh(run + std::to_string(level) + (batching ? "-batched" : "-counted"));
+      options.level = level;
+      options.batching = batching;
+      for (Figure& figure : Spawn(self, run, options, log)) {
+        if (batching && figure.name == "frame_cpu_p99_ms" &&
+            (!worstFrame || !worstFrame->value || (figure.value && *figure.value > *worstFrame->value)))
+          worstFrame = figure;
+        if (!batching && figure.name == "headless_speedup" &&
+            (!slowest || !slowest->value || (figure.value && *figure.value < *slowest->value)))
+          slowest = figure;
+      }
     }
   }
+  options.batching = false;
   if (worstFrame) found.insert_or_assign(worstFrame->name, *worstFrame);
   if (slowest) found.insert_or_assign(slowest->name, *slowest);
 
@@ -300,6 +307,7 @@ int main(int count, char** arguments) {
   parser.add_option("--work", options.work)->group("");
   parser.add_option("--player", options.player)->group("");
   parser.add_option("--level", options.level)->group("");
+  parser.add_option("--batching", options.batching)->group("");
   parser.add_option("--backend", options.backend)->group("");
   parser.add_option("--ca-file", options.caFile)->group("");
   parser.add_option("--started", started)->group("");

@@ -60,6 +60,8 @@ constexpr const char* firstLaunch[] = {"until \"Accept\" 30",
 struct Setup {
   App::HostOptions host;
   bool drawn = false;
+  /// Undrawn, whether the drawables build the vertices that drawing would read, as for timing batching.
+  bool batching = false;
   bool realTime = false;
 };
 
@@ -72,7 +74,8 @@ public:
       drawing = Engine::GlContext::Offscreen(setup.host.width, setup.host.height);
       Engine::Rendering::Use(Engine::CreateGlRenderer());
     } else {
-      Engine::Rendering::Use(Engine::CreateNullRenderer());
+      Engine::Rendering::Use(
+          Engine::CreateNullRenderer(setup.batching ? Engine::NullGeometry::Built : Engine::NullGeometry::Counted));
     }
     host.Start();
     session.emplace(host, setup.realTime);
@@ -170,6 +173,7 @@ Setup LevelSetup(const RunOptions& options, bool drawn) {
   setup.host.contentDir = content;
   setup.host.scene = "LevelPreview";
   setup.drawn = drawn;
+  setup.batching = options.batching;
   return setup;
 }
 
@@ -358,7 +362,7 @@ std::vector<Figure> HeadlessLevel(const RunOptions& options) {
   Engine::Random::Seed(1);
   Game game(LevelSetup(options, false));
   EnterPreviewLevel(game);
-  return TimeLevel(game, Engine::Format("level {0}", options.level));
+  return TimeLevel(game, Engine::Format("level {0}{1}", options.level, options.batching ? ", every vertex built" : ""));
 }
 
 std::vector<Figure> HeadlessGame(const RunOptions& options) {
@@ -367,6 +371,7 @@ std::vector<Figure> HeadlessGame(const RunOptions& options) {
   setup.host.dataDir = options.work / "data";
   setup.host.backend = options.backend;
   setup.host.caFile = options.caFile;
+  setup.batching = options.batching;
   Engine::Random::Seed(1);
   Game game(setup);
   FirstLaunch(game);
@@ -374,7 +379,8 @@ std::vector<Figure> HeadlessGame(const RunOptions& options) {
   game.Run("tap \"Level\"");
   game.Run("until \"Your goals\" 10");
   game.Run("wait 3");
-  return TimeLevel(game, "the first level in the whole game");
+  return TimeLevel(game,
+                   std::string("the first level in the whole game") + (options.batching ? ", every vertex built" : ""));
 }
 
 std::vector<Figure> DrawnLevel(const RunOptions& options) {

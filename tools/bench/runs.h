@@ -23,6 +23,7 @@ struct RunOptions {
   std::string backend;                ///< the local backend's address, for the runs that start in the town
   std::filesystem::path caFile;       ///< the certificate that it is to be trusted by
   int level = 0;                      ///< the shipped level that a level run plays, where it plays one
+  bool batching = false; ///< whether a run without drawing has every vertex built, to time a frame's batching too
 };
 
 /// The runs, each in a process of its own. Each measures its figures in this process and returns them.

@@ -16,7 +16,7 @@ const std::vector<std::string>& ContentNames::Get() {
   const auto same = [](const std::filesystem::path& a, const std::filesystem::path& b) {
     return a.native() == b.native();
   };
-  if (names && (replaced || std::ranges::equal(readFrom, Resources::Folders(), same))) return *names;
+  if (names && (replaced || holds > 0 || std::ranges::equal(readFrom, Resources::Folders(), same))) return *names;
   readFrom = Resources::Folders();
   std::vector<std::string> read;
   Log::Guarded([&] {
@@ -31,6 +31,7 @@ const std::vector<std::string>& ContentNames::Get() {
       read.push_back(name.get<std::string>());
   });
   names = complete(std::move(read));
+  ++generation;
   return *names;
 }
 
@@ -38,6 +39,7 @@ void ContentNames::Set(std::vector<std::string> replacement) {
   if (replacement.size() > most) replacement.resize(most);
   names = complete(std::move(replacement));
   replaced = true;
+  ++generation;
 }
 
 void ContentNames::Reload() {

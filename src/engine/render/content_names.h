@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +18,15 @@ public:
       : key(std::move(key)), most(most), complete(std::move(complete)) {}
 
   const std::vector<std::string>& Get();
+  /// Grows each time the list is read again or replaced.
+  uint64_t Generation() {
+    Get();
+    return generation;
+  }
+
+  /// While held, `Get` takes the list as it stands without looking whether the content folders changed: a frame's
+  /// drawing asks it of every drawable, and mounts nothing.
+  void Hold(bool held) { holds += held ? 1 : -1; }
 
   /// Replaces the content's list until `Reload`.
   void Set(std::vector<std::string> replacement);
@@ -29,6 +39,8 @@ private:
   std::optional<std::vector<std::string>> names;
   std::vector<std::filesystem::path> readFrom;
   bool replaced = false;
+  uint64_t generation = 0;
+  int holds = 0;
 };
 
 } // namespace Engine

@@ -10,14 +10,36 @@
 
 namespace Engine {
 
+DrawItem& DrawList::Next() {
+  if (count == items.size()) items.emplace_back();
+  DrawItem& item = items[count++];
+  item.vertices.clear();
+  item.indices.clear();
+  item.clip.reset();
+  item.stencil = {};
+  item.additive = false;
+  item.unbuiltVertices = 0;
+  return item;
+}
+
+void DrawList::Clear() {
+  // What the items were drawn with goes now, as it would with the items: a texture of the last frame is not kept.
+  for (size_t index = 0; index < count; ++index) {
+    items[index].texture.reset();
+    items[index].material.reset();
+  }
+  count = 0;
+}
+
 void DrawList::AddQuad(std::shared_ptr<const Texture> texture, const std::array<Vec3, 4>& corners, Vec2 uvMin,
                        Vec2 uvMax, Color color, std::optional<Rect> clip) {
-  DrawItem item{.texture = std::move(texture), .clip = clip};
-  item.vertices = {{corners[0], {uvMin.x, uvMin.y}, color},
-                   {corners[1], {uvMax.x, uvMin.y}, color},
-                   {corners[2], {uvMax.x, uvMax.y}, color},
-                   {corners[3], {uvMin.x, uvMax.y}, color}};
-  items.push_back(std::move(item));
+  DrawItem& item = Next();
+  item.texture = std::move(texture);
+  item.clip = clip;
+  item.vertices.assign({{corners[0], {uvMin.x, uvMin.y}, color},
+                        {corners[1], {uvMax.x, uvMin.y}, color},
+                        {corners[2], {uvMax.x, uvMax.y}, color},
+                        {corners[3], {uvMin.x, uvMax.y}, color}});
 }
 
 namespace Drawables {
@@ -45,16 +67,6 @@ const std::vector<Drawable*>& All() {
 }
 
 } // namespace Drawables
-
-bool DrawsBefore(const DrawOrder& a, const DrawOrder& b) {
-  if (a.layer != b.layer) return a.layer < b.layer;
-  if (a.order != b.order) return a.order < b.order;
-  if (a.depth != b.depth) return a.depth > b.depth;
-  if (a.group != b.group) return a.group < b.group;
-  if (a.innerLayer != b.innerLayer) return a.innerLayer < b.innerLayer;
-  if (a.innerOrder != b.innerOrder) return a.innerOrder < b.innerOrder;
-  return a.innerDepth > b.innerDepth;
-}
 
 void Material::Set(std::string_view name, Vec4 value) {
   for (auto& [existing, number] : values) {

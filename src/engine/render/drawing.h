@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,23 +50,40 @@ struct DrawItem {
   std::optional<Rect> clip;
   Stencil stencil;
   bool additive = false;
+  /// In a list that wants no geometry: the vertices that the item stands for, which `vertices` leaves out.
+  int unbuiltVertices = 0;
+
+  size_t VertexCount() const { return vertices.size() + static_cast<size_t>(unbuiltVertices); }
 };
 
-/// What a view draws this frame, in order.
+/// What a view draws this frame, in order. The list keeps its items' room from one frame to the next: drawables that
+/// build into `Next` reuse the vertices and indices of an earlier frame's item.
 class DrawList {
 public:
-  void Add(DrawItem item) { items.push_back(std::move(item)); }
+  void Add(DrawItem item) { Next() = std::move(item); }
+
+  /// A new empty item at the end of the list, to build in place.
+  DrawItem& Next();
+
+  /// Whether the renderer reads the items' vertices and indices. A list that goes nowhere asks only what each item is
+  /// drawn with and how many vertices it has (`DrawItem::unbuiltVertices`); a drawable may build them regardless.
+  bool WantsGeometry() const { return wantsGeometry; }
+  void SetWantsGeometry(bool wanted) { wantsGeometry = wanted; }
 
   /// Adds a quad from its four corners, counter-clockwise from the bottom left, and the texture coordinates of the
   /// bottom left and top right corners.
   void AddQuad(std::shared_ptr<const Texture> texture, const std::array<Vec3, 4>& corners, Vec2 uvMin, Vec2 uvMax,
                Color color, std::optional<Rect> clip = std::nullopt);
 
-  const std::vector<DrawItem>& Items() const { return items; }
-  void Clear() { items.clear(); }
+  std::span<const DrawItem> Items() const { return {items.data(), count}; }
+  /// Empties the list, and lets go of what its items were drawn with.
+  void Clear();
 
 private:
+  /// The first `count` are this frame's; the others keep their room for the next.
   std::vector<DrawItem> items;
+  size_t count = 0;
+  bool wantsGeometry = true;
 };
 
 /// What a view looks through: a camera, or the screen itself for overlay canvases.
@@ -91,8 +109,16 @@ struct DrawOrder {
   float innerDepth = 0;
 };
 
-/// Whether `a` is drawn before `b`; neither when they are tied.
-bool DrawsBefore(const DrawOrder& a, const DrawOrder& b);
+/// Whether `a` is drawn before `b`; neither when they are tied. Inline: each frame's sort asks it of every pair.
+inline bool DrawsBefore(const DrawOrder& a, const DrawOrder& b) {
+  if (a.layer != b.layer) return a.layer < b.layer;
+  if (a.order != b.order) return a.order < b.order;
+  if (a.depth != b.depth) return a.depth > b.depth;
+  if (a.group != b.group) return a.group < b.group;
+  if (a.innerLayer != b.innerLayer) return a.innerLayer < b.innerLayer;
+  if (a.innerOrder != b.innerOrder) return a.innerOrder < b.innerOrder;
+  return a.innerDepth > b.innerDepth;
+}
 
 /// Something a camera or the overlay draws: a sprite, a mesh, a line, particles, or a canvas. Drawables add
 /// themselves to `Drawables` while they are active and enabled.

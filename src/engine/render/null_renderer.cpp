@@ -28,6 +28,10 @@ namespace {
 
 class NullRenderer final : public Renderer {
 public:
+  explicit NullRenderer(NullGeometry geometry) : geometry(geometry) {}
+
+  bool WantsGeometry() const override { return geometry == NullGeometry::Built; }
+
   void BeginFrame(int width, int height) override {
     Begin(width, height);
     stats.texturesFreed = static_cast<int>(Texture::TakeReleased().size());
@@ -39,10 +43,11 @@ public:
   void Draw(const View&, const DrawList& list) override {
     const DrawItem* last = nullptr;
     for (const DrawItem& item : list.Items()) {
-      if (item.vertices.empty()) continue;
+      const size_t vertices = item.VertexCount();
+      if (vertices == 0) continue;
       if (!last || !SharesState(*last, item)) ++stats.drawCalls;
       ++stats.items;
-      stats.vertices += static_cast<int>(item.vertices.size());
+      stats.vertices += static_cast<int>(vertices);
       last = &item;
     }
   }
@@ -50,12 +55,15 @@ public:
   std::vector<uint8_t> ReadPixels() override {
     throw InvalidOperation("The null renderer draws no pixels: run with a window or an offscreen surface.");
   }
+
+private:
+  NullGeometry geometry;
 };
 
 } // namespace
 
-std::unique_ptr<Renderer> CreateNullRenderer() {
-  return std::make_unique<NullRenderer>();
+std::unique_ptr<Renderer> CreateNullRenderer(NullGeometry geometry) {
+  return std::make_unique<NullRenderer>(geometry);
 }
 
 } // namespace Engine

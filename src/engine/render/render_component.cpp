@@ -62,6 +62,16 @@ DrawItem RenderComponent::StartItem(std::shared_ptr<const Material> other) const
   return item;
 }
 
+int RenderComponent::LayerPlace() const {
+  const uint64_t generation = SortingLayers::Generation();
+  if (generation != placedGeneration || placedLayer != sortingLayer) {
+    layerPlace = SortingLayers::ValueOf(sortingLayer);
+    placedLayer = sortingLayer;
+    placedGeneration = generation;
+  }
+  return layerPlace;
+}
+
 DrawOrder RenderComponent::Order(const View& view) const {
   const Vec3 position = GetObject().Position();
   if (sortingGroupVersion != TreeVersion()) {
@@ -70,7 +80,7 @@ DrawOrder RenderComponent::Order(const View& view) const {
   }
   const SortingGroup* group = sortingGroup;
   if (group && !group->IsActiveAndEnabled()) group = nullptr;
-  DrawOrder place{.layer = SortingLayers::ValueOf(sortingLayer), .order = order, .depth = ViewDepth(view, position)};
+  DrawOrder place{.layer = LayerPlace(), .order = order, .depth = ViewDepth(view, position)};
   if (!group) return place;
   return {.layer = SortingLayers::ValueOf(group->SortingLayer()),
           .order = group->SortingOrder(),

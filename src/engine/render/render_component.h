@@ -79,6 +79,12 @@ private:
   /// The nearest sorting group above, as the trees stood at `sortingGroupVersion`: drawing asks for it each frame.
   mutable const SortingGroup* sortingGroup = nullptr;
   mutable uint64_t sortingGroupVersion = 0;
+  /// The place of `sortingLayer` among the layers, found for `placedLayer` while the layers' generation was
+  /// `placedGeneration`: drawing asks for it each frame too.
+  int LayerPlace() const;
+  mutable int layerPlace = 0;
+  mutable std::string placedLayer;
+  mutable uint64_t placedGeneration = 0;
 };
 
 /// The distance from the view's camera along its forward direction; 0 for the screen overlay.

@@ -35,6 +35,10 @@ public:
   /// Draws the items in order, joining neighbours that share their state into one call.
   virtual void Draw(const View& view, const DrawList& list) = 0;
 
+  /// Whether `Draw` reads the items' vertices and indices, or only what they are drawn with and how many vertices
+  /// they have.
+  virtual bool WantsGeometry() const { return true; }
+
   /// The target as drawn so far: RGBA, rows from the top. Throws `InvalidOperation` if it has no pixels.
   virtual std::vector<uint8_t> ReadPixels() = 0;
 
@@ -75,7 +79,15 @@ std::vector<std::vector<const DrawItem*>> Batches(const DrawList& list);
 /// The GL ES 3 renderer, for the context that is current on this thread. Throws `InvalidOperation` without one.
 std::unique_ptr<Renderer> CreateGlRenderer();
 
-/// A renderer that draws nothing but counts what it would draw.
-std::unique_ptr<Renderer> CreateNullRenderer();
+/// Whether the drawables build the vertices that a null renderer does not read.
+enum class NullGeometry {
+  /// Only counted: a run without a window goes faster.
+  Counted,
+  /// Built as for drawing, so that the work of a frame's batching can be measured without drawing it.
+  Built
+};
+
+/// A renderer that draws nothing but counts what it would draw: items, calls and vertices come out the same either way.
+std::unique_ptr<Renderer> CreateNullRenderer(NullGeometry geometry = NullGeometry::Counted);
 
 } // namespace Engine

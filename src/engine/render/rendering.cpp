@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
+#include "engine/render/sorting_layers.h"
 #include "engine/scene/loop.h"
 
 #include <SDL_image.h>
@@ -41,6 +42,7 @@ void DrawView(Renderer& renderer, const View& view, Wanted wanted) {
   std::ranges::stable_sort(entries, [](const Entry& a, const Entry& b) { return DrawsBefore(a.order, b.order); });
   DrawList& list = TheRendering().list;
   list.Clear();
+  list.SetWantsGeometry(renderer.WantsGeometry());
   for (const Entry& entry : entries)
     Log::Guarded([&] { entry.drawable->Draw(list, view); });
   renderer.Draw(view, list);
@@ -75,6 +77,7 @@ void DrawFrame() {
   const int width = Screen::Width();
   const int height = Screen::Height();
   const Rect screen{{0, 0}, {float(width), float(height)}};
+  const SortingLayers::Hold layersStandStill;
   renderer->BeginFrame(width, height);
 
   std::vector<Camera*> bases;

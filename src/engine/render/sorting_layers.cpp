@@ -31,6 +31,18 @@ int ValueOf(std::string_view name) {
   return static_cast<int>(found - names.begin());
 }
 
+uint64_t Generation() {
+  return SortingLayerNames().Generation();
+}
+
+Hold::Hold() {
+  SortingLayerNames().Hold(true);
+}
+
+Hold::~Hold() {
+  SortingLayerNames().Hold(false);
+}
+
 void Set(std::vector<std::string> names) {
   SortingLayerNames().Set(std::move(names));
 }

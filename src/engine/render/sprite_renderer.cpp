@@ -45,8 +45,13 @@ void AxisSpans(std::vector<Span>& spans, float start, float length, float low, f
 
 } // namespace
 
-void AddSpriteQuads(DrawItem& item, const Sprite& sprite, Rect rect, SpriteRenderer::DrawMode mode, bool flipX,
-                    bool flipY, const Mat4& toWorld, Color color) {
+namespace {
+
+/// Drawing is on the main thread only: the spans of every sprite share two lists, which keep their room.
+std::vector<Span> columns, rows;
+
+/// Lays out the columns and rows of a sprite drawn into `rect`.
+void SpriteSpans(const Sprite& sprite, Rect rect, SpriteRenderer::DrawMode mode) {
   const Vec2 uvMin = sprite.UvMin();
   const Vec2 uvMax = sprite.UvMax();
   const Vec2 textureSize{float(sprite.texture->Width()), float(sprite.texture->Height())};
@@ -57,12 +62,17 @@ void AddSpriteQuads(DrawItem& item, const Sprite& sprite, Rect rect, SpriteRende
   const Vec2 tile = mode == SpriteRenderer::DrawMode::Tiled
                         ? (sprite.region.size - Vec2(border.x + border.z, border.y + border.w)) * unit
                         : Vec2(0);
-  // Drawing is on the main thread only: the spans of every sprite share two lists, which keep their room.
-  static std::vector<Span> columns, rows;
   AxisSpans(columns, rect.min.x, rect.size.x, border.x * unit, border.z * unit, uvMin.x, uvMax.x,
             border.x / textureSize.x, border.z / textureSize.x, tile.x);
   AxisSpans(rows, rect.min.y, rect.size.y, border.y * unit, border.w * unit, uvMin.y, uvMax.y, border.y / textureSize.y,
             border.w / textureSize.y, tile.y);
+}
+
+} // namespace
+
+void AddSpriteQuads(DrawItem& item, const Sprite& sprite, Rect rect, SpriteRenderer::DrawMode mode, bool flipX,
+                    bool flipY, const Mat4& toWorld, Color color) {
+  SpriteSpans(sprite, rect, mode);
   item.vertices.reserve(item.vertices.size() + rows.size() * columns.size() * 4);
 
   // Flipping mirrors the picture inside its rectangle.
@@ -83,6 +93,13 @@ void AddSpriteQuads(DrawItem& item, const Sprite& sprite, Rect rect, SpriteRende
   }
 }
 
+int SpriteQuadVertices(const Sprite& sprite, Rect rect, SpriteRenderer::DrawMode mode) {
+  // A simple sprite is one quad, unless it has no size on an axis.
+  if (mode == SpriteRenderer::DrawMode::Simple && rect.size.x > 0 && rect.size.y > 0) return 4;
+  SpriteSpans(sprite, rect, mode);
+  return static_cast<int>(rows.size() * columns.size() * 4);
+}
+
 Rect SpriteRenderer::LocalBounds() const {
   if (!sprite) return {};
   const Vec2 drawn = drawMode == DrawMode::Simple ? sprite->SizeInUnits() : size;
@@ -94,7 +111,11 @@ Rect SpriteRenderer::LocalBounds() const {
 
 void SpriteRenderer::Draw(DrawList& list, const View&) const {
   if (!sprite || !sprite->texture) return;
-  DrawItem item{.texture = sprite->texture, .material = DrawMaterial()};
+  auto material = DrawMaterial();
+  // Built in place, in the room of an earlier frame's item.
+  DrawItem& item = list.Next();
+  item.texture = sprite->texture;
+  item.material = std::move(material);
   switch (maskInteraction) {
   case MaskInteraction::None: break;
   case MaskInteraction::VisibleInsideMask:
@@ -106,9 +127,12 @@ void SpriteRenderer::Draw(DrawList& list, const View&) const {
         .mode = Stencil::Mode::OutsideOf, .reference = spriteMaskStencil.reference, .bits = spriteMaskStencil.bits};
     break;
   }
+  if (!list.WantsGeometry()) {
+    item.unbuiltVertices = SpriteQuadVertices(*sprite, LocalBounds(), drawMode);
+    return;
+  }
   AddSpriteQuads(item, *sprite, LocalBounds(), drawMode, flipX, flipY,
                  SquashAndStretch::Of(GetObject()) * GetObject().WorldMatrix(), color);
-  list.Add(std::move(item));
 }
 
 DrawOrder SpriteMask::Order(const View& view) const {
@@ -126,11 +150,18 @@ void SpriteMask::Draw(DrawList& list, const View&) const {
     made->Set("u_alphaCutoff", alphaCutoff);
     maskMaterial = std::move(made);
   }
-  DrawItem item{.texture = sprite->texture, .material = maskMaterial, .stencil = spriteMaskStencil};
+  DrawItem& item = list.Next();
+  item.texture = sprite->texture;
+  item.material = maskMaterial;
+  item.stencil = spriteMaskStencil;
   const Vec2 drawn = sprite->SizeInUnits();
-  AddSpriteQuads(item, *sprite, {-sprite->pivot * drawn, drawn}, SpriteRenderer::DrawMode::Simple, false, false,
-                 GetObject().WorldMatrix(), Colors::white);
-  list.Add(std::move(item));
+  const Rect rect{-sprite->pivot * drawn, drawn};
+  if (!list.WantsGeometry()) {
+    item.unbuiltVertices = SpriteQuadVertices(*sprite, rect, SpriteRenderer::DrawMode::Simple);
+    return;
+  }
+  AddSpriteQuads(item, *sprite, rect, SpriteRenderer::DrawMode::Simple, false, false, GetObject().WorldMatrix(),
+                 Colors::white);
 }
 
 } // namespace Engine

@@ -82,5 +82,7 @@ inline constexpr Stencil spriteMaskStencil{.mode = Stencil::Mode::Write, .refere
 /// its borders kept, or with its middle repeated. Shared by sprite renderers and masks.
 void AddSpriteQuads(DrawItem& item, const Sprite& sprite, Rect rect, SpriteRenderer::DrawMode mode, bool flipX,
                     bool flipY, const Mat4& toWorld, Color color);
+/// The vertices that `AddSpriteQuads` would add, for a list that wants none.
+int SpriteQuadVertices(const Sprite& sprite, Rect rect, SpriteRenderer::DrawMode mode);
 
 } // namespace Engine

@@ -58,9 +58,10 @@ protected:
   virtual void OnFixedStep() {}
   virtual void OnFrame() {}
   virtual void OnLateFrame() {}
-  virtual void OnGui() {}
+  /// The default draws nothing, and tells the loop so: it calls this component's GUI no more.
+  virtual void OnGui() { drawsGui = false; }
   /// Where what `OnGui` draws lies among the others' drawings: a smaller depth over a greater one, and at one depth a
-  /// component that became live later over an earlier one. Read on every pass.
+  /// component that became live later over an earlier one. Read once on every pass.
   virtual int GuiDepth() const { return 0; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -74,6 +75,9 @@ private:
   bool live = false; ///< Between `OnEnable` and `OnDisable`.
   bool started = false;
   uint64_t liveSerial = 0; ///< Names its entry in the list of live components.
+  bool drawsGui = true;    ///< Until the default `OnGui` has run.
+  int guiDepth = 0;        ///< What `GuiDepth` gave in the GUI pass `guiPass`.
+  uint32_t guiPass = 0;
 };
 
 } // namespace Engine

@@ -27,6 +27,8 @@ constexpr int mostFixedSteps = 8;
 struct State {
   std::array<Event<>, 6> systems;
   double fixedTime = 0;
+  /// Counts the GUI passes, so that each asks a component's depth once.
+  uint32_t guiPass = 0;
 };
 
 State& TheLoop() {
@@ -108,10 +110,18 @@ void Frame(float seconds) {
 
 void CallGui() {
   // A GUI call draws in the order of the calls, so the deepest are called first. Most components draw at depth 0:
-  // only the others are set apart, and looked up again before their call, since a call may end a component.
+  // only the others are set apart, and looked up again before their call, since a call may end a component. Those
+  // that keep the default, which draws nothing, are passed over.
+  const uint32_t pass = ++TheLoop().guiPass;
   std::vector<std::pair<int, Ref<Component>>> apart;
-  ForEachStarted([&apart](Component& component) {
-    if (const int depth = ObjectAccess::GuiDepth(component); depth != 0) apart.emplace_back(depth, &component);
+  /// The components at depth 0, with the entries that they had in the list of live components.
+  std::vector<std::pair<Ref<Component>, uint64_t>> level;
+  ForEachStarted([&apart, &level, pass](Component& component) {
+    if (!ObjectAccess::DrawsGui(component)) return;
+    if (const int depth = ObjectAccess::GuiDepth(component, pass); depth != 0)
+      apart.emplace_back(depth, &component);
+    else
+      level.emplace_back(&component, ObjectAccess::LiveSerial(component));
   });
   std::ranges::stable_sort(apart, std::ranges::greater{}, &std::pair<int, Ref<Component>>::first);
   const auto call = [](const Ref<Component>& component) {
@@ -119,9 +129,20 @@ void CallGui() {
   };
   for (const auto& [depth, component] : apart)
     if (depth > 0) call(component);
-  ForEachStarted([](Component& component) {
-    if (ObjectAccess::GuiDepth(component) == 0) ObjectAccess::Gui(component);
-  });
+  if (apart.empty() || apart.front().first <= 0) {
+    // Nothing was called since the walk: those at depth 0 are called as a walk of the list would find them, each
+    // while it keeps the entry it had.
+    for (const auto& [component, serial] : level) {
+      if (component && ObjectAccess::IsLive(*component) && ObjectAccess::LiveSerial(*component) == serial &&
+          ObjectAccess::DrawsGui(*component))
+        Log::Guarded([&] { ObjectAccess::Gui(*component); });
+    }
+  } else {
+    ForEachStarted([pass](Component& component) {
+      if (ObjectAccess::DrawsGui(component) && ObjectAccess::GuiDepth(component, pass) == 0)
+        ObjectAccess::Gui(component);
+    });
+  }
   for (const auto& [depth, component] : apart)
     if (depth < 0) call(component);
 }

@@ -54,7 +54,15 @@ public:
   static void Frame(Component& component) { component.OnFrame(); }
   static void LateFrame(Component& component) { component.OnLateFrame(); }
   static void Gui(Component& component) { component.OnGui(); }
-  static int GuiDepth(const Component& component) { return component.GuiDepth(); }
+  static bool DrawsGui(const Component& component) { return component.drawsGui; }
+  /// The component's GUI depth in this pass, asked of it once a pass.
+  static int GuiDepth(Component& component, uint32_t pass) {
+    if (component.guiPass != pass) {
+      component.guiDepth = component.GuiDepth();
+      component.guiPass = pass;
+    }
+    return component.guiDepth;
+  }
 };
 
 /// The components that are active and enabled, in the order in which they became so. Entries of components that have

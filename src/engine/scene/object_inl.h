@@ -2,6 +2,8 @@
 
 // The templates of object.h.
 
+#include <array>
+#include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -11,11 +13,22 @@ template <class T, class From>
 T* ComponentCast(From* component) {
   if (!component) return nullptr;
   // One answer for each class of component: a cast that fails compares type names along the class tree, and the
-  // lookups of a frame make thousands of them.
-  static thread_local std::unordered_map<const std::type_info*, bool> answers;
-  const auto [answer, added] = answers.try_emplace(&typeid(*component), false);
-  if (added) answer->second = dynamic_cast<T*>(component) != nullptr;
-  if (!answer->second) return nullptr;
+  // lookups of a frame make thousands of them. The answers of the classes met lately sit in a few slots, in front of
+  // the table of all of them.
+  struct Recent {
+    const std::type_info* type = nullptr;
+    bool answer = false;
+  };
+  static thread_local std::array<Recent, 16> recent;
+  const std::type_info* type = &typeid(*component);
+  Recent& slot = recent[(reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 60];
+  if (slot.type != type) {
+    static thread_local std::unordered_map<const std::type_info*, bool> answers;
+    const auto [answer, added] = answers.try_emplace(type, false);
+    if (added) answer->second = dynamic_cast<T*>(component) != nullptr;
+    slot = {type, answer->second};
+  }
+  if (!slot.answer) return nullptr;
   // A class known to be a T is reached down the class tree directly, where it can be; across it only by a cast.
   if constexpr (requires { static_cast<T*>(component); }) {
     return static_cast<T*>(component);

@@ -214,6 +214,14 @@ void Canvas::Draw(DrawList& list, const View& view) const {
       graphic->Build(meshes, scale);
       const Mat4 toCanvas = fromCanvasObject * visit.object->WorldMatrix();
       for (UiMesh& mesh : meshes) {
+        if (!list.WantsGeometry()) {
+          list.Add({.texture = std::move(mesh.texture),
+                    .material = std::move(mesh.material),
+                    .clip = visit.clip,
+                    .stencil = mesh.stencil,
+                    .unbuiltVertices = static_cast<int>(mesh.vertices.size())});
+          continue;
+        }
         DrawItem item{.texture = std::move(mesh.texture),
                       .material = std::move(mesh.material),
                       .indices = std::move(mesh.indices),

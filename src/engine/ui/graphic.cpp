@@ -28,6 +28,10 @@ void Image::Build(std::vector<UiMesh>& meshes, float) const {
   Rect rect = LocalRect();
   if (rect.IsEmpty()) return;
   UiMesh mesh{.texture = sprite ? sprite->texture : Texture::White()};
+  // Room for every quad at once: a nine-slice has nine.
+  const size_t quads = imageType == ImageType::Sliced ? 9 : 1;
+  mesh.vertices.reserve(quads * 4);
+  mesh.indices.reserve(quads * 6);
   const Vec2 uvLow = sprite ? sprite->UvMin() : Vec2(0);
   const Vec2 uvHigh = sprite ? sprite->UvMax() : Vec2(1);
   if (sprite && preserveAspect && sprite->region.size.x > 0 && sprite->region.size.y > 0) {

@@ -89,6 +89,26 @@ TEST_F(GuiTest, AComponentOfASmallerDepthDrawsOverThoseOfAGreaterOneWhenEverItCa
               testing::ElementsAre("Below all", "Below the first ones", "First at 0", "Second at 0", "Over all"));
 }
 
+TEST_F(GuiTest, APainterStoppedOrStartedAgainByAnotherInAPassWaitsForTheNextFrame) {
+  auto& stopped = Engine::CreateObject("Stopped")->AddComponent<Painter>();
+  auto& restarted = Engine::CreateObject("Restarted")->AddComponent<Painter>();
+  Frames(1);
+  ASSERT_EQ(restarted.passes, 2);
+  painter->paint = [&] {
+    stopped.SetEnabled(false);
+    restarted.SetEnabled(false);
+    restarted.SetEnabled(true);
+  };
+  stopped.passes = restarted.passes = 0;
+  Frames(1);
+  EXPECT_EQ(stopped.passes, 0);
+  EXPECT_EQ(restarted.passes, 0) << "live again, but later than the pass began";
+  painter->paint = nullptr;
+  Frames(1);
+  EXPECT_EQ(stopped.passes, 0);
+  EXPECT_EQ(restarted.passes, 2);
+}
+
 TEST_F(GuiTest, AClickFiresOnceForTheFirstButtonUnderTheFinger) {
   int first = 0, second = 0, elsewhere = 0;
   painter->paint = [&] {

@@ -472,6 +472,67 @@ TEST_F(GlRenderTest, FramesThatNothingPresentsDoNotPileUpInTheDriver) {
   EXPECT_LT(ResidentMb() - before, 8) << "MiB more after 400 frames";
 }
 
+TEST_F(RenderTest, ANullRendererCountsTheSameWhetherTheVerticesAreBuiltOrNot) {
+  // Simple, nine-slice and tiled sprites, one of no size, a mask with the sprites that it masks, and an overlay
+  // quad: counted without their vertices, they give the calls, items and vertices that building them gives.
+  const auto plain = Solid(6, 6, red, green);
+  auto bordered = std::make_shared<Sprite>(*Sprite::Of(plain, 1));
+  bordered->border = {1, 1, 1, 1};
+  MakeSprite("Simple", plain, {-20, 0, 0});
+  for (const auto& [name, mode, size] : {std::tuple{"Sliced", SpriteRenderer::DrawMode::Sliced, Vec2(40, 20)},
+                                         std::tuple{"Tiled", SpriteRenderer::DrawMode::Tiled, Vec2(10, 4)},
+                                         std::tuple{"Empty", SpriteRenderer::DrawMode::Sliced, Vec2(0, 4)}}) {
+    auto& drawn = MakeSprite(name, plain, {0, 0, 0}, 1);
+    drawn.SetSprite(bordered);
+    drawn.SetDrawMode(mode);
+    drawn.SetSize(size);
+  }
+  Ref<Object> mask = CreateObject("Mask");
+  mask->AddComponent<SpriteMask>().SetSprite(Sprite::Of(Solid(8, 8, Colors::white), 1));
+  MakeSprite("Inside", Solid(4, 4, blue), {0, 10, 0}, 2).SetMaskInteraction(MaskInteraction::VisibleInsideMask);
+  MakeSprite("Outside", Solid(4, 4, blue), {0, -10, 0}, 2).SetMaskInteraction(MaskInteraction::VisibleOutsideMask);
+  const Panel overlay(green, 0, std::nullopt);
+
+  RenderStats built, counted;
+  for (const auto& [geometry, stats] : {std::pair{NullGeometry::Built, &built}, {NullGeometry::Counted, &counted}}) {
+    Rendering::Use(CreateNullRenderer(geometry));
+    Loop::Frame(1.0f / 60);
+    *stats = Rendering::Current()->Stats();
+  }
+  // One quad each for the simple sprite, the mask, the masked sprites and the overlay; nine for the nine-slice; the
+  // tiled one's 4 x 4 middle fills its 8 x 2 units in two columns and one row cut short, within its borders.
+  EXPECT_EQ(built.items, 7) << "the sprite of no size draws nothing";
+  EXPECT_EQ(built.vertices, 4 * (5 + 9 + 4 * 3));
+  EXPECT_EQ(counted.items, built.items);
+  EXPECT_EQ(counted.vertices, built.vertices);
+  EXPECT_EQ(counted.drawCalls, built.drawCalls);
+}
+
+TEST(DrawList, AnItemBuiltInTheRoomOfAnEarlierOneStartsEmptyAndTheListLetsGoOfTextures) {
+  DrawList list;
+  auto texture = std::make_shared<const Texture>(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+  DrawItem& first = list.Next();
+  first.texture = texture;
+  first.vertices.resize(4);
+  first.indices = {0, 1, 2};
+  first.clip = Rect{{0, 0}, {1, 1}};
+  first.stencil = spriteMaskStencil;
+  first.additive = true;
+  first.unbuiltVertices = 4;
+  list.Clear();
+  EXPECT_TRUE(list.Items().empty());
+  EXPECT_EQ(texture.use_count(), 1) << "a cleared list holds no texture of its last frame";
+
+  const DrawItem& again = list.Next();
+  EXPECT_EQ(again.VertexCount(), 0u);
+  EXPECT_TRUE(again.indices.empty());
+  EXPECT_FALSE(again.clip);
+  EXPECT_EQ(again.stencil, Stencil{});
+  EXPECT_FALSE(again.additive);
+  EXPECT_FALSE(again.texture || again.material);
+  EXPECT_EQ(list.Items().size(), 1u);
+}
+
 TEST_F(RenderTest, TheNullRendererCountsBatchesAndHasNoPixels) {
   Rendering::Use(CreateNullRenderer());
   const auto first = Solid(2, 2, red);

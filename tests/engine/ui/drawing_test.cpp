@@ -46,6 +46,17 @@ TEST_F(UiDrawingTest, ACanvasDrawsInHierarchyOrderWithGroupsAndClips) {
   EXPECT_NEAR(list.Items()[1].vertices[0].color.a, 0.5f * 0.5f * 128 / 255, 1e-3f) << "groups multiply";
   ASSERT_TRUE(list.Items()[2].clip);
   EXPECT_EQ(*list.Items()[2].clip, (Rect{{220, 255}, {100, 50}})) << "the window's rectangle in pixels";
+
+  // Counted, not built: the same items, each standing for as many vertices.
+  const DrawList counted = DrawnBy(*Named("Canvas").GetComponent<Canvas>(), false);
+  ASSERT_EQ(counted.Items().size(), list.Items().size());
+  for (size_t index = 0; index < list.Items().size(); ++index) {
+    const DrawItem& item = counted.Items()[index];
+    EXPECT_TRUE(item.vertices.empty());
+    EXPECT_EQ(item.VertexCount(), list.Items()[index].VertexCount());
+    EXPECT_EQ(item.clip, list.Items()[index].clip);
+    EXPECT_EQ(item.texture, list.Items()[index].texture);
+  }
 }
 
 TEST_F(UiDrawingTest, ASlicedImageKeepsItsCornersAndAFilledOneIsCut) {

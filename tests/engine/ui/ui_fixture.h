@@ -54,8 +54,10 @@ protected:
   }
 
   /// What the canvas draws on the screen's overlay, in screen pixels.
-  static Engine::DrawList DrawnBy(const Engine::Canvas& canvas) {
+  /// What the canvas draws on the screen: with its vertices, or only counted, as for a renderer that reads none.
+  static Engine::DrawList DrawnBy(const Engine::Canvas& canvas, bool geometry = true) {
     Engine::DrawList list;
+    list.SetWantsGeometry(geometry);
     const Engine::Vec2 size = Engine::Screen::Size();
     canvas.Draw(list, {.viewProjection = glm::ortho(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f),
                        .viewport = {Engine::Vec2(0), size}});

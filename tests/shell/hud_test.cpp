@@ -5,7 +5,6 @@
 #include "engine/core/application.h"
 #include "engine/core/preferences.h"
 #include "engine/input/input.h"
-#include "engine/scene/loader.h"
 #include "engine/scene/loop.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
@@ -15,7 +14,6 @@
 #include "match3/session/match3_manager.h"
 #include "meta/player/player.h"
 #include "meta/tasks/player_task_manager.h"
-#include "meta/time/refill_lives_menu.h"
 #include "meta/time/time_service_manager.h"
 #include "meta/tutorial/tutorial_target.h"
 #include "meta/ui/reward_screen.h"
@@ -32,8 +30,6 @@
 #include "support/temporary_folder.h"
 
 #include <gmock/gmock.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -293,17 +289,6 @@ TEST_F(HudTest, ThePlayButtonShowsTheNextLevelAndTellsWhenNoneIsLeft) {
   Alerts()[0]->ConfirmPressed();
   EXPECT_FALSE(PlayMatch3Button::HasAnActiveAlert());
   log.TakeErrors();
-}
-
-TEST_F(HudTest, ThePlayButtonWithNoLifeLeftOpensTheLivesInsteadOfNothing) {
-  AppMenuManager& menus = *AppInterface::Instance().AppMenuManager;
-  menus.RefillLivesMenuTemplate =
-      const_cast<Engine::Object*>(&Engine::Templates::Load("Prefabs/Menus/RefillLivesMenu"));
-  Player::instance->inventory.SetLives(0);
-  Engine::FindObject("HUD_bottom/Bar/Play")->GetComponent<PlayMatch3Button>()->LoadMatch3GameScene();
-  Seconds(0.5f);
-  const auto& stack = menus.GameMenuManager()->MenuStack();
-  EXPECT_TRUE(std::ranges::any_of(stack, [](auto* menu) { return dynamic_cast<RefillLivesMenu*>(menu) != nullptr; }));
 }
 
 TEST_F(HudTest, AMenuHideStateTellsItsListenersWhenItIsLeft) {

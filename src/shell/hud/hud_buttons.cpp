@@ -3,7 +3,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/object.h"
 #include "match3/session/match3_manager.h"
-#include "meta/player/player.h"
 #include "shell/app_interface.h"
 #include "shell/menus/app_menu_manager.h"
 
@@ -20,12 +19,6 @@ void PlayMatch3Button::OnFrame() {
 
 void PlayMatch3Button::LoadMatch3GameScene() {
   Match3Manager& match3 = Match3Manager::Instance();
-  // With no life left a level cannot start: the lives and their refill answer the tap, as from a task's row.
-  if (Player::instance && Player::instance->inventory.Lives() <= 0) {
-    AppInterface* app = AppInterface::TryInstance();
-    if (app && app->AppMenuManager) app->AppMenuManager->ShowRefillLivesMenu();
-    return;
-  }
   if (!Match3Manager::DoesLevelJSONExist(match3.GetNextLevelToPlay()) && !HasAnActiveAlert())
     ShowOutOfLevelsPopup(false);
   match3.TransitToMatch3();

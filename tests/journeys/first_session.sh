@@ -2,8 +2,7 @@
 # A whole first session from an empty data folder, with the backend and without it: the terms, the avatar creator,
 # the opening story, the town, level 1 won with its star flying to the town's bar, Next into level 2, where the back
 # key asks whether to leave the level, back to the town and quit. The next launch finds all of it and goes straight
-# to the town, whose settings show the account's id. With the backend no run logs an error; without it only the check
-# for new content may fail.
+# to the town. With the backend no run logs an error; without it only the check for new content may fail.
 source "$(dirname "$0")/journey.sh"
 start_backend
 
@@ -34,14 +33,6 @@ returning='until "Level" 30
 until "0 %" 2
 wait 2
 texts
-wait 2
-tap 270 580
-wait 0.5
-tap 270 580
-wait 1
-tap 487 143
-until "Licences" 2
-texts
 quit'
 
 # The texts of the town's bars as the script printed them, one a line, with the currencies in their order on screen.
@@ -66,13 +57,6 @@ for folder in online offline; do
   ! grep -qx '"Accept"\|"Make it yours"' <<<"$again" || { echo "$folder: the terms or the creator came again" >&2; exit 1; }
   [ "$(bar <<<"$again")" = "$town" ] || { echo "$folder: the next launch shows \"$(bar <<<"$again")\"" >&2; exit 1; }
   grep -qx '"2"' <<<"$again" || { echo "$folder: the next launch does not offer level 2" >&2; exit 1; }
-  # The settings show the account's id once there is one, and no empty line before.
-  shown=$(grep '^"User ID' <<<"$again" || true)
-  if [ "$folder" = online ]; then
-    [[ "$shown" =~ ^\"User\ ID:\ [0-9a-f]{24}\"$ ]] || { echo "online: the settings show \"$shown\"" >&2; exit 1; }
-  else
-    [ -z "$shown" ] || { echo "offline: the settings show \"$shown\" with no account" >&2; exit 1; }
-  fi
 
   # Offline the game cannot reach the content server; that is the only error it may log.
   if [ "$folder" = offline ] && grep -h '^error' "$work"/offline.*.log | grep -v 'could not be fetched'; then

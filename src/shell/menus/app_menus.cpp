@@ -159,10 +159,7 @@ void SettingsMenu::MenuDidBecomeTopMenu() {
   const std::string hash = Quillbrook::Util::GitUtil::GitHash();
   SetText(GitHashText, hash.substr(0, std::min<size_t>(6, hash.size())));
   const auto& accounts = AppInterface::Instance().UserIDService;
-  // Offline before the first sign-in there is no id yet: the line is left out rather than shown empty.
-  const std::optional<std::string> userID = accounts ? accounts->UserID(false) : std::nullopt;
-  SetText(UserIDText, "User ID: " + userID.value_or(""));
-  if (UserIDText) UserIDText->GetObject().SetActive(userID.has_value());
+  SetText(UserIDText, "User ID: " + (accounts ? accounts->UserID(true).value_or("") : std::string()));
   if ((!accounts || !accounts->EmailLinkingEnabled()) && AccountButton) {
     Engine::Destroy(AccountButton.Get());
     AccountButton = nullptr;

@@ -53,9 +53,6 @@ void BaseScene::ClosePopup() {
 
 void BaseScene::PushBlackPanel(int opacity, float fadeInTime, bool darkenBackgroundUseBackgroundCanvas) {
   Engine::Object* parent = darkenBackgroundUseBackgroundCanvas ? backgroundCanvas.Get() : canvas.Get();
-  // A popup opened over another one keeps the shade that is already there: a second panel would darken the level
-  // twice. It still gets a clear panel of its own, so that closing it takes away only that one.
-  const bool shaded = std::ranges::any_of(currentPanels, [](const auto& open) { return static_cast<bool>(open); });
   Engine::Ref<Engine::Object> panel = Engine::CreateObject("Panel", parent);
   auto& rect = panel->AddComponent<Engine::AnchoredRect>();
   rect.anchorMin = {0, 0};
@@ -66,7 +63,7 @@ void BaseScene::PushBlackPanel(int opacity, float fadeInTime, bool darkenBackgro
   auto& image = panel->AddComponent<Engine::Image>();
   image.color = Engine::Color{0, 0, 0, 0};
   currentPanels.push_back(panel);
-  StartRoutine(FadeIn(&image, fadeInTime, shaded ? 0 : opacity));
+  StartRoutine(FadeIn(&image, fadeInTime, opacity));
 }
 
 void BaseScene::PopBlackPanel() {

@@ -20,8 +20,7 @@ public:
   }
 
   /// Opens the popup template at `popupName` ("Popups/LosePopup") over a darkening panel of `darkenBackgroundOpacity`
-  /// (of 256), and lets `onOpened` fill it before its first frame. A panel is pushed whatever `darkenBackground` says;
-  /// over a popup that is open already it stays clear, as the level is darkened once.
+  /// (of 256), and lets `onOpened` fill it before its first frame. A panel is pushed whatever `darkenBackground` says.
   template <class T>
   void OpenPopup(const std::string& popupName, std::function<void(T&)> onOpened, bool darkenBackground,
                  int darkenBackgroundOpacity, bool darkenBackgroundUseBackgroundCanvas, float fadeInTime) {

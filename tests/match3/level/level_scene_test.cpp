@@ -3,7 +3,6 @@
 #include "engine/core/preferences.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "match3/level/booster_bar.h"
 #include "match3/level/game_ui.h"
@@ -152,31 +151,6 @@ TEST_F(LevelScene, ReplayingWithNoLivesOpensTheLivesPopupInstead) {
   EXPECT_EQ(Currency(CurrencyType::Lives), 5);
   EXPECT_EQ(Currency(CurrencyType::Coins), 5000 - 900);
   EXPECT_EQ(lives->timeToNextLifeText->text, "Full");
-}
-
-TEST_F(LevelScene, ThePopupOverAnotherDarkensTheLevelOnceAndLeavesTheShadeBelowWhenItCloses) {
-  WriteLevel(openGoal);
-  manager->SetInitialCurrency("num_lives", 1);
-  Open();
-  const auto shades = [this] {
-    std::vector<float> alphas;
-    for (const auto& panel : Scene().currentPanels)
-      alphas.push_back(panel ? panel->GetComponent<Engine::Image>()->color.a : -1);
-    return alphas;
-  };
-  Scene().OpenLosePopup();
-  Run(0.5f);
-  ASSERT_EQ(shades().size(), 1u);
-  const float once = shades()[0];
-  EXPECT_GT(once, 0.8f);
-  Find<Popups::LosePopup>()->OnReplayButtonPressed();
-  Run(0.5f);
-  ASSERT_NE(Find<Popups::BuyLivesPopup>(), nullptr);
-  EXPECT_THAT(shades(), ElementsAre(once, 0.0f)) << "the lives popup over the loss adds no second shade";
-  Find<Popups::BuyLivesPopup>()->Close();
-  Run(0.5f);
-  EXPECT_THAT(shades(), ElementsAre(once)) << "the loss popup keeps its shade";
-  ASSERT_NE(Find<Popups::LosePopup>(), nullptr);
 }
 
 TEST_F(LevelScene, LivesThatFillWhileTheLivesPopupIsOpenCannotBeBoughtAgain) {

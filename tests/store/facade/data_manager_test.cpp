@@ -311,7 +311,8 @@ TEST_F(Store, AnActionRowThatCannotBeReadIsDeletedAndTheOthersGoOutAtTheNextStar
   EXPECT_THAT(log.Take(Engine::Log::Level::Warning),
               testing::Contains(HasSubstr(R"(The row "x" of the table "PendingAction" cannot be read and is deleted: )"
                                           R"(The stored field "Epoch" cannot be read)")));
-  EXPECT_THAT(PendingRows(), testing::IsEmpty());
+  // The start's fetches wait for the actions left from the last run, and may be queued only once those are gone.
+  EXPECT_TRUE(PumpUntil([&] { return PendingRows().empty(); }));
 }
 
 // A database whose header asks for a newer writer opens for reading only: every write fails, as on a full disk.

@@ -17,17 +17,62 @@ namespace {
 
 constexpr int channelCount = 64;
 
+/// A clip at least this long (a tune) is streamed from its file as it plays rather than held whole, decoded. One
+/// streamed clip plays at a time; another long one that starts meanwhile is held whole.
+constexpr float streamedFrom = 10.0f;
+
 struct Device {
   bool open = false;
   std::unordered_map<const AudioClip*, Mix_Chunk*> chunks;
-  /// The token of the sound last started on each channel.
+  /// The token of the sound last started on each channel; the last channel is the stream's.
   std::vector<uint64_t> owners;
   uint64_t lastToken = 0;
+  /// The clip being streamed, if any, and its opened file.
+  const AudioClip* streamed = nullptr;
+  Mix_Music* stream = nullptr;
 };
 
 Device& TheDevice() {
   static auto& device = *new Device;
   return device;
+}
+
+int Level(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+int StreamNumber() {
+  return static_cast<int>(TheDevice().owners.size()) - 1;
+}
+
+void EndStream() {
+  Device& device = TheDevice();
+  if (!device.stream) return;
+  Mix_HaltMusic();
+  Mix_FreeMusic(device.stream);
+  device.stream = nullptr;
+  device.streamed = nullptr;
+  device.owners[StreamNumber()] = 0;
+}
+
+/// Streams the clip on the stream's channel number; -1 if it is busy or the file cannot be opened.
+int Stream(const AudioClip& clip, bool loop, int level) {
+  Device& device = TheDevice();
+  if (device.stream && Mix_PlayingMusic()) return -1;
+  EndStream();
+  Mix_Music* music = Mix_LoadMUS(clip.File().c_str());
+  if (!music) {
+    Log::Warning(Format("The sound {0} cannot be played: {1}", clip.Key(), std::string(Mix_GetError())));
+    return -1;
+  }
+  Mix_VolumeMusic(level);
+  if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
+    Mix_FreeMusic(music);
+    return -1;
+  }
+  device.stream = music;
+  device.streamed = &clip;
+  return StreamNumber();
 }
 
 Mix_Chunk* ChunkOf(const AudioClip& clip) {
@@ -37,10 +82,6 @@ Mix_Chunk* ChunkOf(const AudioClip& clip) {
   if (!chunk) Log::Warning(Format("The sound {0} cannot be played: {1}", clip.Key(), std::string(Mix_GetError())));
   device.chunks.emplace(&clip, chunk);
   return chunk;
-}
-
-int Level(float volume) {
-  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 bool Owns(Mixer::Channel channel) {
@@ -63,7 +104,7 @@ bool Audio::Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  device.owners.assign(Mix_AllocateChannels(channelCount), 0);
+  device.owners.assign(Mix_AllocateChannels(channelCount) + 1, 0);
   device.open = true;
   return true;
 }
@@ -72,6 +113,7 @@ void Audio::Close() {
   Device& device = TheDevice();
   if (!device.open) return;
   Mix_HaltChannel(-1);
+  EndStream();
   for (const auto& [clip, chunk] : device.chunks) {
     if (chunk) Mix_FreeChunk(chunk);
   }
@@ -86,8 +128,10 @@ void Audio::Pause(bool paused) {
   if (!TheDevice().open) return;
   if (paused) {
     Mix_Pause(-1);
+    Mix_PauseMusic();
   } else {
     Mix_Resume(-1);
+    Mix_ResumeMusic();
   }
 }
 
@@ -98,28 +142,41 @@ bool Audio::HasDevice() {
 Mixer::Channel Mixer::Play(const AudioClip& clip, bool loop, float volume) {
   Device& device = TheDevice();
   if (!device.open) return {};
-  Mix_Chunk* chunk = ChunkOf(clip);
-  if (!chunk) return {};
-  const int number = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-  if (number < 0 || number >= static_cast<int>(device.owners.size())) return {}; // Every channel is busy.
-  Mix_Volume(number, Level(volume));
+  int number = clip.Length() >= streamedFrom ? Stream(clip, loop, Level(volume)) : -1;
+  if (number < 0) {
+    Mix_Chunk* chunk = ChunkOf(clip);
+    if (!chunk) return {};
+    number = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (number < 0 || number >= StreamNumber()) return {}; // Every channel is busy.
+    Mix_Volume(number, Level(volume));
+  }
   const Channel channel{.number = number, .token = ++device.lastToken};
   device.owners[number] = channel.token;
   return channel;
 }
 
 void Mixer::SetVolume(Channel channel, float volume) {
-  if (Owns(channel)) Mix_Volume(channel.number, Level(volume));
+  if (!Owns(channel)) return;
+  if (channel.number == StreamNumber()) {
+    Mix_VolumeMusic(Level(volume));
+  } else {
+    Mix_Volume(channel.number, Level(volume));
+  }
 }
 
 void Mixer::Stop(Channel channel) {
   if (!Owns(channel)) return;
+  if (channel.number == StreamNumber()) {
+    EndStream();
+    return;
+  }
   Mix_HaltChannel(channel.number);
   TheDevice().owners[channel.number] = 0;
 }
 
 void Mixer::Forget(const AudioClip& clip) {
   Device& device = TheDevice();
+  if (device.streamed == &clip) EndStream();
   const auto found = device.chunks.find(&clip);
   if (found == device.chunks.end()) return;
   if (found->second) {

@@ -3,6 +3,8 @@
 #include "engine/scene/scene_fixture.h"
 #include "engine/scene/time.h"
 
+#include <SDL_mixer.h>
+
 #include <cstdlib>
 
 namespace {
@@ -35,6 +37,8 @@ protected:
     RegisterAudioTypes();
     content.Write("Sounds/TileSwap.wav", Wave(0.5f));
     content.Write("Sounds/Music.wav", Wave(2.0f));
+    content.Write("Sounds/Tune.wav", Wave(12.0f));
+    content.Write("Sounds/OtherTune.wav", Wave(12.0f));
     content.Write("Sounds/Broken.wav", "not a sound at all");
     Remount();
     Scenes::Create("Level");
@@ -134,6 +138,40 @@ TEST_F(AudioTest, OnADeviceSourcesPlayAndStopOnTheirOwnChannels) {
   many.front()->Stop();
   Frames(1, 1.0f);
   EXPECT_FALSE(many.back()->IsPlaying());
+  EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
+}
+
+TEST_F(AudioTest, ATuneIsStreamedOneAtATimeAndHeldWithTheRestWhileTheGameIsAway) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ASSERT_TRUE(Audio::Open());
+  AudioSource& tune = Source("Sounds/Tune");
+  tune.SetLoop(true);
+  tune.SetVolume(0.5f);
+  tune.Play();
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_EQ(Mix_Playing(-1), 0) << "the tune is not held whole";
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  tune.SetMute(true);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+
+  AudioSource& other = Source("Sounds/OtherTune");
+  other.Play();
+  EXPECT_TRUE(other.IsPlaying());
+  EXPECT_EQ(Mix_Playing(-1), 1) << "a second tune meanwhile plays whole";
+
+  Audio::Pause(true);
+  EXPECT_TRUE(Mix_PausedMusic());
+  EXPECT_EQ(Mix_Paused(-1), 1);
+  Audio::Pause(false);
+  EXPECT_FALSE(Mix_PausedMusic());
+  EXPECT_EQ(Mix_Paused(-1), 0);
+
+  other.Stop();
+  EXPECT_TRUE(Mix_PlayingMusic()) << "stopping one source leaves the other's sound";
+  tune.Stop();
+  EXPECT_FALSE(Mix_PlayingMusic());
+  other.Play();
+  EXPECT_TRUE(Mix_PlayingMusic()) << "the stream is free again";
   EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
 }
 

@@ -10,6 +10,7 @@ macro(build_sprite stem)
     DEPENDS ${source_content}/${stem}.svg pack_art
     COMMAND pack_art sprite ${source_content}/${stem}.svg ${built_content}/${stem}.sprite
     COMMAND ${RSVG_CONVERT} --output ${built_content}/${stem}.png ${source_content}/${stem}.svg
+    COMMAND pack_art compact ${built_content}/${stem}.png
     COMMENT "Drawing ${stem}" VERBATIM)
   list(APPEND content_files ${built_content}/${stem}.png ${built_content}/${stem}.sprite)
 endmacro()

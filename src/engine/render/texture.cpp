@@ -38,26 +38,6 @@ TextureCache& Textures() {
 
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-/// The picture's pixels, RGBA, rows from the top, with its size; written into `pixels`, whose room is used if it has
-/// enough.
-std::tuple<int, int, std::vector<uint8_t>> Decode(const std::filesystem::path& file, std::vector<uint8_t> pixels = {}) {
-  Surface loaded(IMG_Load(file.c_str()), SDL_FreeSurface);
-  if (!loaded) throw FormatError(Format("{0} is not a picture: {1}", file, std::string(IMG_GetError())));
-  // Most pictures are RGBA already: only the others are converted, so that a large one is not held twice more.
-  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
-    loaded = Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-    if (!loaded) throw FormatError(Format("{0} cannot be converted: {1}", file, std::string(SDL_GetError())));
-  }
-  const SDL_Surface& rgba = *loaded;
-  pixels.clear();
-  pixels.reserve(static_cast<size_t>(rgba.w) * rgba.h * 4);
-  for (int row = 0; row < rgba.h; ++row) {
-    const auto* source = static_cast<const uint8_t*>(rgba.pixels) + static_cast<ptrdiff_t>(row) * rgba.pitch;
-    pixels.insert(pixels.end(), source, source + static_cast<ptrdiff_t>(rgba.w) * 4);
-  }
-  return {rgba.w, rgba.h, std::move(pixels)};
-}
-
 /// Turns straight pixels, rows from the top, into what a renderer uploads: colours multiplied by their alpha, so that
 /// smoothing never brings in the colour of a transparent neighbour, and rows from the bottom, as GL counts them.
 void ToUploadForm(int width, int height, std::vector<uint8_t>& pixels) {
@@ -71,6 +51,62 @@ void ToUploadForm(int width, int height, std::vector<uint8_t>& pixels) {
     std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * row),
                      pixels.begin() + static_cast<ptrdiff_t>((top + 1) * row),
                      pixels.begin() + static_cast<ptrdiff_t>(bottom * row));
+}
+
+/// Reads a picture file, failing for one that is not a picture, with RGB or RGBA pixels as they lie in memory.
+Surface Load(const std::filesystem::path& file) {
+  Surface loaded(IMG_Load(file.c_str()), SDL_FreeSurface);
+  if (!loaded) throw FormatError(Format("{0} is not a picture: {1}", file, std::string(IMG_GetError())));
+  // Most pictures are RGBA or RGB already: only the others are converted, so that a large one is not held twice more.
+  const Uint32 format = loaded->format->format;
+  if (format != SDL_PIXELFORMAT_RGBA32 && format != SDL_PIXELFORMAT_RGB24) {
+    loaded = Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    if (!loaded) throw FormatError(Format("{0} cannot be converted: {1}", file, std::string(SDL_GetError())));
+  }
+  return loaded;
+}
+
+/// Appends the picture's rows to `pixels` as RGBA, the bottom row first where `upload` asks for the form that a
+/// renderer uploads, with colours multiplied by their alpha.
+void AppendRows(const SDL_Surface& surface, bool upload, std::vector<uint8_t>& pixels) {
+  const bool withAlpha = surface.format->format == SDL_PIXELFORMAT_RGBA32;
+  const size_t width = static_cast<size_t>(surface.w);
+  pixels.reserve(pixels.size() + width * surface.h * 4);
+  for (int index = 0; index < surface.h; ++index) {
+    const int row = upload ? surface.h - 1 - index : index;
+    const auto* from = static_cast<const uint8_t*>(surface.pixels) + static_cast<ptrdiff_t>(row) * surface.pitch;
+    if (withAlpha && !upload) {
+      pixels.insert(pixels.end(), from, from + width * 4);
+      continue;
+    }
+    // A row at a time, so that the room is filled while it is at hand.
+    const size_t at = pixels.size();
+    pixels.resize(at + width * 4);
+    uint8_t* to = pixels.data() + at;
+    if (!withAlpha) {
+      for (size_t x = 0; x < width; ++x, from += 3, to += 4) {
+        std::copy_n(from, 3, to);
+        to[3] = 255;
+      }
+      continue;
+    }
+    for (size_t x = 0; x < width; ++x, from += 4, to += 4) {
+      const unsigned alpha = from[3];
+      for (int channel = 0; channel < 3; ++channel)
+        to[channel] = static_cast<uint8_t>((from[channel] * alpha + 127) / 255);
+      to[3] = from[3];
+    }
+  }
+}
+
+/// The picture's pixels, RGBA, rows from the top, with its size; written into `pixels`, whose room is used if it has
+/// enough. With `upload`, in the form that a renderer uploads, as `ToUploadForm` makes it.
+std::tuple<int, int, std::vector<uint8_t>> Decode(const std::filesystem::path& file, std::vector<uint8_t> pixels = {},
+                                                  bool upload = false) {
+  const Surface loaded = Load(file);
+  pixels.clear();
+  AppendRows(*loaded, upload, pixels);
+  return {loaded->w, loaded->h, std::move(pixels)};
 }
 
 /// The size that a PNG file gives in its header, or nothing for a file that is not one: that is decoded at once.
@@ -149,8 +185,7 @@ private:
   Outcome Decoded() {
     Outcome outcome;
     try {
-      std::tie(outcome.width, outcome.height, outcome.pixels) = Decode(file, std::move(room));
-      ToUploadForm(outcome.width, outcome.height, outcome.pixels);
+      std::tie(outcome.width, outcome.height, outcome.pixels) = Decode(file, std::move(room), true);
       // Nearly every picture is drawn smaller than its size, at least at first: the copies that smoothing draws from
       // are made here, so that the main thread only uploads them.
       outcome.smallerCopies = std::move(copiesRoom);
@@ -359,6 +394,35 @@ size_t Texture::SmallerCopiesSize(int width, int height) {
   return size;
 }
 
+namespace {
+
+/// Each texel of the smaller copy, of any size, as the smooth sample of the picture above it at the same place.
+void SampleSmaller(int width, int height, const uint8_t* source, int smallerWidth, int smallerHeight, uint8_t* next) {
+  const float stepX = float(width) / float(smallerWidth), stepY = float(height) / float(smallerHeight);
+  for (int y = 0; y < smallerHeight; ++y) {
+    const float sy = std::max(0.0f, (float(y) + 0.5f) * stepY - 0.5f);
+    const int y0 = std::min(int(sy), height - 1), y1 = std::min(y0 + 1, height - 1);
+    const float fy = sy - float(y0);
+    for (int x = 0; x < smallerWidth; ++x) {
+      const float sx = std::max(0.0f, (float(x) + 0.5f) * stepX - 0.5f);
+      const int x0 = std::min(int(sx), width - 1), x1 = std::min(x0 + 1, width - 1);
+      const float fx = sx - float(x0);
+      const uint8_t* topLeft = source + (static_cast<size_t>(y0) * width + x0) * 4;
+      const uint8_t* topRight = source + (static_cast<size_t>(y0) * width + x1) * 4;
+      const uint8_t* bottomLeft = source + (static_cast<size_t>(y1) * width + x0) * 4;
+      const uint8_t* bottomRight = source + (static_cast<size_t>(y1) * width + x1) * 4;
+      uint8_t* out = next + (static_cast<size_t>(y) * smallerWidth + x) * 4;
+      for (int channel = 0; channel < 4; ++channel) {
+        const float top = float(topLeft[channel]) + float(topRight[channel] - topLeft[channel]) * fx;
+        const float bottom = float(bottomLeft[channel]) + float(bottomRight[channel] - bottomLeft[channel]) * fx;
+        out[channel] = static_cast<uint8_t>(top + (bottom - top) * fy + 0.5f);
+      }
+    }
+  }
+}
+
+} // namespace
+
 void Texture::SmallerCopies(int width, int height, const uint8_t* pixels, std::vector<uint8_t>& copies) {
   copies.reserve(copies.size() + SmallerCopiesSize(width, height));
   // Each copy is read from the one above: the pixels themselves first, then the last copy made, which lies before the
@@ -371,26 +435,23 @@ void Texture::SmallerCopies(int width, int height, const uint8_t* pixels, std::v
     copies.resize(at + static_cast<size_t>(smallerWidth) * smallerHeight * 4);
     const uint8_t* source = fromPixels ? pixels : copies.data() + above;
     uint8_t* next = copies.data() + at;
-    const float stepX = float(width) / float(smallerWidth), stepY = float(height) / float(smallerHeight);
-    for (int y = 0; y < smallerHeight; ++y) {
-      const float sy = std::max(0.0f, (float(y) + 0.5f) * stepY - 0.5f);
-      const int y0 = std::min(int(sy), height - 1), y1 = std::min(y0 + 1, height - 1);
-      const float fy = sy - float(y0);
-      for (int x = 0; x < smallerWidth; ++x) {
-        const float sx = std::max(0.0f, (float(x) + 0.5f) * stepX - 0.5f);
-        const int x0 = std::min(int(sx), width - 1), x1 = std::min(x0 + 1, width - 1);
-        const float fx = sx - float(x0);
-        const uint8_t* topLeft = source + (static_cast<size_t>(y0) * width + x0) * 4;
-        const uint8_t* topRight = source + (static_cast<size_t>(y0) * width + x1) * 4;
-        const uint8_t* bottomLeft = source + (static_cast<size_t>(y1) * width + x0) * 4;
-        const uint8_t* bottomRight = source + (static_cast<size_t>(y1) * width + x1) * 4;
-        uint8_t* out = next + (static_cast<size_t>(y) * smallerWidth + x) * 4;
-        for (int channel = 0; channel < 4; ++channel) {
-          const float top = float(topLeft[channel]) + float(topRight[channel] - topLeft[channel]) * fx;
-          const float bottom = float(bottomLeft[channel]) + float(bottomRight[channel] - bottomLeft[channel]) * fx;
-          out[channel] = static_cast<uint8_t>(top + (bottom - top) * fy + 0.5f);
+    if (width % 2 == 0 && height % 2 == 0) {
+      // Halving evenly, the smooth sample at each texel's place is the average of the square of four above it.
+      const size_t row = static_cast<size_t>(width) * 4, smallerRow = static_cast<size_t>(smallerWidth) * 4;
+      for (int y = 0; y < smallerHeight; ++y) {
+        const uint8_t* top = source + static_cast<size_t>(2 * y) * row;
+        const uint8_t* bottom = top + row;
+        uint8_t* out = next + static_cast<size_t>(y) * smallerRow;
+        for (size_t x = 0; x < smallerRow; x += 4) {
+          for (size_t channel = 0; channel < 4; ++channel) {
+            const size_t left = 2 * x + channel;
+            out[x + channel] =
+                static_cast<uint8_t>((top[left] + top[left + 4] + bottom[left] + bottom[left + 4] + 2) >> 2);
+          }
         }
       }
+    } else {
+      SampleSmaller(width, height, source, smallerWidth, smallerHeight, next);
     }
     above = at;
     fromPixels = false;

@@ -6,6 +6,7 @@
 #include "support/log_capture.h"
 #include "support/temporary_folder.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -71,6 +72,21 @@ TEST_F(TextureFileTest, ManyPicturesLoadedAtOnceEachGetTheirOwnPixels) {
   textures.clear();
   std::const_pointer_cast<Texture>(replaced)->SetPixels(1, 1, {1, 2, 3, 4});
   EXPECT_EQ(replaced->Pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST_F(TextureFileTest, APictureWithoutAlphaIsReadOpaqueInEitherForm) {
+  // Two rows of two RGB pixels, as a picture with no transparency is stored.
+  const uint8_t rgb[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgb), 2, 2, 24, 6,
+                                                            SDL_PIXELFORMAT_RGB24);
+  ASSERT_TRUE(surface);
+  ASSERT_EQ(IMG_SavePNG(surface, (content.Path() / "Opaque.png").c_str()), 0);
+  SDL_FreeSurface(surface);
+  Resources::Mount({content.Path()});
+  const auto texture = Texture::Load("Opaque");
+  EXPECT_EQ(texture->TakeUploadPixels().pixels,
+            (std::vector<uint8_t>{7, 8, 9, 255, 10, 11, 12, 255, 1, 2, 3, 255, 4, 5, 6, 255}));
+  EXPECT_EQ(texture->Pixels(), (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}));
 }
 
 TEST(TextureUploadTest, PixelsAreUploadedMultipliedByTheirAlphaWithTheBottomRowFirst) {

@@ -6,6 +6,7 @@
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/sorting_layers.h"
+#include "engine/render/texture.h"
 #include "engine/scene/loop.h"
 
 #include <SDL_image.h>
@@ -78,6 +79,7 @@ void DrawFrame() {
   const int height = Screen::Height();
   const Rect screen{{0, 0}, {float(width), float(height)}};
   const SortingLayers::Hold layersStandStill;
+  Texture::LetGoOfUndrawn();
   renderer->BeginFrame(width, height);
 
   std::vector<Camera*> bases;

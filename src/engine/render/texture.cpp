@@ -126,6 +126,9 @@ std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
   return std::pair{int(width), int(height)};
 }
 
+/// Gives back what a worker's decoding held ahead of drawing, once its picture is taken or has gone.
+void GiveBackAhead(size_t bytes);
+
 } // namespace
 
 /// A picture that a worker decodes, into the form that a renderer uploads, while the scene that asked for it goes on
@@ -137,9 +140,17 @@ struct PendingPicture {
   /// The room for the pixels and their smaller copies is taken here, on the main thread, which frees them after their
   /// upload: memory that a worker took would stay with the worker's own heap, where the main thread could not use it
   /// again.
-  PendingPicture(std::filesystem::path file, int width, int height) : file(std::move(file)) {
+  PendingPicture(std::filesystem::path file, int width, int height)
+      : file(std::move(file)),
+        bytes(static_cast<size_t>(width) * height * 4 + Texture::SmallerCopiesSize(width, height)) {
     room.reserve(static_cast<size_t>(width) * height * 4);
     copiesRoom.reserve(Texture::SmallerCopiesSize(width, height));
+  }
+
+  PendingPicture(const PendingPicture&) = delete;
+
+  ~PendingPicture() {
+    if (counted) GiveBackAhead(bytes);
   }
 
   /// The pixels, or why there are none.
@@ -151,14 +162,19 @@ struct PendingPicture {
     std::string error;
   };
 
-  /// By a worker: decodes the picture unless it was taken.
+  /// By a worker, which counted it against what may be decoded ahead: decodes the picture unless it was taken.
   void Run() {
     {
-      const std::lock_guard lock(mutex);
-      if (stage != Stage::Waiting) return;
+      std::unique_lock lock(mutex);
+      if (stage != Stage::Waiting) {
+        lock.unlock();
+        GiveBackAhead(bytes);
+        return;
+      }
       stage = Stage::Decoding;
+      counted = true;
     }
-    Outcome outcome = Decoded();
+    Outcome outcome = Read();
     {
       const std::lock_guard lock(mutex);
       result = std::move(outcome);
@@ -173,16 +189,28 @@ struct PendingPicture {
     if (stage == Stage::Waiting) {
       stage = Stage::Decoding;
       lock.unlock();
-      return Decoded();
+      return Read();
     }
     finished.wait(lock, [this] { return stage == Stage::Done; });
-    return std::move(result);
+    Outcome taken = std::move(result);
+    const bool givenBack = std::exchange(counted, false);
+    lock.unlock();
+    if (givenBack) GiveBackAhead(bytes);
+    return taken;
+  }
+
+  /// Whether a worker has decoded it, and nobody has taken it yet.
+  bool Decoded() const {
+    const std::lock_guard lock(mutex);
+    return stage == Stage::Done;
   }
 
   const std::filesystem::path file;
+  /// What its decoding holds until it is taken: its pixels and their smaller copies.
+  const size_t bytes;
 
 private:
-  Outcome Decoded() {
+  Outcome Read() {
     Outcome outcome;
     try {
       std::tie(outcome.width, outcome.height, outcome.pixels) = Decode(file, std::move(room), true);
@@ -197,18 +225,22 @@ private:
     return outcome;
   }
 
-  std::mutex mutex;
+  mutable std::mutex mutex;
   std::condition_variable finished;
   Stage stage = Stage::Waiting;
   std::vector<uint8_t> room;
   std::vector<uint8_t> copiesRoom;
   Outcome result;
+  /// Whether a worker's decoding of it counts against what may be decoded ahead: until it is taken, or has gone.
+  bool counted = false;
 };
 
 namespace {
 
 /// The pictures that wait for a worker, first come first served, by a few jobs on the pool at a time, so that a
-/// scene's many pictures do not each take a thread. A picture whose texture has gone is skipped.
+/// scene's many pictures do not each take a thread. A picture whose texture has gone is skipped. What workers have
+/// decoded and nothing has drawn yet is held in memory: past `aheadBudget` of it, the next picture waits until some is
+/// drawn or let go of, or is decoded by whoever draws it first.
 class Decoders {
 public:
   static Decoders& Instance() {
@@ -221,6 +253,16 @@ public:
       const std::lock_guard lock(mutex);
       waiting.push_back(picture);
       if (working >= mostWorking) return;
+      ++working;
+    }
+    Pool::Post([this, place = std::make_shared<Place>(*this)] { Drain(*place); });
+  }
+
+  void GiveBack(size_t bytes) {
+    {
+      const std::lock_guard lock(mutex);
+      ahead -= bytes;
+      if (waiting.empty() || working >= mostWorking) return;
       ++working;
     }
     Pool::Post([this, place = std::make_shared<Place>(*this)] { Drain(*place); });
@@ -252,7 +294,14 @@ private:
           return;
         }
         next = waiting.front().lock();
+        if (next && ahead > 0 && ahead + next->bytes > aheadBudget) {
+          // It stays first in line, for the worker that the next picture given back starts.
+          --working;
+          place.given = true;
+          return;
+        }
         waiting.pop_front();
+        if (next) ahead += next->bytes;
       }
       if (next) next->Run();
     }
@@ -260,10 +309,17 @@ private:
 
   /// A few: each holds a whole picture twice while it decodes, and the main thread decodes too.
   const int mostWorking = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
+  /// A town's pictures, with their smaller copies, fit.
+  static constexpr size_t aheadBudget = size_t(64) << 20;
   std::mutex mutex;
   std::deque<std::weak_ptr<PendingPicture>> waiting;
   int working = 0;
+  size_t ahead = 0;
 };
+
+void GiveBackAhead(size_t bytes) {
+  Decoders::Instance().GiveBack(bytes);
+}
 
 } // namespace
 
@@ -468,6 +524,31 @@ void Texture::Unload() const {
   TextureCache& cache = Textures();
   const std::lock_guard lock(cache.mutex);
   cache.released.push_back(id);
+}
+
+void Texture::LetGoOfUndrawn() {
+  // Looked over every half second of frames; what waited two seconds of frames since it was seen decoded goes. A scene's
+  // pictures are drawn within a few frames of its load; what waits longer lies in hidden menus and in looks not shown.
+  constexpr uint64_t every = 30, held = 120;
+  static uint64_t frame = 0;
+  if (++frame % every != 0) return;
+  std::vector<std::shared_ptr<const Texture>> waiting;
+  {
+    TextureCache& cache = Textures();
+    const std::lock_guard lock(cache.mutex);
+    for (const auto& [key, loaded] : cache.loaded) {
+      if (auto texture = loaded.lock(); texture && texture->pending) waiting.push_back(std::move(texture));
+    }
+  }
+  for (const auto& texture : waiting) {
+    if (!texture->pending->Decoded()) continue;
+    if (!texture->decodedBy) {
+      texture->decodedBy = frame;
+    } else if (frame - *texture->decodedBy >= held) {
+      texture->pending.reset();
+      texture->decodedBy.reset();
+    }
+  }
 }
 
 void Texture::SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,10 @@ public:
   /// reads them from the file again. Nothing for a texture that has no file to read them from. Main thread only.
   void Unload() const;
 
+  /// Once a frame: pictures decoded ahead of their first draw that nothing has drawn for a few seconds of frames since
+  /// let go of their pixels, and are read again when they are first drawn. Main thread only.
+  static void LetGoOfUndrawn();
+
   /// Replaces the pixels, as text does when it is set again.
   void SetPixels(int newWidth, int newHeight, std::vector<uint8_t> rgba);
 
@@ -90,6 +95,8 @@ private:
   mutable std::string file;
   /// The decoding of the file's pixels, until they are first needed.
   mutable std::shared_ptr<PendingPicture> pending;
+  /// The frame at which its decoded pixels were first seen waiting to be drawn.
+  mutable std::optional<uint64_t> decodedBy;
   Filter filter = Filter::Smooth;
   uint64_t id;
   uint64_t version = 1;

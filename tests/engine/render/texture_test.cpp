@@ -9,7 +9,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -87,6 +89,25 @@ TEST_F(TextureFileTest, APictureWithoutAlphaIsReadOpaqueInEitherForm) {
   EXPECT_EQ(texture->TakeUploadPixels().pixels,
             (std::vector<uint8_t>{7, 8, 9, 255, 10, 11, 12, 255, 1, 2, 3, 255, 4, 5, 6, 255}));
   EXPECT_EQ(texture->Pixels(), (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}));
+}
+
+TEST_F(TextureFileTest, APictureDecodedAheadButNotDrawnLetsGoOfItAndIsReadAgainWhenDrawn) {
+  Rendering::WritePng(content.Path() / "Ahead.png", 64, 32, PixelsOf(64, 32, 3));
+  Rendering::WritePng(content.Path() / "Shown.png", 64, 32, PixelsOf(64, 32, 4));
+  Resources::Mount({content.Path()});
+  const auto ahead = Texture::Load("Ahead");
+  const auto shown = Texture::Load("Shown");
+  const Texture::UploadPixels drawnAtOnce = shown->TakeUploadPixels();
+  EXPECT_FALSE(drawnAtOnce.smallerCopies.empty()) << "drawn as it was decoded, with the copies made beside it";
+  // Frames go by, far more than a worker takes to decode so small a picture, and nothing draws it.
+  for (int frame = 0; frame < 3000; ++frame) {
+    Texture::LetGoOfUndrawn();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  const Texture::UploadPixels drawnLate = ahead->TakeUploadPixels();
+  EXPECT_TRUE(drawnLate.smallerCopies.empty()) << "its decoded pixels went, and it was read again";
+  EXPECT_EQ(drawnLate.pixels, Texture(64, 32, PixelsOf(64, 32, 3)).TakeUploadPixels().pixels);
+  EXPECT_EQ(ahead->Pixels(), PixelsOf(64, 32, 3));
 }
 
 TEST(TextureUploadTest, PixelsAreUploadedMultipliedByTheirAlphaWithTheBottomRowFirst) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Engine {
@@ -24,6 +25,8 @@ constexpr float streamedFrom = 10.0f;
 struct Device {
   bool open = false;
   std::unordered_map<const AudioClip*, Mix_Chunk*> chunks;
+  /// Clips whose last load failed, told of once.
+  std::unordered_set<const AudioClip*> failed;
   /// The token of the sound last started on each channel; the last channel is the stream's.
   std::vector<uint64_t> owners;
   uint64_t lastToken = 0;
@@ -75,11 +78,18 @@ int Stream(const AudioClip& clip, bool loop, int level) {
   return StreamNumber();
 }
 
+/// The clip held whole, decoded for the device. One that cannot be is told of once, and tried again the next time it
+/// is played, so that a passing failure does not leave it silent for good.
 Mix_Chunk* ChunkOf(const AudioClip& clip) {
   Device& device = TheDevice();
   if (const auto found = device.chunks.find(&clip); found != device.chunks.end()) return found->second;
   Mix_Chunk* chunk = Mix_LoadWAV(clip.File().c_str());
-  if (!chunk) Log::Warning(Format("The sound {0} cannot be played: {1}", clip.Key(), std::string(Mix_GetError())));
+  if (!chunk) {
+    if (device.failed.insert(&clip).second)
+      Log::Warning(Format("The sound {0} cannot be played: {1}", clip.Key(), std::string(Mix_GetError())));
+    return nullptr;
+  }
+  device.failed.erase(&clip);
   device.chunks.emplace(&clip, chunk);
   return chunk;
 }
@@ -114,10 +124,10 @@ void Audio::Close() {
   if (!device.open) return;
   Mix_HaltChannel(-1);
   EndStream();
-  for (const auto& [clip, chunk] : device.chunks) {
-    if (chunk) Mix_FreeChunk(chunk);
-  }
+  for (const auto& [clip, chunk] : device.chunks)
+    Mix_FreeChunk(chunk);
   device.chunks.clear();
+  device.failed.clear();
   device.owners.clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -177,15 +187,14 @@ void Mixer::Stop(Channel channel) {
 void Mixer::Forget(const AudioClip& clip) {
   Device& device = TheDevice();
   if (device.streamed == &clip) EndStream();
+  device.failed.erase(&clip);
   const auto found = device.chunks.find(&clip);
   if (found == device.chunks.end()) return;
-  if (found->second) {
-    // A channel still playing the chunk must let go of it first.
-    for (int number = 0; number < static_cast<int>(device.owners.size()); ++number) {
-      if (Mix_GetChunk(number) == found->second) Mix_HaltChannel(number);
-    }
-    Mix_FreeChunk(found->second);
+  // A channel still playing the chunk must let go of it first.
+  for (int number = 0; number < StreamNumber(); ++number) {
+    if (Mix_GetChunk(number) == found->second) Mix_HaltChannel(number);
   }
+  Mix_FreeChunk(found->second);
   device.chunks.erase(found);
 }
 

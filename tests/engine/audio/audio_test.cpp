@@ -175,4 +175,21 @@ TEST_F(AudioTest, ATuneIsStreamedOneAtATimeAndHeldWithTheRestWhileTheGameIsAway)
   EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
 }
 
+TEST_F(AudioTest, ASoundThatFailsToLoadIsToldOfOnceAndTriedAgainWhenPlayedNext) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ASSERT_TRUE(Audio::Open());
+  AudioSource& swap = Source("Sounds/TileSwap");
+  // The file turns unreadable after its clip was read, and comes back.
+  content.Write("Sounds/TileSwap.wav", "gone for a moment");
+  swap.Play();
+  swap.Play();
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_THAT(log.Take(Log::Level::Warning),
+              testing::ElementsAre(testing::HasSubstr("The sound Sounds/TileSwap cannot be played")));
+  content.Write("Sounds/TileSwap.wav", Wave(0.5f));
+  swap.Play();
+  EXPECT_EQ(Mix_Playing(-1), 1) << "it plays once it can be read";
+  EXPECT_THAT(log.TakeErrors(), testing::IsEmpty());
+}
+
 } // namespace

@@ -527,8 +527,8 @@ void Texture::Unload() const {
 }
 
 void Texture::LetGoOfUndrawn() {
-  // Looked over every half second of frames; what waited two seconds of frames since it was seen decoded goes. A scene's
-  // pictures are drawn within a few frames of its load; what waits longer lies in hidden menus and in looks not shown.
+  // Looked over every half second of frames: what has waited two seconds of frames since it was seen decoded goes.
+  // A scene's pictures are drawn within a few frames of its load; what waits longer lies in hidden menus.
   constexpr uint64_t every = 30, held = 120;
   static uint64_t frame = 0;
   if (++frame % every != 0) return;

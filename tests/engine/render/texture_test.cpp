@@ -79,8 +79,8 @@ TEST_F(TextureFileTest, ManyPicturesLoadedAtOnceEachGetTheirOwnPixels) {
 TEST_F(TextureFileTest, APictureWithoutAlphaIsReadOpaqueInEitherForm) {
   // Two rows of two RGB pixels, as a picture with no transparency is stored.
   const uint8_t rgb[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgb), 2, 2, 24, 6,
-                                                            SDL_PIXELFORMAT_RGB24);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgb), 2, 2, 24, 6, SDL_PIXELFORMAT_RGB24);
   ASSERT_TRUE(surface);
   ASSERT_EQ(IMG_SavePNG(surface, (content.Path() / "Opaque.png").c_str()), 0);
   SDL_FreeSurface(surface);

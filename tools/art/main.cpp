@@ -110,6 +110,7 @@ void WritePng(SDL_Surface& surface, const Path& file) {
   }
   const size_t stride = width * (opaque ? 3 : 4);
   std::vector<png_bytep> rows;
+  rows.reserve(static_cast<size_t>(rgba->h));
   for (int y = 0; y < rgba->h; ++y)
     rows.push_back(packed.data() + static_cast<size_t>(y) * stride);
 

@@ -25,9 +25,10 @@ publish() {
 }
 
 # The town's objects, as "tree" prints them, after a start on the data folder "player"; the options go to "play".
-# The figures load on the pool while frames run ahead of real time, so a loaded machine needs the longer wait.
+# The figures load on the pool, in real time: the game runs on real time here, so that a loaded machine's frames do not
+# run past them.
 town_objects() {
-  play player --errors-allowed "$@" <<'PLAY'
+  play player --errors-allowed "$@" -- --real-time <<'PLAY'
 until "Level" 30
 wait 12
 tree

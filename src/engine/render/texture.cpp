@@ -38,6 +38,11 @@ TextureCache& Textures() {
 
 using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
+/// A colour channel multiplied by its alpha, rounded.
+uint8_t TimesAlpha(unsigned channel, unsigned alpha) {
+  return static_cast<uint8_t>((channel * alpha + 127) / 255);
+}
+
 /// Turns straight pixels, rows from the top, into what a renderer uploads: colours multiplied by their alpha, so that
 /// smoothing never brings in the colour of a transparent neighbour, and rows from the bottom, as GL counts them.
 void ToUploadForm(int width, int height, std::vector<uint8_t>& pixels) {
@@ -45,7 +50,7 @@ void ToUploadForm(int width, int height, std::vector<uint8_t>& pixels) {
   for (size_t at = 0; at < pixels.size(); at += 4) {
     const unsigned alpha = pixels[at + 3];
     for (size_t channel = 0; channel < 3; ++channel)
-      pixels[at + channel] = static_cast<uint8_t>((pixels[at + channel] * alpha + 127) / 255);
+      pixels[at + channel] = TimesAlpha(pixels[at + channel], alpha);
   }
   for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
     std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * row),
@@ -93,7 +98,7 @@ void AppendRows(const SDL_Surface& surface, bool upload, std::vector<uint8_t>& p
     for (size_t x = 0; x < width; ++x, from += 4, to += 4) {
       const unsigned alpha = from[3];
       for (int channel = 0; channel < 3; ++channel)
-        to[channel] = static_cast<uint8_t>((from[channel] * alpha + 127) / 255);
+        to[channel] = TimesAlpha(from[channel], alpha);
       to[3] = from[3];
     }
   }
@@ -249,26 +254,26 @@ public:
   }
 
   void Add(const std::shared_ptr<PendingPicture>& picture) {
-    {
-      const std::lock_guard lock(mutex);
-      waiting.push_back(picture);
-      if (working >= mostWorking) return;
-      ++working;
-    }
-    Pool::Post([this, place = std::make_shared<Place>(*this)] { Drain(*place); });
+    std::unique_lock lock(mutex);
+    waiting.push_back(picture);
+    StartWorker(lock);
   }
 
   void GiveBack(size_t bytes) {
-    {
-      const std::lock_guard lock(mutex);
-      ahead -= bytes;
-      if (waiting.empty() || working >= mostWorking) return;
-      ++working;
-    }
-    Pool::Post([this, place = std::make_shared<Place>(*this)] { Drain(*place); });
+    std::unique_lock lock(mutex);
+    ahead -= bytes;
+    StartWorker(lock);
   }
 
 private:
+  /// One more worker for the pictures that wait, if there are any and room for it; the lock is let go of first.
+  void StartWorker(std::unique_lock<std::mutex>& lock) {
+    if (waiting.empty() || working >= mostWorking) return;
+    ++working;
+    lock.unlock();
+    Pool::Post([this, place = std::make_shared<Place>(*this)] { Drain(*place); });
+  }
+
   /// A worker's place, given back if the pool drops the job before it runs.
   struct Place {
     explicit Place(Decoders& decoders) : decoders(decoders) {}
